@@ -1,0 +1,38 @@
+#pragma once
+
+#include "JobListener.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace vellaro::cli {
+
+/// Reports one job on the console: errors always, a progress line on a terminal.
+class ConsoleListener final : public JobListener {
+public:
+    ConsoleListener(std::string sheetPath, std::FILE* out, bool showProgress);
+
+    void setTitle(const std::string&) override {}
+    void setStatus(const std::string&) override {}
+    void enableOpen(bool) override {}
+    void setProgressRange(std::int64_t minimum, std::int64_t maximum) override;
+    void stepProgress() override;
+    void resetProgress() override;
+    void showError(const std::string& message, const std::string& caption) override;
+
+    bool failed() const { return m_failed; }
+
+private:
+    void drawProgress();
+
+    std::string m_sheetPath;
+    std::FILE* m_out;
+    bool m_showProgress;
+    bool m_failed = false;
+    bool m_lineOpen = false;
+    std::int64_t m_position = 0;
+    std::int64_t m_maximum = 0;
+};
+
+} // namespace vellaro::cli

@@ -1,0 +1,21 @@
+#pragma once
+/// @file
+/// The texts a conversion shows the user, word for word (UTF-8).
+
+namespace vellaro::messages {
+
+inline constexpr const char* kTitlePrefix = "Vellaro ";
+inline constexpr const char* kConverting = "Transformation du fichier:";
+inline constexpr const char* kFinished = "Fin de la transformation du fichier:";
+
+inline constexpr const char* kCannotOpenSheet = "Impossible d'ouvrir le fichier ";
+inline constexpr const char* kCannotCreateImage = "Impossible de créer le fichier ";
+inline constexpr const char* kOpenCaption = "Erreur lors de l'ouverture des fichiers";
+
+inline constexpr const char* kCannotWriteImage = "Impossible d'écrire le fichier ";
+inline constexpr const char* kWriteCaption = "Erreur lors de l'écriture du fichier";
+
+inline constexpr const char* kCannotReadSheet = "Erreur de lecture du fichier ";
+inline constexpr const char* kReadCaption = "Erreur lors de la lecture du fichier";
+
+} // namespace vellaro::messages

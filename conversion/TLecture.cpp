@@ -1,0 +1,190 @@
+#include "TLecture.h"
+
+#include "DebugTrace.h"
+#include "ImageBuilder.h"
+#include "ImagePath.h"
+#include "JobControl.h"
+#include "JobListener.h"
+#include "LastFilePath.h"
+#include "Messages.h"
+#include "SheetReader.h"
+#include "platform/FileIO.h"
+
+#include <thread>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+namespace vellaro {
+namespace {
+
+// Reads 2 to 257 are rows 0 to 255; read 258 ends the reading pass.
+constexpr int kLastDataLine = kSteps + 1;
+
+enum class PassResult { Done, ReadError, Cancelled };
+
+/// One run of the job's body, with everything it owns.
+class Conversion {
+public:
+    Conversion(const std::string& sheetPath, JobListener& listener, const JobSettings& settings)
+        : m_sheetPath(sheetPath), m_imagePath(imagePathFor(sheetPath)), m_listener(listener),
+          m_settings(settings),
+          m_lastFilePath(settings.lastFilePath ? *settings.lastFilePath : LastFilePath())
+    {
+    }
+
+    void run()
+    {
+        m_data = {};
+        openFiles();
+        bool keepImage = true;
+        if (m_sheet && m_image) {
+            m_lastFilePath.record(m_sheetPath);
+            send([&] { m_listener.setTitle(std::string(messages::kTitlePrefix) + "[" + m_sheetPath + "]"); });
+            send([&] { m_listener.enableOpen(false); });
+            send([&] { m_listener.setStatus(messages::kConverting + m_sheetPath); });
+            const PassResult read = readSheet();
+            if (read == PassResult::Cancelled)
+                return abandon();
+            if (read == PassResult::ReadError) {
+                keepImage = false;
+                send([&] {
+                    m_listener.showError(messages::kCannotReadSheet + m_sheetPath,
+                                         messages::kReadCaption);
+                });
+            }
+        } else {
+            const std::string message = m_sheet ? messages::kCannotCreateImage + m_imagePath
+                                                : messages::kCannotOpenSheet + m_sheetPath;
+            send([&] { m_listener.showError(message, messages::kOpenCaption); });
+        }
+        if (cancelled())
+            return abandon();
+        finish(keepImage);
+    }
+
+private:
+    void openFiles()
+    {
+        m_sheet = m_settings.openSheet ? m_settings.openSheet(m_sheetPath) : openSheetFile(m_sheetPath);
+        if (m_sheet)
+            m_image = ReplacementFile::create(m_imagePath);
+        m_trace.open(m_settings.tracePath);
+    }
+
+    PassResult readSheet()
+    {
+        LineReader reader(*m_sheet);
+        std::int64_t count = 0;
+        LineReader::Result result;
+        while ((result = reader.readLine(m_line)) == LineReader::Result::Line) {
+            ++count;
+            if ((count & 0xFFFF) == 0 && cancelled())
+                return PassResult::Cancelled;
+        }
+        if (result == LineReader::Result::Error || !reader.rewind())
+            return PassResult::ReadError;
+        send([&] { m_listener.setProgressRange(0, count); });
+
+        for (int n = 1;; ++n) {
+            result = reader.readLine(m_line);
+            if (result == LineReader::Result::Error)
+                return PassResult::ReadError;
+            if (result == LineReader::Result::End)
+                return PassResult::Done;
+            send([&] { m_listener.stepProgress(); });
+            if (cancelled())
+                return PassResult::Cancelled;
+            if (n > kLastDataLine)
+                return PassResult::Done;
+            if (n >= 2)
+                parseDataLine(m_line.text.data(), n, n - 2, m_data, m_trace);
+            if (m_settings.linePause.count() > 0)
+                std::this_thread::sleep_for(m_settings.linePause);
+        }
+    }
+
+    void finish(bool keepImage)
+    {
+        buildImage(m_data, m_dataprog, m_trace);
+        bool written = true;
+        if (m_image) {
+            if (keepImage && !cancelled()) {
+                written = m_image->write(reinterpret_cast<const char*>(m_dataprog.data()),
+                                         m_dataprog.size()) &&
+                          m_image->commit();
+            }
+            m_image.reset(); // an image not committed is removed here
+        }
+        m_sheet.reset();
+        if (!written) {
+            send([&] {
+                m_listener.showError(messages::kCannotWriteImage + m_imagePath,
+                                     messages::kWriteCaption);
+            });
+        }
+        for (int step = 0; step < kSteps; ++step)
+            m_trace.addressMapRecord(step, cible(0, step));
+        m_trace.close();
+        send([&] { m_listener.setStatus(messages::kFinished + m_sheetPath); });
+        send([&] { m_listener.enableOpen(true); });
+        send([&] { m_listener.resetProgress(); });
+    }
+
+    /// A cancelled job stops here: the old image stays, the temporary file goes.
+    void abandon()
+    {
+        m_image.reset();
+        m_sheet.reset();
+        m_trace.close();
+    }
+
+    bool cancelled() const { return m_settings.control && m_settings.control->cancelled(); }
+
+    template <class Notification> void send(Notification notification)
+    {
+        if (!cancelled())
+            notification();
+    }
+
+    const std::string& m_sheetPath;
+    const std::string m_imagePath;
+    JobListener& m_listener;
+    const JobSettings& m_settings;
+    LastFilePathBlock& m_lastFilePath;
+
+    std::unique_ptr<ByteSource> m_sheet;
+    std::unique_ptr<ReplacementFile> m_image;
+    DebugTrace m_trace;
+    LineBuffer m_line;
+    StepTable m_data{};
+    Image m_dataprog{};
+};
+
+} // namespace
+
+TLecture::TLecture(std::string sheetPath, std::shared_ptr<JobListener> listener,
+                   JobSettings settings)
+    : m_sheetPath(std::move(sheetPath)), m_listener(std::move(listener)),
+      m_settings(std::move(settings))
+{
+}
+
+TLecture::~TLecture() = default;
+
+void TLecture::execute()
+{
+#ifdef __linux__
+    // The default 50 us timer slack would stretch every 1 ms line pause by 5 %.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+    {
+        Conversion conversion(m_sheetPath, *m_listener, m_settings);
+        conversion.run();
+    }
+    if (m_settings.control)
+        m_settings.control->markFinished();
+}
+
+} // namespace vellaro

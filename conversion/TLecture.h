@@ -1,0 +1,53 @@
+#pragma once
+/// @file
+/// The conversion job: one sheet in, one image and one trace out, on a thread of its own.
+
+#include "WorkerThread.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vellaro {
+
+class ByteSource;
+class JobControl;
+class JobListener;
+class LastFilePathBlock;
+
+/// What a job may be given besides its sheet; the defaults are the window's.
+struct JobSettings {
+    /// Pause after every line of the reading pass.
+    std::chrono::microseconds linePause = std::chrono::milliseconds(1);
+    /// Where the trace goes, relative to the current directory unless absolute.
+    std::string tracePath = "debug.txt";
+    /// The block that receives the sheet path; the process-wide one when null.
+    LastFilePathBlock* lastFilePath = nullptr;
+    /// Cancels the job and tells when it has finished; optional.
+    std::shared_ptr<JobControl> control;
+    /// Opens the sheet; the file system when empty.
+    std::function<std::unique_ptr<ByteSource>(const std::string&)> openSheet;
+};
+
+/// Converts the sheet at a path into "<sheet without extension>.BIN" beside it
+/// and the trace, telling the window through a JobListener. Create it with new,
+/// setFreeOnTerminate(true) and resume(); nobody needs to keep it.
+/// The image file is complete or untouched: it replaces the old one only once
+/// every byte is on disk, and a cancelled or failed job leaves the old one as it was.
+class TLecture : public WorkerThread {
+public:
+    TLecture(std::string sheetPath, std::shared_ptr<JobListener> listener,
+             JobSettings settings = {});
+    ~TLecture() override;
+
+protected:
+    void execute() override;
+
+private:
+    std::string m_sheetPath;
+    std::shared_ptr<JobListener> m_listener;
+    JobSettings m_settings;
+};
+
+} // namespace vellaro

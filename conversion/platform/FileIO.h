@@ -1,0 +1,78 @@
+#pragma once
+/// @file
+/// The three kinds of file a conversion touches, over the operating system's
+/// own calls so that every platform reads and writes the same bytes.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace vellaro {
+
+/// Raw bytes of a sheet.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    /// Reads up to @p size bytes: the count read, 0 at the end, -1 on a read error.
+    virtual long long read(char* buffer, std::size_t size) = 0;
+    /// Goes back to the first byte; false on failure.
+    virtual bool rewind() = 0;
+};
+
+/// Opens a regular file for reading; nullptr when it cannot be opened.
+std::unique_ptr<ByteSource> openSheetFile(const std::string& path);
+
+/// A file opened for writing; created or truncated, never through a symbolic link.
+class OutputFile {
+public:
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    /// nullptr when the file cannot be created, or when a symbolic link stands at @p path.
+    static std::unique_ptr<OutputFile> create(const std::string& path);
+
+    /// Writes all of @p size bytes; false on failure.
+    bool write(const char* bytes, std::size_t size);
+    bool close();
+
+private:
+    explicit OutputFile(long long handle) : m_handle(handle) {}
+    long long m_handle;
+};
+
+/// A file that replaces its target in one step: the bytes go to a temporary
+/// file beside the target, which takes the target's name only on commit.
+/// Until then the target keeps its old bytes; a file not committed is removed.
+class ReplacementFile {
+public:
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+    ~ReplacementFile();
+
+    /// nullptr when an existing target is not writable or the temporary file
+    /// cannot be created.
+    static std::unique_ptr<ReplacementFile> create(const std::string& target);
+
+    /// Writes all of @p size bytes; false on failure.
+    bool write(const char* bytes, std::size_t size);
+    /// Flushes to disk and renames over the target; false on any failure, in
+    /// which case the temporary file is gone and the target is as it was.
+    bool commit();
+    /// Removes the temporary file; the target is as it was.
+    void discard();
+
+    const std::string& temporaryPath() const { return m_tempPath; }
+
+private:
+    ReplacementFile(long long handle, std::string tempPath, std::string target)
+        : m_handle(handle), m_tempPath(std::move(tempPath)), m_target(std::move(target))
+    {
+    }
+    long long m_handle;
+    std::string m_tempPath;
+    std::string m_target;
+    bool m_failed = false;
+};
+
+} // namespace vellaro
