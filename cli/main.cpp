@@ -42,17 +42,45 @@ bool convert(const std::string& sheetPath, bool showProgress)
     return !listener->failed();
 }
 
+#ifdef _WIN32
+/// The narrow argv holds the names in the ANSI code page, which cannot carry
+/// every file name; the core takes UTF-8, so read the wide command line.
+std::vector<std::string> utf8Arguments()
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return arguments;
+    for (int i = 0; i < count; ++i) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(size > 0 ? static_cast<std::size_t>(size) : 1u, '\0');
+        if (size > 0)
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+        argument.pop_back(); // the terminator
+        arguments.push_back(std::move(argument));
+    }
+    LocalFree(wide);
+    return arguments;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
+    const std::vector<std::string> arguments = utf8Arguments();
+    argc = static_cast<int>(arguments.size());
+    (void)argv;
+#else
+    const std::vector<std::string> arguments(argv, argv + argc);
 #endif
     std::vector<std::string> sheets;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
+        const char* arg = arguments[static_cast<std::size_t>(i)].c_str();
         if (!optionsEnded && std::strcmp(arg, "--") == 0) {
             optionsEnded = true;
         } else if (!optionsEnded && std::strcmp(arg, "--help") == 0) {

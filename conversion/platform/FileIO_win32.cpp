@@ -1,0 +1,250 @@
+#include "FileIO.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <random>
+
+namespace vellaro {
+namespace {
+
+// A closed handle is kept as -1, which is also INVALID_HANDLE_VALUE.
+constexpr long long kClosed = -1;
+
+HANDLE handleOf(long long handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
+long long storedHandle(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
+
+/// Our paths are UTF-8; the system's wide calls take UTF-16. An empty result
+/// means the path cannot be named (empty, or not valid UTF-8).
+std::wstring widePath(const std::string& path)
+{
+    if (path.empty() || path.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return {};
+    const int size = static_cast<int>(path.size());
+    const int wideSize = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+    if (wideSize <= 0)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), wideSize);
+    // A NUL inside the name would silently cut it short.
+    if (wide.find(L'\0') != std::wstring::npos)
+        return {};
+    return wide;
+}
+
+bool writeAll(HANDLE file, const char* bytes, std::size_t size)
+{
+    constexpr std::size_t kChunk = 1u << 30;
+    while (size > 0) {
+        const DWORD wanted = static_cast<DWORD>(size < kChunk ? size : kChunk);
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes, wanted, &written, nullptr) || written == 0)
+            return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+/// Everything up to and including the last separator; a drive prefix ("C:")
+/// counts as one, since "C:name" is relative to that drive's folder.
+std::string folderPrefixOf(const std::string& path)
+{
+    const auto separator = path.find_last_of("\\/:");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const auto separator = path.find_last_of("\\/:");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+/// An existing target must be a plain file we may write and replace: not a
+/// folder, not marked read-only, and not held open by someone who forbids it.
+bool existingTargetAllowsReplacement(const std::wstring& target)
+{
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        // Nothing there yet; a missing folder makes the temporary file fail later.
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return false;
+    // The rename needs delete access to the old file, writing needs write access:
+    // ask for both now so a locked image fails here and not after the work is done.
+    // A link at the name is opened itself: the rename replaces it, never its target.
+    const HANDLE probe = ::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(probe);
+    return true;
+}
+
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(HANDLE file) : m_file(file) {}
+    ~FileSource() override { ::CloseHandle(m_file); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    long long read(char* buffer, std::size_t size) override
+    {
+        const DWORD wanted = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+        DWORD count = 0;
+        if (!::ReadFile(m_file, buffer, wanted, &count, nullptr))
+            return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+        return count;
+    }
+
+    bool rewind() override
+    {
+        LARGE_INTEGER start{};
+        return ::SetFilePointerEx(m_file, start, nullptr, FILE_BEGIN) != 0;
+    }
+
+private:
+    HANDLE m_file;
+};
+
+} // namespace
+
+std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
+{
+    const std::wstring wide = widePath(path);
+    if (wide.empty())
+        return nullptr;
+    // Others may keep the sheet open, even for writing, as with the C library's fopen.
+    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        ::CloseHandle(file);
+        return nullptr;
+    }
+    return std::make_unique<FileSource>(file);
+}
+
+OutputFile::~OutputFile() { close(); }
+
+std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
+{
+    const std::wstring wide = widePath(path);
+    if (wide.empty())
+        return nullptr;
+    // Open whatever stands at the name itself, links included, then look at it
+    // before truncating: a link planted there is refused, never written through.
+    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    BY_HANDLE_FILE_INFORMATION info{};
+    LARGE_INTEGER start{};
+    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
+        !::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
+        ::CloseHandle(file);
+        return nullptr;
+    }
+    return std::unique_ptr<OutputFile>(new OutputFile(storedHandle(file)));
+}
+
+bool OutputFile::write(const char* bytes, std::size_t size)
+{
+    return m_handle != kClosed && writeAll(handleOf(m_handle), bytes, size);
+}
+
+bool OutputFile::close()
+{
+    if (m_handle == kClosed)
+        return true;
+    const bool closed = ::CloseHandle(handleOf(m_handle)) != 0;
+    m_handle = kClosed;
+    return closed;
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target)
+{
+    const std::wstring wideTarget = widePath(target);
+    if (wideTarget.empty() || !existingTargetAllowsReplacement(wideTarget))
+        return nullptr;
+
+    static std::atomic<unsigned> counter{0};
+    std::random_device entropy;
+    const std::string prefix = folderPrefixOf(target) + "." + nameOf(target) + ".";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string tempPath = prefix + std::to_string(::GetCurrentProcessId()) + "-" +
+                                     std::to_string(counter++) + "-" + std::to_string(entropy());
+        const std::wstring wideTemp = widePath(tempPath);
+        const HANDLE file = ::CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return std::unique_ptr<ReplacementFile>(
+                new ReplacementFile(storedHandle(file), tempPath, target));
+        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool ReplacementFile::write(const char* bytes, std::size_t size)
+{
+    if (m_handle == kClosed || m_failed)
+        return false;
+    if (!writeAll(handleOf(m_handle), bytes, size))
+        m_failed = true;
+    return !m_failed;
+}
+
+bool ReplacementFile::commit()
+{
+    if (m_handle == kClosed)
+        return false;
+    const HANDLE file = handleOf(m_handle);
+    m_handle = kClosed;
+    const bool flushed = !m_failed && ::FlushFileBuffers(file) != 0;
+    const bool closed = ::CloseHandle(file) != 0;
+    const std::wstring wideTemp = widePath(m_tempPath);
+    // Write-through: the call returns once the new name is on disk.
+    if (!flushed || !closed ||
+        !::MoveFileExW(wideTemp.c_str(), widePath(m_target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ::DeleteFileW(wideTemp.c_str());
+        m_tempPath.clear();
+        return false;
+    }
+    m_tempPath.clear();
+    return true;
+}
+
+void ReplacementFile::discard()
+{
+    if (m_handle != kClosed) {
+        ::CloseHandle(handleOf(m_handle));
+        m_handle = kClosed;
+    }
+    if (!m_tempPath.empty()) {
+        ::DeleteFileW(widePath(m_tempPath).c_str());
+        m_tempPath.clear();
+    }
+}
+
+} // namespace vellaro

@@ -1,0 +1,217 @@
+// The file rules where the operating system says no: folders and images that
+// cannot be written, a full disk, and symbolic links planted at our names.
+
+#include "Messages.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellaro::test {
+namespace {
+
+const std::string kSheet = "h\n1\t2\t3\n";
+
+std::string openError(const fs::path& image)
+{
+    return std::string("error ") + messages::kCannotCreateImage + image.string() + " | " +
+           messages::kOpenCaption;
+}
+
+/// A small tmpfs mounted over a folder; root only.
+class SmallDisk {
+public:
+    SmallDisk(const fs::path& folder, const char* size) : m_folder(folder)
+    {
+        m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0,
+                            (std::string("size=") + size).c_str()) == 0;
+        m_error = std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& error() const { return m_error; }
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    /// Fills the disk so that the next write fails.
+    void fill()
+    {
+        const int fd = ::open((m_folder / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(fd, block.data(), 1) > 0) {
+        }
+        ::close(fd);
+    }
+
+private:
+    fs::path m_folder;
+    bool m_mounted = false;
+    std::string m_error;
+};
+
+/// A folder in which no file can be created, by permissions or (for root) by a read-only mount.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const fs::path& folder) : m_disk(folder, "1m")
+    {
+        if (::geteuid() != 0) {
+            writeBytes(folder / "seq.txt", kSheet);
+            m_ready = ::chmod(folder.c_str(), 0555) == 0;
+            return;
+        }
+        if (!m_disk.mounted()) {
+            m_reason = "cannot mount a tmpfs: " + m_disk.error();
+            return;
+        }
+        writeBytes(folder / "seq.txt", kSheet);
+        m_ready = m_disk.makeReadOnly();
+        if (!m_ready)
+            m_reason = "cannot remount read-only";
+    }
+    bool ready() const { return m_ready; }
+    const std::string& reason() const { return m_reason; }
+
+private:
+    SmallDisk m_disk;
+    bool m_ready = false;
+    std::string m_reason;
+};
+
+TEST(FileRules, ReadOnlyFolderCannotTakeTheImage)
+{
+    TempDir dir;
+    const fs::path folder = dir / "ro";
+    fs::create_directory(folder);
+    ReadOnlyFolder readOnly(folder);
+    if (!readOnly.ready())
+        GTEST_SKIP() << readOnly.reason();
+
+    RecordingListener listener;
+    runJob(folder / "seq.txt", listener, dir / "debug.txt");
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ(listener.events.front(), openError(folder / "seq.BIN"));
+    EXPECT_EQ(listener.events.back(), "reset after 0 steps");
+    EXPECT_FALSE(fs::exists(folder / "seq.BIN"));
+    EXPECT_TRUE(hiddenFiles(folder).empty());
+}
+
+TEST(FileRules, ReadOnlyImageIsNotReplaced)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", kSheet);
+    writeBytes(dir / "seq.BIN", "old image");
+    fs::permissions(dir / "seq.BIN", fs::perms::owner_read | fs::perms::group_read);
+
+    RecordingListener listener;
+    runJob(dir / "seq.txt", listener, dir / "debug.txt");
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ(listener.events.front(), openError(dir / "seq.BIN"));
+    EXPECT_EQ(readBytes(dir / "seq.BIN"), "old image");
+    EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+}
+
+TEST(FileRules, ImageKeepsThePermissionsOfTheOneItReplaces)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", kSheet);
+    writeBytes(dir / "seq.BIN", "old image");
+    fs::permissions(dir / "seq.BIN", fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read);
+    RecordingListener listener;
+    runJob(dir / "seq.txt", listener, dir / "debug.txt");
+    EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+    EXPECT_EQ(fs::status(dir / "seq.BIN").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(FileRules, FullDiskIsAWriteErrorAndKeepsTheOldImage)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    TempDir dir;
+    const fs::path folder = dir / "disk";
+    fs::create_directory(folder);
+    SmallDisk disk(folder, "64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error();
+    writeBytes(folder / "seq.txt", kSheet);
+    writeBytes(folder / "seq.BIN", "old image");
+    disk.fill();
+
+    RecordingListener listener;
+    runJob(folder / "seq.txt", listener, dir / "debug.txt");
+    const std::string sheet = (folder / "seq.txt").string();
+    const std::vector<std::string> expected = {
+        "title Vellaro [" + sheet + "]",
+        "disable",
+        "status Transformation du fichier:" + sheet,
+        "range 0 2",
+        std::string("error ") + messages::kCannotWriteImage + (folder / "seq.BIN").string() +
+            " | " + messages::kWriteCaption,
+        "status Fin de la transformation du fichier:" + sheet,
+        "enable",
+        "reset after 2 steps"};
+    EXPECT_EQ(listener.events, expected);
+    EXPECT_EQ(readBytes(folder / "seq.BIN"), "old image");
+    EXPECT_TRUE(hiddenFiles(folder).empty());
+}
+
+TEST(FileRules, LinkAtTheImageNameIsReplacedNotWrittenThrough)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", kSheet);
+    writeBytes(dir / "precious", "someone else's file");
+    fs::create_symlink(dir / "precious", dir / "seq.BIN");
+
+    RecordingListener listener;
+    runJob(dir / "seq.txt", listener, dir / "debug.txt");
+    EXPECT_EQ(readBytes(dir / "precious"), "someone else's file");
+    EXPECT_FALSE(fs::is_symlink(dir / "seq.BIN"));
+    EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+}
+
+TEST(FileRules, LinkAtTheTraceNameIsNotFollowed)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", kSheet);
+    writeBytes(dir / "precious", "someone else's file");
+    fs::create_symlink(dir / "precious", dir / "debug.txt");
+
+    RecordingListener listener;
+    runJob(dir / "seq.txt", listener, dir / "debug.txt");
+    EXPECT_EQ(readBytes(dir / "precious"), "someone else's file");
+    EXPECT_EQ(listener.events.back(), "reset after 2 steps"); // the job goes on without a trace
+    EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+}
+
+TEST(FileRules, TraceThatCannotBeCreatedIsSkippedSilently)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", kSheet);
+    fs::create_directory(dir / "debug.txt");
+
+    RecordingListener listener;
+    runJob(dir / "seq.txt", listener, dir / "debug.txt");
+    for (const auto& event : listener.events)
+        EXPECT_NE(event.rfind("error", 0), 0u) << event;
+    EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+}
+
+} // namespace
+} // namespace vellaro::test
