@@ -148,7 +148,8 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
     if (wide.empty())
         return nullptr;
     // Open whatever stands at the name itself, links included, then look at it
-    // before truncating: a link planted there is refused, never written through.
+    // before truncating: a link planted there is refused, never written through,
+    // and a read-only file stays so even for a user the system would let through.
     const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                       OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                                       nullptr);
@@ -157,7 +158,8 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER start{};
     if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 ||
+        (info.dwFileAttributes &
+         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0 ||
         !::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
         ::CloseHandle(file);
         return nullptr;
