@@ -3,12 +3,12 @@
 #include "platform/FileIO.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace vellaro {
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
-// Room for one CR LF pair or one formatted number, so put() never overruns.
-constexpr std::size_t kSlack = 16;
+constexpr std::size_t kNumberSize = 16;
 } // namespace
 
 DebugTrace::DebugTrace() = default;
@@ -41,75 +41,96 @@ void DebugTrace::flush()
     m_used = 0;
 }
 
-void DebugTrace::put(const char* text)
+char* DebugTrace::reserve(std::size_t size)
 {
-    if (!m_file)
-        return;
-    for (; *text != '\0'; ++text) {
-        if (m_used + kSlack > kBufferSize) {
-            flush();
-            if (!m_file)
-                return;
-        }
-        if (*text == '\n')
-            m_buffer[m_used++] = '\r';
-        m_buffer[m_used++] = *text;
-    }
+    if (m_used + size > kBufferSize)
+        flush();
+    return m_file ? m_buffer.get() + m_used : nullptr;
 }
 
-void DebugTrace::put(int value)
+void DebugTrace::commit(char* end) { m_used = static_cast<std::size_t>(end - m_buffer.get()); }
+
+namespace {
+
+// Record text is written with its line feeds already as CR LF.
+template <std::size_t N> char* put(char* out, const char (&literal)[N])
 {
-    if (!m_file)
-        return;
-    if (m_used + kSlack > kBufferSize) {
-        flush();
-        if (!m_file)
-            return;
-    }
-    char* const begin = m_buffer.get() + m_used;
-    m_used += static_cast<std::size_t>(std::to_chars(begin, begin + kSlack, value).ptr - begin);
+    std::memcpy(out, literal, N - 1);
+    return out + N - 1;
 }
+
+char* put(char* out, int value) { return std::to_chars(out, out + kNumberSize, value).ptr; }
+
+/// Sheet text, whose line feeds become CR LF.
+char* putText(char* out, const char* text)
+{
+    for (; *text != '\0'; ++text) {
+        if (*text == '\n')
+            *out++ = '\r';
+        *out++ = *text;
+    }
+    return out;
+}
+
+constexpr std::size_t kRecordSize = 64; // any record but the line record's text
+
+} // namespace
 
 void DebugTrace::lineRecord(int lineNumber, const char* text)
 {
-    put("\nligne: ");
-    put(lineNumber);
-    put(" = ");
-    put(text);
-    put("\n");
+    char* out = reserve(kRecordSize + 2 * std::strlen(text));
+    if (out == nullptr)
+        return;
+    out = put(out, "\r\nligne: ");
+    out = put(out, lineNumber);
+    out = put(out, " = ");
+    out = putText(out, text);
+    commit(put(out, "\r\n"));
 }
 
 void DebugTrace::cellRecord(int page, int row, int value)
 {
-    put("data[");
-    put(page);
-    put("][");
-    put(row);
-    put("] = ");
-    put(value);
-    put(", ");
+    char* out = reserve(kRecordSize);
+    if (out == nullptr)
+        return;
+    out = put(out, "data[");
+    out = put(out, page);
+    out = put(out, "][");
+    out = put(out, row);
+    out = put(out, "] = ");
+    out = put(out, value);
+    commit(put(out, ", "));
 }
 
 void DebugTrace::pageRecord(int page)
 {
-    put("\npage = ");
-    put(page);
+    char* out = reserve(kRecordSize);
+    if (out == nullptr)
+        return;
+    out = put(out, "\r\npage = ");
+    commit(put(out, page));
 }
 
 void DebugTrace::imageByteRecord(int address, int value)
 {
-    put("\ndataprog[");
-    put(address);
-    put("] = ");
-    put(value);
+    char* out = reserve(kRecordSize);
+    if (out == nullptr)
+        return;
+    out = put(out, "\r\ndataprog[");
+    out = put(out, address);
+    out = put(out, "] = ");
+    commit(put(out, value));
 }
 
 void DebugTrace::addressMapRecord(int step, int address)
 {
-    put("\ncible(");
-    put(step);
-    put(") -> ");
-    put(address);
+    char* out = reserve(kRecordSize);
+    if (out == nullptr)
+        return;
+    out = put(out, "\r\ncible(");
+    out = put(out, step);
+    out = put(out, ") -> ");
+    commit(put(out, address));
 }
 
 } // namespace vellaro

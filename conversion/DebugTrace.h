@@ -32,8 +32,9 @@ public:
     void addressMapRecord(int step, int address);
 
 private:
-    void put(const char* text);
-    void put(int value);
+    /// Room for @p size more bytes, or nullptr when there is no trace to write.
+    char* reserve(std::size_t size);
+    void commit(char* end);
     void flush();
 
     std::unique_ptr<OutputFile> m_file;
