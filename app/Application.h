@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+class QWidget;
+
+namespace vellaro {
+
+/// The title the application goes by: its executable's file name up to the
+/// first ".", every character after the first in lower case ("VELLARO.EXE"
+/// gives "Vellaro").
+QString titleFromExecutableName(const QString& fileName);
+/// The title of this process, from its own executable.
+QString applicationTitle();
+
+/// Makes Qt's own texts (dialog buttons, the file dialog) French whatever the
+/// system's locale; false when the translations are not installed.
+bool installFrenchTranslations(QCoreApplication& application);
+
+/// The font of the designer forms: 8 points ("height -11") of a plain sans serif.
+void applyFormFont(QWidget& form);
+
+/// Shows an exception that escapes a command in the standard error box and
+/// lets the application go on.
+class VellaroApplication : public QApplication {
+    Q_OBJECT
+public:
+    VellaroApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+/// Start-up: the application, the main window, the About box (hidden), the
+/// event loop. Returns the process's exit status.
+int runApplication(int argc, char** argv);
+
+} // namespace vellaro

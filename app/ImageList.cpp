@@ -1,0 +1,20 @@
+#include "ImageList.h"
+
+#include <QPixmap>
+
+namespace vellaro {
+
+TImageList::TImageList(QObject* parent) : QObject(parent)
+{
+    for (int index = 0; index < kCount; ++index) {
+        const QPixmap image(QStringLiteral(":/images/imagelist_%1.xpm").arg(index));
+        m_images.append(image.isNull() ? QIcon() : QIcon(image));
+    }
+}
+
+QIcon TImageList::icon(int index) const
+{
+    return index >= 0 && index < m_images.size() ? m_images[index] : QIcon();
+}
+
+} // namespace vellaro
