@@ -3,6 +3,7 @@
 #include "DebugTrace.h"
 #include "platform/FileIO.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vellaro {
@@ -46,20 +47,35 @@ LineReader::Result LineReader::readLine(LineBuffer& line)
 {
     constexpr std::size_t kMaxChars = LineBuffer::kCapacity - 1;
     std::size_t length = 0;
-    while (length < kMaxChars) {
+    bool complete = false;
+    while (!complete && length < kMaxChars) {
         if (m_position == m_size && (m_ended || !refill()))
             break;
-        const char c = m_buffer[m_position++];
-        if (c == kCarriageReturn)
-            continue;
-        if (c == kEndOfData) {
-            m_ended = true;
+        // Copy the longest run that holds no carriage return and no byte 26,
+        // ending after a line feed or at the read's limit.
+        const char* const start = m_buffer.get() + m_position;
+        const std::size_t window = std::min(m_size - m_position, kMaxChars - length);
+        const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', window));
+        const std::size_t run = lineFeed ? static_cast<std::size_t>(lineFeed - start) + 1 : window;
+        const char* stop = start + run;
+        if (const auto* cr = static_cast<const char*>(std::memchr(start, kCarriageReturn, run)))
+            stop = cr;
+        if (const auto* end = static_cast<const char*>(std::memchr(start, kEndOfData, stop - start)))
+            stop = end;
+
+        const auto copied = static_cast<std::size_t>(stop - start);
+        std::memcpy(line.text.data() + length, start, copied);
+        length += copied;
+        m_position += copied;
+        if (stop == start + run) {
+            complete = lineFeed != nullptr;
+        } else if (*stop == kCarriageReturn) {
+            ++m_position;
+        } else {
+            m_ended = true; // byte 26: nothing after it is data
             m_position = m_size;
             break;
         }
-        line.text[length++] = c;
-        if (c == '\n')
-            break;
     }
     line.text[length] = '\0';
     line.length = length;

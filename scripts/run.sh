@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and converts the sample sheet with the
+# headless converter, showing what it wrote.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/install-deps.sh run
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLARO_BUILD_TESTS=OFF
+cmake --build build/release -j "$(nproc)"
+
+work=$(mktemp -d)
+cp examples/sequence.txt "$work/"
+(cd "$work" && "$root/build/release/cli/vellaro-convert" sequence.txt)
+echo "Wrote $work/sequence.BIN ($(stat -c %s "$work/sequence.BIN") bytes) and $work/debug.txt"
+od -A d -t u1 "$work/sequence.BIN" | head -n 4
+head -c 300 "$work/debug.txt"; echo
