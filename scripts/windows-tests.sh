@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# Cross-builds Vellaro for 64-bit Windows and proves it under Wine:
+#   1. the .exe files need no DLL beside them;
+#   2. the test programs of the core, the settings and the Windows suite pass,
+#      each started once in a fresh Wine prefix of our own;
+#   3. Wine's own "reg query" sees the saved value as REG_BINARY of 260 bytes;
+#   4. vellaro-convert.exe writes the same bytes as the Linux vellaro-convert,
+#      image and trace, on the fixture sheets and on freshly generated random ones.
+# Exits non-zero on any failure. Usage: scripts/windows-tests.sh [RANDOM_SHEETS [SEED]]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+win=$root/build-win
+native=$root/build-native-cmp
+work=$win/wine-work
+random_count=${1:-200}
+seed=${2:-$(date +%s)}
+jobs=$(nproc)
+
+# --- packages -----------------------------------------------------------------
+packages=(cmake ninja-build g++ g++-mingw-w64-x86-64 wine64 wine googletest e2fsprogs)
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    sudo=()
+    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# --- cross-build and native build for comparison ------------------------------
+echo "=== Windows cross-build ($win) ==="
+cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLARO_BUILD_GUI=OFF -DVELLARO_BUILD_TESTS=ON \
+    -DVELLARO_BUILD_BENCH=OFF -DVELLARO_WERROR=ON >/dev/null
+cmake --build "$win" -j "$jobs"
+
+echo "=== Linux build for comparison ($native) ==="
+cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLARO_BUILD_GUI=OFF \
+    -DVELLARO_BUILD_TESTS=OFF -DVELLARO_BUILD_BENCH=OFF -DVELLARO_WERROR=ON >/dev/null
+cmake --build "$native" -j "$jobs" --target vellaro-convert
+c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -o "$native/random_sheets" tests/windows/random_sheets.cpp
+
+failures=()
+summary=()
+fail() { failures+=("$1"); echo "FAIL: $1"; }
+
+# --- 1. no DLL beside the programs -------------------------------------------
+mapfile -t exes < <(find "$win/cli" "$win/tests" -name '*.exe' -not -path '*/googletest/*' | sort)
+system_dlls='^(KERNEL32|msvcrt|ADVAPI32|SHELL32|USER32|ole32|OLEAUT32|WS2_32|bcrypt|ucrtbase)\.dll$'
+for exe in "${exes[@]}"; do
+    while read -r dll; do
+        [[ "$dll" =~ $system_dlls ]] || fail "$(basename "$exe") needs $dll"
+    done < <(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')
+done
+summary+=("static linking: ${#exes[@]} programs checked with objdump")
+
+# --- Wine: a prefix of our own, no display, one wineserver for the whole run --
+export WINEPREFIX=$win/wineprefix
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+readonly_folder="$work/lecture seule"
+small_disk="$work/petit disque"
+
+cleanup() {
+    chattr -i "$readonly_folder" 2>/dev/null || true
+    mountpoint -q "$readonly_folder" 2>/dev/null && umount "$readonly_folder" 2>/dev/null
+    mountpoint -q "$small_disk" 2>/dev/null && umount "$small_disk" 2>/dev/null
+    WINEPREFIX=$win/wineprefix wineserver -k 2>/dev/null || true
+}
+trap cleanup EXIT
+
+echo "=== Fresh Wine prefix ($WINEPREFIX) ==="
+cleanup
+rm -rf "$WINEPREFIX" "$work"
+mkdir -p "$work"
+started=$(date +%s)
+mkdir -p "$WINEPREFIX"
+wineserver -p # stays up until the end of the run: Wine starts once, not once per test
+wineboot -i >/dev/null 2>&1 || true
+[[ -f "$WINEPREFIX/system.reg" ]] || { echo "wineboot made no prefix" >&2; exit 1; }
+echo "prefix ready in $(( $(date +%s) - started )) s"
+
+windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
+
+# A folder nothing can be created in. Windows keeps no read-only state on a
+# folder that Wine maps, and root ignores Unix permissions, so make it
+# immutable; failing that, a read-only mount.
+mkdir -p "$readonly_folder"
+cp tests/data/sheets/fields.txt "$readonly_folder/seq.txt"
+readonly_how=""
+if chattr +i "$readonly_folder" 2>/dev/null; then
+    readonly_how="immutable folder (chattr +i)"
+elif mount -t tmpfs -o size=64k tmpfs "$readonly_folder" 2>/dev/null; then
+    cp tests/data/sheets/fields.txt "$readonly_folder/seq.txt"
+    mount -o remount,ro "$readonly_folder" 2>/dev/null && readonly_how="read-only tmpfs"
+fi
+if [[ -n "$readonly_how" ]]; then
+    export VELLARO_READONLY_FOLDER; VELLARO_READONLY_FOLDER=$(windows_path "$readonly_folder")
+    summary+=("read-only folder: $readonly_how")
+else
+    summary+=("read-only folder: not available here (needs root: chattr or mount); its test skips")
+fi
+mkdir -p "$small_disk"
+if mount -t tmpfs -o size=256k tmpfs "$small_disk" 2>/dev/null; then
+    export VELLARO_SMALL_DISK; VELLARO_SMALL_DISK=$(windows_path "$small_disk")
+    summary+=("full disk: 256 KiB tmpfs")
+else
+    summary+=("full disk: no tmpfs could be mounted (needs root); its test skips")
+fi
+
+# --- 2. the test programs, each started once ----------------------------------
+mapfile -t test_exes < <(find "$win/tests" -name '*_tests.exe' -not -path '*/googletest/*' | sort)
+[[ ${#test_exes[@]} -gt 0 ]] || fail "no test program was built"
+# The Windows suite first: it wants the registry without our key.
+for i in "${!test_exes[@]}"; do
+    if [[ "${test_exes[$i]}" == */windows_tests.exe ]]; then
+        test_exes=("${test_exes[$i]}" "${test_exes[@]:0:$i}" "${test_exes[@]:$((i + 1))}")
+        break
+    fi
+done
+for exe in "${test_exes[@]}"; do
+    name=$(basename "$exe" .exe)
+    log=$work/$name.log
+    echo "=== $name (under Wine) ==="
+    set +e
+    (cd "$win" && timeout 600 wine "$exe" --gtest_color=no >"$log" 2>&1)
+    status=$?
+    set -e
+    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
+    failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
+    echo "passed ${passed:-0}, failed ${failed:-0}, skipped ${skipped:-0} (exit $status)"
+    if [[ $status -ne 0 ]]; then
+        grep -E '^\[  FAILED  \]|Failure|error:' "$log" | head -40 || true
+        echo "(whole output: $log)"
+        fail "$name (exit $status)"
+    fi
+    summary+=("$name: ${passed:-0} passed, ${failed:-0} failed, ${skipped:-0} skipped")
+    # Say why anything was skipped.
+    awk '/^\[ RUN/ { test = $4 } / Skipped$/ { getline; reason = $0 }
+         /^\[  SKIPPED \] [A-Za-z]/ && $4 == test { print "  " test ": " reason }' "$log" |
+        sort -u | tee -a "$work/skipped.txt"
+done
+
+# --- 3. the saved value as Wine's own reg tool sees it -------------------------
+echo "=== Registry value seen from outside ==="
+saved_path='C:\mes feuilles\seq.txt'
+wine reg delete 'HKCU\SOFTWARE\Halvik' /f >/dev/null 2>&1 || true
+windows_tests=$win/tests/windows/windows_tests.exe
+if [[ -f "$windows_tests" ]] &&
+    (cd "$win" && VELLARO_SAVE_PATH=$saved_path wine "$windows_tests" \
+        --gtest_filter='RegistryForOutsideCheck.*' --gtest_color=no >"$work/registry-save.log" 2>&1) &&
+    grep -q '\[  PASSED  \] 1 test' "$work/registry-save.log" &&
+    ! grep -q 'SKIPPED' "$work/registry-save.log"; then
+    query=$(wine reg query 'HKCU\SOFTWARE\Halvik\Drosen\Brevanto\V1.0\Config' /v Configuration 2>&1 | tr -d '\r')
+    echo "$query"
+    line=$(grep -E '^\s+Configuration\s+REG_BINARY\s+' <<<"$query" || true)
+    data=$(awk '{ print toupper($3) }' <<<"$line")
+    expected=$(printf '%s' "$saved_path" | od -An -v -tx1 | tr -d ' \n' | tr 'a-f' 'A-F')
+    expected+=$(printf '0%.0s' $(seq 1 $(( (260 - ${#saved_path}) * 2 ))))
+    if [[ -z "$line" ]]; then
+        fail "reg query shows no REG_BINARY value Configuration"
+    elif [[ ${#data} -ne 520 || "$data" != "$expected" ]]; then
+        fail "reg query shows $(( ${#data} / 2 )) bytes, not the 260 of the saved block"
+    else
+        summary+=("reg query: Configuration is REG_BINARY, 260 bytes, the saved path then zeros")
+    fi
+else
+    fail "the registry value could not be saved for reg query (see $work/registry-save.log)"
+fi
+
+# --- 4. the same bytes as the Linux converter ---------------------------------
+echo "=== vellaro-convert.exe against the Linux vellaro-convert ==="
+sheets=$work/sheets
+rm -rf "$sheets"
+mkdir -p "$sheets"
+cp tests/data/sheets/* "$sheets/"
+"$native/random_sheets" "$sheets" "$random_count" "$seed"
+compared=0
+mismatches=0
+convert_one() { # sheet file name; converts it on both sides, each in a folder of its own
+    local name=$1 side dir image
+    for side in linux windows; do
+        dir=$work/cmp/$side/$name
+        mkdir -p "$dir"
+        cp "$sheets/$name" "$dir/"
+    done
+    (cd "$work/cmp/linux/$name" && "$native/cli/vellaro-convert" "$PWD/$name" >/dev/null 2>&1)
+    (cd "$work/cmp/windows/$name" &&
+        wine "$win/cli/vellaro-convert.exe" "$(windows_path "$PWD/$name")" >/dev/null 2>&1)
+    image=${name%.*}
+    for file in "$image.BIN" debug.txt; do
+        if ! cmp -s "$work/cmp/linux/$name/$file" "$work/cmp/windows/$name/$file"; then
+            echo "differs: $name: $file"
+        fi
+    done
+    # Only the sheet, its image and the trace: no temporary file left behind.
+    [[ $(ls -A "$work/cmp/windows/$name" | wc -l) -eq 3 ]] || echo "differs: $name: extra files"
+}
+export -f convert_one windows_path
+export work sheets native win
+rm -rf "$work/cmp"
+started=$(date +%s)
+diffs=$(cd "$sheets" && ls -A | tr '\n' '\0' | xargs -0 -P "$jobs" -I{} bash -c 'convert_one "$1"' _ {})
+compared=$(ls -A "$sheets" | wc -l)
+if [[ -n "$diffs" ]]; then
+    echo "$diffs"
+    mismatches=$(grep -c . <<<"$diffs")
+    fail "$mismatches differences between the Windows and Linux outputs (seed $seed, sheets in $sheets)"
+fi
+summary+=("same bytes: $compared sheets (fixtures + $random_count random, seed $seed), image and trace, in $(( $(date +%s) - started )) s")
+
+# --- summary ------------------------------------------------------------------
+echo
+echo "=== Windows summary ==="
+printf '  %s\n' "${summary[@]}"
+if [[ -s "$work/skipped.txt" ]]; then
+    echo "  skipped tests and why:"
+    sed 's/^/  /' "$work/skipped.txt"
+fi
+if [[ ${#failures[@]} -gt 0 ]]; then
+    echo "FAILED:"
+    printf '  %s\n' "${failures[@]}"
+    exit 1
+fi
+echo "All Windows tests passed under Wine."

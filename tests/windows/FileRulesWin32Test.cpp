@@ -1,0 +1,205 @@
+// The file rules where Windows says no: a read-only, locked or folder-shaped
+// image, a read-only folder, a locked sheet, a full disk, links at our names.
+// In every case the image is complete or untouched and no temporary file stays.
+
+#include "Messages.h"
+#include "WinTestSupport.h"
+#include "platform/FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace vellaro::wintest {
+namespace {
+
+const std::string kOldImage = "the previous image, kept byte for byte";
+
+std::string createError(const std::string& image)
+{
+    return std::string("error ") + messages::kCannotCreateImage + image + " | " + messages::kOpenCaption;
+}
+
+class FileRules : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(writeBytes(sheet, readBytes(fixture("sheets\\fields.txt"))));
+        ASSERT_TRUE(writeBytes(image, kOldImage));
+    }
+
+    /// Runs the job with the trace in the scratch folder.
+    JobRun convert() { return runJob(sheet, scratch / "debug.txt"); }
+
+    void expectOnlyOurFiles()
+    {
+        EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"debug.txt", "seq.BIN", "seq.txt"}));
+    }
+
+    ScratchFolder scratch;
+    const std::string sheet = scratch / "seq.txt";
+    const std::string image = scratch / "seq.BIN";
+};
+
+TEST_F(FileRules, ReadOnlyImageIsRefusedAndKept)
+{
+    ASSERT_TRUE(SetFileAttributesW(wide(image).c_str(), FILE_ATTRIBUTE_READONLY));
+    const JobRun run = convert();
+    EXPECT_EQ(run.errors(), std::vector<std::string>{createError(image)});
+    EXPECT_EQ(run.events.back(), std::string("status ") + messages::kFinished + sheet);
+    EXPECT_EQ(readBytes(image), kOldImage);
+    EXPECT_NE(GetFileAttributesW(wide(image).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    expectOnlyOurFiles();
+}
+
+TEST_F(FileRules, ImageLockedByAnotherProgramIsRefusedAndKept)
+{
+    // Held open for reading with no sharing at all, as an editor may hold it.
+    const HANDLE lock = CreateFileW(wide(image).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const JobRun run = convert();
+    CloseHandle(lock);
+    EXPECT_EQ(run.errors(), std::vector<std::string>{createError(image)});
+    EXPECT_EQ(readBytes(image), kOldImage);
+    expectOnlyOurFiles();
+}
+
+TEST_F(FileRules, FolderAtTheImageNameIsRefused)
+{
+    ASSERT_TRUE(DeleteFileW(wide(image).c_str()));
+    ASSERT_TRUE(makeFolder(image));
+    const JobRun run = convert();
+    EXPECT_EQ(run.errors(), std::vector<std::string>{createError(image)});
+    EXPECT_EQ(GetFileAttributesW(wide(image).c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    expectOnlyOurFiles();
+}
+
+TEST_F(FileRules, LockedSheetCannotBeOpened)
+{
+    const HANDLE lock = CreateFileW(wide(sheet).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const JobRun run = convert();
+    CloseHandle(lock);
+    EXPECT_EQ(run.errors(), std::vector<std::string>{std::string("error ") + messages::kCannotOpenSheet +
+                                                     sheet + " | " + messages::kOpenCaption});
+    EXPECT_EQ(readBytes(image), kOldImage);
+}
+
+TEST_F(FileRules, SheetOpenInAnEditorIsStillRead)
+{
+    const HANDLE editor = CreateFileW(wide(sheet).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+    const JobRun run = convert();
+    CloseHandle(editor);
+    EXPECT_TRUE(run.errors().empty());
+    EXPECT_EQ(readBytes(image), readBytes(fixture("expected\\fields.txt.BIN")));
+}
+
+TEST_F(FileRules, ReadOnlyTraceIsLeftAloneAndTheImageStillWritten)
+{
+    const std::string oldTrace = "an older trace";
+    ASSERT_TRUE(writeBytes(scratch / "debug.txt", oldTrace));
+    ASSERT_TRUE(SetFileAttributesW(wide(scratch / "debug.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+    const JobRun run = convert();
+    EXPECT_TRUE(run.errors().empty());
+    EXPECT_EQ(readBytes(scratch / "debug.txt"), oldTrace);
+    EXPECT_EQ(readBytes(image), readBytes(fixture("expected\\fields.txt.BIN")));
+}
+
+// Windows ignores the read-only attribute of a folder; what stops writing is
+// its security. Wine keeps no security on files, so there the runner hands us
+// a folder it made unwritable from the outside.
+TEST(ReadOnlyFolder, ImageCannotBeCreatedThere)
+{
+    const std::string folder = environment("VELLARO_READONLY_FOLDER");
+    if (folder.empty())
+        GTEST_SKIP() << "no read-only folder prepared (VELLARO_READONLY_FOLDER, holding seq.txt)";
+    const std::string probe = folder + "\\probe.tmp";
+    if (writeBytes(probe, "x")) {
+        DeleteFileW(wide(probe).c_str());
+        GTEST_FAIL() << folder << " is writable";
+    }
+    const std::vector<std::string> before = namesIn(folder);
+    ScratchFolder traceFolder;
+    const JobRun run = runJob(folder + "\\seq.txt", traceFolder / "debug.txt");
+    EXPECT_EQ(run.errors(), std::vector<std::string>{createError(folder + "\\seq.BIN")});
+    EXPECT_EQ(namesIn(folder), before);
+}
+
+// The runner mounts a small disk; filled up, the image write fails and the old
+// image stays.
+TEST(FullDisk, FailedWriteKeepsTheOldImage)
+{
+    const std::string folder = environment("VELLARO_SMALL_DISK");
+    if (folder.empty())
+        GTEST_SKIP() << "no small disk prepared (VELLARO_SMALL_DISK)";
+    const std::string sheet = folder + "\\seq.txt";
+    const std::string image = folder + "\\seq.BIN";
+    ASSERT_TRUE(writeBytes(sheet, readBytes(fixture("sheets\\fields.txt"))));
+    ASSERT_TRUE(writeBytes(image, kOldImage));
+    {
+        const HANDLE filler = CreateFileW(wide(folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(filler, INVALID_HANDLE_VALUE);
+        const std::string block(4096, 'f');
+        DWORD written = 0;
+        while (WriteFile(filler, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+               written > 0) {
+        }
+        while (WriteFile(filler, block.data(), 1, &written, nullptr) && written > 0) {
+        }
+        CloseHandle(filler);
+    }
+    ScratchFolder traceFolder;
+    const JobRun run = runJob(sheet, traceFolder / "debug.txt");
+    EXPECT_EQ(run.errors(), std::vector<std::string>{std::string("error ") + messages::kCannotWriteImage +
+                                                     image + " | " + messages::kWriteCaption});
+    EXPECT_EQ(readBytes(image), kOldImage);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"filler", "seq.BIN", "seq.txt"}));
+    for (const char* name : {"filler", "seq.BIN", "seq.txt"})
+        DeleteFileW(wide(folder + "\\" + name).c_str());
+}
+
+/// A real symbolic link at @p link, or an empty reason why none could be made.
+std::string makeLink(const std::string& link, const std::string& target)
+{
+    if (!CreateSymbolicLinkW(wide(link).c_str(), wide(target).c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        return "this system refuses to create symbolic links here (error " +
+               std::to_string(GetLastError()) + ")";
+    const DWORD attributes = GetFileAttributesW(wide(link).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return "this system made no reparse point for a symbolic link (Wine makes a plain file)";
+    return {};
+}
+
+TEST(Links, TraceIsNeverWrittenThroughALink)
+{
+    ScratchFolder scratch;
+    const std::string victim = scratch / "victim.txt";
+    ASSERT_TRUE(writeBytes(victim, "keep me"));
+    if (const std::string why = makeLink(scratch / "debug.txt", victim); !why.empty())
+        GTEST_SKIP() << why;
+    EXPECT_EQ(OutputFile::create(scratch / "debug.txt"), nullptr);
+    EXPECT_EQ(readBytes(victim), "keep me");
+}
+
+TEST(Links, ImageReplacesALinkAndLeavesItsTarget)
+{
+    ScratchFolder scratch;
+    const std::string victim = scratch / "victim.BIN";
+    ASSERT_TRUE(writeBytes(victim, "keep me"));
+    ASSERT_TRUE(writeBytes(scratch / "seq.txt", readBytes(fixture("sheets\\fields.txt"))));
+    if (const std::string why = makeLink(scratch / "seq.BIN", victim); !why.empty())
+        GTEST_SKIP() << why;
+    const JobRun run = runJob(scratch / "seq.txt", scratch / "trace.txt");
+    EXPECT_TRUE(run.errors().empty());
+    EXPECT_EQ(readBytes(victim), "keep me");
+    EXPECT_EQ(GetFileAttributesW(wide(scratch / "seq.BIN").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(readBytes(scratch / "seq.BIN"), readBytes(fixture("expected\\fields.txt.BIN")));
+}
+
+} // namespace
+} // namespace vellaro::wintest
