@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -87,7 +88,9 @@ void TForm1::buildToolBar()
     QToolBar* bar = ui->ToolBar1;
     bar->setStyleSheet(QStringLiteral(
         "QToolBar#ToolBar1 { border: none; border-top: 1px solid palette(mid);"
-        " padding: 1px 0px 0px 0px; spacing: 0px; }"));
+        " padding: 0px; spacing: 0px; }"));
+    // The bar centres its buttons: 2 px less at the bottom puts them 2 px below its top line.
+    bar->layout()->setContentsMargins(0, 0, 0, 2);
     ui->ToolButton2Action->setIcon(m_imageList->icon(kOpenImage));
     ui->ToolButton7Action->setIcon(m_imageList->icon(kAboutImage));
 
@@ -103,7 +106,7 @@ void TForm1::buildToolBar()
     if (QAction* separator = firstSeparator(*bar)) {
         if (QWidget* gap = bar->widgetForAction(separator)) {
             gap->setObjectName(QStringLiteral("ToolButton5"));
-            gap->setFixedWidth(8);
+            gap->setFixedSize(8, 22);
         }
     }
 }

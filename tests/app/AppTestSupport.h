@@ -1,0 +1,65 @@
+#pragma once
+// Shared by the window's tests: a start-up like the real one, error boxes
+// recorded in place of a person, sheets written to a folder, widgets by name.
+
+#include "Application.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTest>
+
+namespace vellaro::testing {
+
+/// An error box as it would have been shown.
+struct ShownBox {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+};
+
+/// While it lives, every error box is recorded and answered OK at once.
+class BoxRecorder {
+public:
+    BoxRecorder();
+    ~BoxRecorder();
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+    const QList<ShownBox>& boxes() const { return m_boxes; }
+
+private:
+    QList<ShownBox> m_boxes;
+};
+
+/// A sheet: a header line, then @p rows data lines of 16 fields, CR LF ended.
+QByteArray sheetText(int rows);
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+/// The child of @p root named @p name; fails the test when there is none.
+template <class T> T* child(const QObject& root, const char* name)
+{
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return found;
+}
+
+} // namespace vellaro::testing
+
+// The application as start-up builds it (exceptions shown, Qt's texts in
+// French), then the test object.
+#define VELLARO_APP_TEST_MAIN(TestObject)                                                         \
+    int main(int argc, char** argv)                                                               \
+    {                                                                                             \
+        vellaro::VellaroApplication application(argc, argv);                                      \
+        application.setAttribute(Qt::AA_Use96Dpi, true);                                          \
+        vellaro::installFrenchTranslations(application);                                          \
+        TestObject test;                                                                          \
+        return QTest::qExec(&test, argc, argv);                                                   \
+    }
