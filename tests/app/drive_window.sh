@@ -1,0 +1,75 @@
+#!/bin/sh
+# The real Vellaro in a real X server, driven as a person would: "Ouvrir" on
+# the toolbar, the sheet's path typed and confirmed, the title followed, then
+# "Fichier" > "Quitter". Checks the image and trace against the headless
+# converter's, and the path kept in the settings store across a restart.
+# Usage: drive_window.sh VELLARO VELLARO_CONVERT SHEET
+set -u
+[ $# -eq 3 ] || { echo "usage: $0 VELLARO VELLARO_CONVERT SHEET" >&2; exit 2; }
+absolute() { case $1 in /*) printf '%s' "$1" ;; *) printf '%s/%s' "$PWD" "$1" ;; esac; }
+vellaro=$(absolute "$1")
+convert=$(absolute "$2")
+sample=$(absolute "$3")
+. "$(dirname "$0")/xvfb_common.sh"
+require_tools Xvfb xdotool
+
+mkdir -p "$work/feuilles de test" "$work/start" "$work/reference" "$work/config"
+sheet="$work/feuilles de test/seq.txt"
+cp "$sample" "$sheet"
+cp "$sample" "$work/reference/seq.txt"
+(cd "$work/reference" && "$convert" seq.txt >/dev/null) || fail "the converter failed"
+
+export XDG_CONFIG_HOME="$work/config"
+start_xvfb
+cd "$work/start"
+
+"$vellaro" >"$work/vellaro.log" 2>&1 &
+app_pid=$!
+main=$(await_window '^Vellaro $') || exit 1
+
+# The toolbar's "Ouvrir": the client area starts below the menu bar.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+menu_height=$(( HEIGHT - 217 ))
+click_in "$main" 11 $(( menu_height + 13 ))
+dialog=$(await_window '^Ouvrir$') || exit 1
+focus "$dialog"
+xdotool key ctrl+a
+xdotool type --delay 5 "$sheet"
+xdotool key Return
+title="^$(regex_quote "Vellaro [$sheet]")\$"
+# A completion list may take the first Return.
+if ! wait_until 5 window_named "$title"; then
+    window_named '^Ouvrir$' >/dev/null && xdotool key Return
+fi
+await_window "$title" 30 >/dev/null || exit 1
+
+# The image replaces nothing until complete, and the trace is closed before
+# the job lets go of the window: wait for the job to end before closing.
+image="$work/feuilles de test/seq.BIN"
+wait_until 30 test -s "$image" || fail "no image beside the sheet"
+quit_by_menu "$main"
+
+cmp "$image" "$work/reference/seq.BIN" || fail "the image differs from the converter's"
+cmp "$work/feuilles de test/debug.txt" "$work/reference/debug.txt" ||
+    fail "debug.txt beside the sheet differs from the converter's"
+[ ! -e "$work/start/debug.txt" ] || fail "debug.txt written in the start folder"
+
+store="$XDG_CONFIG_HOME/SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config.reg"
+stored_hex() {
+    tr -d '\r' <"$store" | sed -n '/^"Configuration"=hex:/,/[^\\]$/p' |
+        sed 's/^"Configuration"=hex://; s/\\$//; s/[[:space:]]//g' | tr -d '\n'
+}
+length=$(printf '%s' "$sheet" | wc -c)
+expected=$({ printf '%s' "$sheet"; head -c $(( 260 - length )) /dev/zero; } |
+    od -An -tx1 -v | tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//; s/ /,/g')
+[ -f "$store" ] || fail "no settings file at $store"
+[ "$(stored_hex)" = "$expected" ] || fail "the stored path is not the sheet's: $(cat "$store")"
+
+# The setting survives a restart: loaded at show, saved unchanged at close.
+"$vellaro" >>"$work/vellaro.log" 2>&1 &
+app_pid=$!
+main=$(await_window '^Vellaro $') || exit 1
+quit_by_menu "$main"
+[ "$(stored_hex)" = "$expected" ] || fail "the stored path changed across a restart"
+
+echo "PASS: converted, closed, and remembered $sheet"

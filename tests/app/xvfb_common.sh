@@ -1,0 +1,93 @@
+# Shared by the scripts that run the real Vellaro in a real X server.
+# Sourced (POSIX sh); sets $work, $DISPLAY and helpers, cleans up at exit.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Without Xvfb or xdotool the test cannot run: skipped here, a failure in CI.
+require_tools() {
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            [ "${CI:-}" = true ] && fail "$tool is not installed"
+            echo "SKIP: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vellaro-xvfb.XXXXXX")
+xvfb_pid=
+app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    chmod -R u+w "$work" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# Polls @2.. until it succeeds or @1 seconds pass.
+wait_until() {
+    limit=$(( $1 * 10 )); shift
+    while ! "$@" >/dev/null 2>&1; do
+        limit=$(( limit - 1 ))
+        [ "$limit" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# Starts Xvfb on a display it picks itself (no clash with another server).
+start_xvfb() {
+    : >"$work/display"
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_until 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    DISPLAY=:$(head -n 1 "$work/display")
+    export DISPLAY
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+}
+
+# The id of the visible window whose whole title matches the regular expression @1.
+window_named() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .
+}
+await_window() {
+    wait_until "${2:-20}" window_named "$1" || fail "no window titled /$1/"
+    window_named "$1"
+}
+
+# A literal text as a regular expression.
+regex_quote() {
+    printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'
+}
+
+# Clicks at (@2, @3) inside window @1, as a person would with the mouse.
+click_in() {
+    xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click 1
+}
+
+# Brings window @1 to the keyboard (there is no window manager to do it).
+focus() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+}
+
+# How many windows of the running Vellaro are on screen (a menu is one).
+app_windows() {
+    xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l
+}
+more_app_windows_than() { [ "$(app_windows)" -gt "$1" ]; }
+
+# Closes the main window @1 through "Fichier" > "Quitter", by the accelerators.
+quit_by_menu() {
+    focus "$1"
+    before=$(app_windows)
+    xdotool key alt+f
+    wait_until 10 more_app_windows_than "$before" || fail "the Fichier menu did not open"
+    xdotool key q
+    wait_until 15 sh -c "! kill -0 $app_pid" || fail "Vellaro did not end after Quitter"
+    wait "$app_pid" 2>/dev/null
+    app_pid=
+}
