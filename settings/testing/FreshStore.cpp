@@ -1,0 +1,162 @@
+#include "FreshStore.h"
+
+#include <stdexcept>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vellaro::settings::testing {
+namespace {
+
+/// The first @p count components of the setting's key path.
+std::string keyPrefix(std::size_t count)
+{
+    const std::string path = kConfigKey;
+    std::size_t end = std::string::npos;
+    for (std::size_t i = 0, from = 0; i < count; ++i, from = end + 1) {
+        end = path.find('\\', from);
+        if (end == std::string::npos)
+            break;
+    }
+    return path.substr(0, end);
+}
+
+#ifdef _WIN32
+std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+#endif
+
+} // namespace
+
+bool FreshStore::keyExists() const
+{
+    return registry::openKey(kConfigKey, registry::OpenMode::Existing).has_value();
+}
+
+std::optional<registry::Value> FreshStore::value(std::string_view name) const
+{
+    auto key = registry::openKey(kConfigKey, registry::OpenMode::Existing);
+    if (!key)
+        return std::nullopt;
+    return registry::queryValue(*key, name);
+}
+
+bool FreshStore::putValue(registry::ValueType type, const std::vector<std::uint8_t>& data,
+                          std::string_view name)
+{
+    auto key = registry::openKey(kConfigKey, registry::OpenMode::CreateIfMissing);
+    return key && registry::writeValue(*key, name, type, data.data(), data.size());
+}
+
+#ifdef _WIN32
+
+// Everything of ours lives under the key's first two components (SOFTWARE\<maker>).
+void FreshStore::wipe() { ::RegDeleteTreeW(HKEY_CURRENT_USER, wide(keyPrefix(2)).c_str()); }
+
+FreshStore::FreshStore() { wipe(); }
+FreshStore::~FreshStore() { wipe(); }
+
+std::string FreshStore::makeKeyUncreatable()
+{
+    // The registry lets no lasting key be made under a volatile one.
+    wipe();
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, wide(keyPrefix(2)).c_str(), 0, nullptr,
+                          REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS)
+        return "cannot create a volatile key under HKEY_CURRENT_USER\\SOFTWARE";
+    ::RegCloseKey(key);
+    if (registry::openKey(kConfigKey, registry::OpenMode::CreateIfMissing)) {
+        wipe();
+        return "this registry creates lasting keys under volatile ones";
+    }
+    return {};
+}
+
+std::string FreshStore::makeValueUnwritable()
+{
+    return "the registry offers no way to refuse a value write on a key opened for full access";
+}
+
+std::string FreshStore::folder() const { return {}; }
+std::string FreshStore::keyFile() const { return {}; }
+
+#else
+
+void FreshStore::wipe()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+}
+
+FreshStore::FreshStore()
+{
+    std::error_code error;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(error) / "vellaro-settings-XXXXXX").string();
+    if (error || ::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary configuration folder");
+    m_folder = pattern;
+    if (const char* previous = std::getenv("XDG_CONFIG_HOME"))
+        m_previousConfigHome = previous;
+    ::setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+}
+
+FreshStore::~FreshStore()
+{
+    if (m_previousConfigHome)
+        ::setenv("XDG_CONFIG_HOME", m_previousConfigHome->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    wipe();
+}
+
+std::string FreshStore::makeKeyUncreatable()
+{
+    // A regular file where the first folder of the key should be: no one, not
+    // even root, can create a folder inside it.
+    const std::string top = m_folder + "/" + keyPrefix(1);
+    std::error_code ignored;
+    std::filesystem::remove_all(top, ignored);
+    std::ofstream(top) << "not a folder\n";
+    return std::filesystem::is_regular_file(top, ignored) ? std::string()
+                                                          : "cannot put a file at " + top;
+}
+
+std::string FreshStore::makeValueUnwritable()
+{
+    // The store never replaces a key file without write permission, even for root.
+    if (!registry::openKey(kConfigKey, registry::OpenMode::CreateIfMissing))
+        return "cannot create the key";
+    if (::chmod(keyFile().c_str(), 0444) != 0)
+        return "cannot make " + keyFile() + " read-only";
+    return {};
+}
+
+std::string FreshStore::folder() const { return m_folder; }
+
+std::string FreshStore::keyFile() const
+{
+    std::string file = m_folder + "/" + kConfigKey + ".reg";
+    for (std::size_t i = m_folder.size(); i < file.size(); ++i)
+        if (file[i] == '\\')
+            file[i] = '/';
+    return file;
+}
+
+#endif
+
+} // namespace vellaro::settings::testing
