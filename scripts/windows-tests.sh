@@ -81,10 +81,10 @@ cleanup
 rm -rf "$WINEPREFIX" "$work"
 mkdir -p "$work"
 started=$(date +%s)
-mkdir -p "$WINEPREFIX"
-wineserver -p # stays up until the end of the run: Wine starts once, not once per test
 wineboot -i >/dev/null 2>&1 || true
+wineserver -w # the registry of the new prefix is on disk once its server has ended
 [[ -f "$WINEPREFIX/system.reg" ]] || { echo "wineboot made no prefix" >&2; exit 1; }
+wineserver -p # stays up until the end of the run: Wine starts once, not once per test
 echo "prefix ready in $(( $(date +%s) - started )) s"
 
 windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
@@ -133,6 +133,7 @@ for exe in "${test_exes[@]}"; do
     (cd "$win" && timeout 600 wine "$exe" --gtest_color=no >"$log" 2>&1)
     status=$?
     set -e
+    sed -i 's/\r$//' "$log" # the C runtime's text mode writes CR LF
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
     failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
     skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)
