@@ -29,6 +29,15 @@ Data pattern(std::size_t size)
     return data;
 }
 
+/// A multi-string of @p size bytes that ends with its two NUL characters: the
+/// registry adds a terminator to a string-type value written without one.
+Data terminatedPattern(std::size_t size)
+{
+    Data data = pattern(size);
+    data[size - 1] = data[size - 2] = data[size - 3] = data[size - 4] = 0;
+    return data;
+}
+
 Data pathBlock(const std::string& path)
 {
     Data data(LastFilePathBlock::kSize, 0);
@@ -142,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Outcome::Refused},
         LoadCase{"Dword", true, ValueType::Dword, dword(42), Outcome::Refused},
         LoadCase{"NoneType260", true, ValueType::None, pattern(260), Outcome::Complete},
-        LoadCase{"MultiString260", true, ValueType::MultiString, pattern(260),
+        LoadCase{"MultiString260", true, ValueType::MultiString, terminatedPattern(260),
                  Outcome::Complete},
         LoadCase{"UnnumberedType260", true, static_cast<ValueType>(0x42), pattern(260),
                  Outcome::Complete},
