@@ -46,7 +46,10 @@ template <class Apply> bool WindowJobListener::post(Apply apply)
     // and the post, so the form is alive when its queue receives the call.
     QMetaObject::invokeMethod(
         form,
-        [form, control = m_control, apply = std::move(apply)] {
+        [form, link = m_link, control = m_control, apply = std::move(apply)] {
+            // Taking the lock the job posted under hands its data over in a way
+            // the standard library (and ThreadSanitizer) sees, not only Qt's queue.
+            { std::lock_guard handOver(link->mutex); }
             if (!control->cancelled())
                 apply(*form);
         },
