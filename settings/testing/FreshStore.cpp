@@ -64,17 +64,62 @@ bool FreshStore::putValue(registry::ValueType type, const std::vector<std::uint8
 #ifdef _WIN32
 
 // Everything of ours lives under the key's first two components (SOFTWARE\<maker>).
-void FreshStore::wipe() { ::RegDeleteTreeW(HKEY_CURRENT_USER, wide(keyPrefix(2)).c_str()); }
+// A user's own tree there is set aside under a backup key while the store
+// lives, and put back afterwards (also after a test run that stopped half-way).
+namespace {
+const std::wstring kTopKey = wide(keyPrefix(2));
+const std::wstring kBackupKey = kTopKey + L" (test backup)";
 
-FreshStore::FreshStore() { wipe(); }
-FreshStore::~FreshStore() { wipe(); }
+bool hasKey(const std::wstring& path)
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    ::RegCloseKey(key);
+    return true;
+}
+
+bool copyTree(const std::wstring& from, const std::wstring& to)
+{
+    HKEY source = nullptr;
+    HKEY target = nullptr;
+    bool copied = false;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, from.c_str(), 0, KEY_READ, &source) == ERROR_SUCCESS &&
+        ::RegCreateKeyExW(HKEY_CURRENT_USER, to.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_ALL_ACCESS, nullptr, &target, nullptr) == ERROR_SUCCESS)
+        copied = ::RegCopyTreeW(source, nullptr, target) == ERROR_SUCCESS;
+    if (source)
+        ::RegCloseKey(source);
+    if (target)
+        ::RegCloseKey(target);
+    return copied;
+}
+} // namespace
+
+void FreshStore::wipe() { ::RegDeleteTreeW(HKEY_CURRENT_USER, kTopKey.c_str()); }
+
+FreshStore::FreshStore()
+{
+    if (hasKey(kTopKey) && !hasKey(kBackupKey) && !copyTree(kTopKey, kBackupKey)) {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey.c_str());
+        throw std::runtime_error("cannot set the user's own setting aside");
+    }
+    wipe();
+}
+
+FreshStore::~FreshStore()
+{
+    wipe();
+    if (hasKey(kBackupKey) && copyTree(kBackupKey, kTopKey))
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kBackupKey.c_str());
+}
 
 std::string FreshStore::makeKeyUncreatable()
 {
     // The registry lets no lasting key be made under a volatile one.
     wipe();
     HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, wide(keyPrefix(2)).c_str(), 0, nullptr,
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kTopKey.c_str(), 0, nullptr,
                           REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
                           nullptr) != ERROR_SUCCESS)
         return "cannot create a volatile key under HKEY_CURRENT_USER\\SOFTWARE";

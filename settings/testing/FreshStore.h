@@ -18,8 +18,9 @@ namespace vellaro::settings::testing {
 /// - File store: a new temporary folder is the configuration folder
 ///   (XDG_CONFIG_HOME); at destruction it is removed and the previous
 ///   XDG_CONFIG_HOME comes back.
-/// - Windows registry: the tree of our key under HKEY_CURRENT_USER is deleted
-///   at construction and at destruction.
+/// - Windows registry: the real key. Its tree under HKEY_CURRENT_USER
+///   (SOFTWARE\Halvik) is deleted at construction and at destruction; a tree
+///   that was there before is kept under a backup key meanwhile and restored.
 /// Construction throws std::runtime_error when no fresh store can be made.
 class FreshStore {
 public:
