@@ -22,6 +22,27 @@ constexpr long long kClosed = -1;
 HANDLE handleOf(long long handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
 long long storedHandle(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
 
+/// The plain form of a name is limited to MAX_PATH characters, and the image's
+/// temporary file is some 30 longer than the image: long names go in the
+/// extended form, which must be a full path.
+std::wstring withinLengthLimit(std::wstring path)
+{
+    constexpr std::size_t kPlainLimit = MAX_PATH - 12; // what CreateDirectoryW allows
+    if (path.size() < kPlainLimit || path.rfind(L"\\\\?\\", 0) == 0)
+        return path;
+    const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return path;
+    full.resize(length);
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 /// Our paths are UTF-8; the system's wide calls take UTF-16. An empty result
 /// means the path cannot be named (empty, or not valid UTF-8).
 std::wstring widePath(const std::string& path)
@@ -37,7 +58,7 @@ std::wstring widePath(const std::string& path)
     // A NUL inside the name would silently cut it short.
     if (wide.find(L'\0') != std::wstring::npos)
         return {};
-    return wide;
+    return withinLengthLimit(std::move(wide));
 }
 
 bool writeAll(HANDLE file, const char* bytes, std::size_t size)

@@ -92,6 +92,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "travail\\local.BIN"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The temporary image is longer than the image: near the length limit of plain
+// names it must still be made, or a sheet that fits could not be converted.
+TEST(WindowsPaths, ImageNearTheLengthLimitOfNames)
+{
+    ScratchFolder scratch;
+    std::string folder = scratch.path();
+    while (folder.size() < 220) {
+        folder += "\\dossier " + std::to_string(folder.size());
+        ASSERT_TRUE(makeFolder(folder)) << folder;
+    }
+    const std::string sheet = folder + "\\" + std::string(250 - folder.size(), 's') + ".txt";
+    ASSERT_TRUE(writeBytes(sheet, readBytes(fixture("sheets\\fields.txt"))));
+    const JobRun run = runJob(sheet, scratch / "debug.txt");
+    EXPECT_TRUE(run.errors().empty()) << run.errors().front();
+    EXPECT_EQ(readBytes(sheet.substr(0, sheet.size() - 4) + ".BIN"), readBytes(fixture("expected\\fields.txt.BIN")));
+    EXPECT_EQ(namesIn(folder).size(), 2u);
+}
+
 TEST(WindowsPaths, MissingSheetIsReportedWithItsPathAndTouchesNothing)
 {
     ScratchFolder scratch;
