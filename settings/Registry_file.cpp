@@ -16,6 +16,7 @@
 #include "RegistryText.h"
 #include "platform/FileIO.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -219,7 +220,8 @@ bool writeValue(Key& key, std::string_view name, ValueType type, const std::uint
                 std::size_t size)
 {
     // A name must fit on its line of the file.
-    if (!key.isOpen() || name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+    constexpr std::string_view kNotInAName("\r\n\0", 3);
+    if (!key.isOpen() || name.find_first_of(kNotInAName) != std::string_view::npos)
         return false;
     Key::Impl& impl = *key.impl();
 

@@ -90,8 +90,8 @@ TEST_F(FileStoreTest, KeyIsAnExportFileWhereItsPathSaysAndIsReplacedWhole)
     for (const char* path : {"/home/u/seq.txt", "/x.txt", "/home/u/autre.txt"}) {
         ASSERT_TRUE(block.record(path));
         ASSERT_TRUE(SaveConfiguration(block));
-        EXPECT_EQ(readAll(file),
-                  registry::formatKeyText(kKeyName, {{kConfigValue, ValueType::Binary, bytesOf(block)}}));
+        const registry::Value value{kConfigValue, ValueType::Binary, bytesOf(block)};
+        EXPECT_EQ(readAll(file), registry::formatKeyText(kKeyName, {value}));
     }
     // Each save went through a temporary file that took the key file's name.
     std::vector<std::string> names;
@@ -120,7 +120,8 @@ TEST_F(FileStoreTest, ConfigurationFolderIsLookedUpAtEachOpen)
         ScopedEnv configEnv("XDG_CONFIG_HOME", configHome);
         fs::remove_all(home);
         ASSERT_TRUE(SaveConfiguration(block));
-        EXPECT_TRUE(fs::is_regular_file(home + "/.config/SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config.reg"));
+        EXPECT_TRUE(
+            fs::is_regular_file(home + "/.config/SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config.reg"));
     }
 }
 

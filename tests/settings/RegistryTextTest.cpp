@@ -34,20 +34,23 @@ std::vector<std::string> linesOf(const std::string& text)
 
 TEST(RegistryText, BinaryValueIsWrittenAsRegeditDoes)
 {
-    const std::string text = formatKeyText(kKey, {{"Configuration", ValueType::Binary, counting(30)}});
+    const std::string text =
+        formatKeyText(kKey, {{"Configuration", ValueType::Binary, counting(30)}});
     EXPECT_EQ(text,
               "Windows Registry Editor Version 5.00\r\n"
               "\r\n"
               "[HKEY_CURRENT_USER\\SOFTWARE\\Halvik\\Drosen\\Brevanto\\V1.0\\Config]\r\n"
-              "\"Configuration\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,\\\r\n"
+              "\"Configuration\"=hex:"
+              "00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,\\\r\n"
               "  13,14,15,16,17,18,19,1a,1b,1c,1d\r\n"
               "\r\n");
 }
 
 TEST(RegistryText, LongHexLinesAreWrappedWithinEightyColumns)
 {
-    const std::string text = formatKeyText(kKey, {{"Configuration", ValueType::Binary, counting(260)},
-                                                  {"x", static_cast<ValueType>(0x42), counting(100)}});
+    const std::string text =
+        formatKeyText(kKey, {{"Configuration", ValueType::Binary, counting(260)},
+                             {"x", static_cast<ValueType>(0x42), counting(100)}});
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
     std::size_t continued = 0;
     for (const std::string& line : linesOf(text)) {
@@ -140,15 +143,16 @@ TEST(RegistryText, DeletedKeyIsMissing)
 
 TEST(RegistryText, MalformedTextIsRefused)
 {
-    const std::string start = std::string("Windows Registry Editor Version 5.00\r\n\r\n[") + kKey + "]\r\n";
+    const std::string header = "Windows Registry Editor Version 5.00\r\n";
+    const std::string start = header + "\r\n[" + kKey + "]\r\n";
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"empty", ""},
         {"no header", std::string("[") + kKey + "]\r\n\"Configuration\"=hex:01\r\n"},
         {"old header", std::string("REGEDIT4\r\n\r\n[") + kKey + "]\r\n"},
         {"binary garbage", std::string("\x00\x01\x02\xff\xfe", 5)},
-        {"no section for our key", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n"},
-        {"value before any section", "Windows Registry Editor Version 5.00\r\n\"a\"=hex:01\r\n[" + std::string(kKey) + "]\r\n"},
-        {"section not closed", "Windows Registry Editor Version 5.00\r\n\r\n[" + std::string(kKey) + "\r\n"},
+        {"no section for our key", header + "\r\n[HKEY_CURRENT_USER\\X]\r\n"},
+        {"value before any section", header + "\"a\"=hex:01\r\n[" + kKey + "]\r\n"},
+        {"section not closed", header + "\r\n[" + kKey + "\r\n"},
         {"unknown line", start + "Configuration=hex:01\r\n"},
         {"name not closed", start + "\"Configuration=hex:01\r\n"},
         {"no equals sign", start + "\"Configuration\" hex:01\r\n"},
