@@ -19,14 +19,17 @@ namespace {
 // A closed handle is kept as -1, which is also INVALID_HANDLE_VALUE.
 constexpr long long kClosed = -1;
 
-HANDLE handleOf(long long handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
-long long storedHandle(HANDLE handle) { return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle)); }
+HANDLE handleOf(long long handle) {
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle));
+}
+long long storedHandle(HANDLE handle) {
+    return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle));
+}
 
 /// The plain form of a name is limited to MAX_PATH characters, and the image's
 /// temporary file is some 30 longer than the image: long names go in the
 /// extended form, which must be a full path.
-std::wstring withinLengthLimit(std::wstring path)
-{
+std::wstring withinLengthLimit(std::wstring path) {
     constexpr std::size_t kPlainLimit = MAX_PATH - 12; // what CreateDirectoryW allows
     if (path.size() < kPlainLimit || path.rfind(L"\\\\?\\", 0) == 0)
         return path;
@@ -45,12 +48,12 @@ std::wstring withinLengthLimit(std::wstring path)
 
 /// Our paths are UTF-8; the system's wide calls take UTF-16. An empty result
 /// means the path cannot be named (empty, or not valid UTF-8).
-std::wstring widePath(const std::string& path)
-{
+std::wstring widePath(const std::string& path) {
     if (path.empty() || path.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return {};
     const int size = static_cast<int>(path.size());
-    const int wideSize = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+    const int wideSize =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
     if (wideSize <= 0)
         return {};
     std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
@@ -61,8 +64,7 @@ std::wstring widePath(const std::string& path)
     return withinLengthLimit(std::move(wide));
 }
 
-bool writeAll(HANDLE file, const char* bytes, std::size_t size)
-{
+bool writeAll(HANDLE file, const char* bytes, std::size_t size) {
     constexpr std::size_t kChunk = 1u << 30;
     while (size > 0) {
         const DWORD wanted = static_cast<DWORD>(size < kChunk ? size : kChunk);
@@ -77,22 +79,19 @@ bool writeAll(HANDLE file, const char* bytes, std::size_t size)
 
 /// Everything up to and including the last separator; a drive prefix ("C:")
 /// counts as one, since "C:name" is relative to that drive's folder.
-std::string folderPrefixOf(const std::string& path)
-{
+std::string folderPrefixOf(const std::string& path) {
     const auto separator = path.find_last_of("\\/:");
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-std::string nameOf(const std::string& path)
-{
+std::string nameOf(const std::string& path) {
     const auto separator = path.find_last_of("\\/:");
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 /// An existing target must be a plain file we may write and replace: not a
 /// folder, not marked read-only, and not held open by someone who forbids it.
-bool existingTargetAllowsReplacement(const std::wstring& target)
-{
+bool existingTargetAllowsReplacement(const std::wstring& target) {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
@@ -104,9 +103,10 @@ bool existingTargetAllowsReplacement(const std::wstring& target)
     // The rename needs delete access to the old file, writing needs write access:
     // ask for both now so a locked image fails here and not after the work is done.
     // A link at the name is opened itself: the rename replaces it, never its target.
-    const HANDLE probe = ::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE probe =
+        ::CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (probe == INVALID_HANDLE_VALUE)
         return false;
     ::CloseHandle(probe);
@@ -114,14 +114,13 @@ bool existingTargetAllowsReplacement(const std::wstring& target)
 }
 
 class FileSource final : public ByteSource {
-public:
+  public:
     explicit FileSource(HANDLE file) : m_file(file) {}
     ~FileSource() override { ::CloseHandle(m_file); }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
-    long long read(char* buffer, std::size_t size) override
-    {
+    long long read(char* buffer, std::size_t size) override {
         const DWORD wanted = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
         DWORD count = 0;
         if (!::ReadFile(m_file, buffer, wanted, &count, nullptr))
@@ -129,27 +128,25 @@ public:
         return count;
     }
 
-    bool rewind() override
-    {
+    bool rewind() override {
         LARGE_INTEGER start{};
         return ::SetFilePointerEx(m_file, start, nullptr, FILE_BEGIN) != 0;
     }
 
-private:
+  private:
     HANDLE m_file;
 };
 
 } // namespace
 
-std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
-{
+std::unique_ptr<ByteSource> openSheetFile(const std::string& path) {
     const std::wstring wide = widePath(path);
     if (wide.empty())
         return nullptr;
     // Others may keep the sheet open, even for writing, as with the C library's fopen.
-    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE file =
+        ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -161,26 +158,27 @@ std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
     return std::make_unique<FileSource>(file);
 }
 
-OutputFile::~OutputFile() { close(); }
+OutputFile::~OutputFile() {
+    close();
+}
 
-std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
-{
+std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
     const std::wstring wide = widePath(path);
     if (wide.empty())
         return nullptr;
     // Open whatever stands at the name itself, links included, then look at it
     // before truncating: a link planted there is refused, never written through,
     // and a read-only file stays so even for a user the system would let through.
-    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                      nullptr);
+    const HANDLE file =
+        ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER start{};
     if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes &
-         (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0 ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY |
+                                  FILE_ATTRIBUTE_READONLY)) != 0 ||
         !::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
         ::CloseHandle(file);
         return nullptr;
@@ -188,13 +186,11 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
     return std::unique_ptr<OutputFile>(new OutputFile(storedHandle(file)));
 }
 
-bool OutputFile::write(const char* bytes, std::size_t size)
-{
+bool OutputFile::write(const char* bytes, std::size_t size) {
     return m_handle != kClosed && writeAll(handleOf(m_handle), bytes, size);
 }
 
-bool OutputFile::close()
-{
+bool OutputFile::close() {
     if (m_handle == kClosed)
         return true;
     const bool closed = ::CloseHandle(handleOf(m_handle)) != 0;
@@ -202,10 +198,11 @@ bool OutputFile::close()
     return closed;
 }
 
-ReplacementFile::~ReplacementFile() { discard(); }
+ReplacementFile::~ReplacementFile() {
+    discard();
+}
 
-std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target)
-{
+std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target) {
     const std::wstring wideTarget = widePath(target);
     if (wideTarget.empty() || !existingTargetAllowsReplacement(wideTarget))
         return nullptr;
@@ -228,8 +225,7 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
     return nullptr;
 }
 
-bool ReplacementFile::write(const char* bytes, std::size_t size)
-{
+bool ReplacementFile::write(const char* bytes, std::size_t size) {
     if (m_handle == kClosed || m_failed)
         return false;
     if (!writeAll(handleOf(m_handle), bytes, size))
@@ -237,8 +233,7 @@ bool ReplacementFile::write(const char* bytes, std::size_t size)
     return !m_failed;
 }
 
-bool ReplacementFile::commit()
-{
+bool ReplacementFile::commit() {
     if (m_handle == kClosed)
         return false;
     const HANDLE file = handleOf(m_handle);
@@ -258,8 +253,7 @@ bool ReplacementFile::commit()
     return true;
 }
 
-void ReplacementFile::discard()
-{
+void ReplacementFile::discard() {
     if (m_handle != kClosed) {
         ::CloseHandle(handleOf(m_handle));
         m_handle = kClosed;

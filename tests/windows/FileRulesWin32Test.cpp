@@ -15,15 +15,14 @@ namespace {
 
 const std::string kOldImage = "the previous image, kept byte for byte";
 
-std::string createError(const std::string& image)
-{
-    return std::string("error ") + messages::kCannotCreateImage + image + " | " + messages::kOpenCaption;
+std::string createError(const std::string& image) {
+    return std::string("error ") + messages::kCannotCreateImage + image + " | " +
+           messages::kOpenCaption;
 }
 
 class FileRules : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_TRUE(writeBytes(sheet, readBytes(fixture("sheets\\fields.txt"))));
         ASSERT_TRUE(writeBytes(image, kOldImage));
     }
@@ -31,9 +30,9 @@ protected:
     /// Runs the job with the trace in the scratch folder.
     JobRun convert() { return runJob(sheet, scratch / "debug.txt"); }
 
-    void expectOnlyOurFiles()
-    {
-        EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"debug.txt", "seq.BIN", "seq.txt"}));
+    void expectOnlyOurFiles() {
+        EXPECT_EQ(namesIn(scratch.path()),
+                  (std::vector<std::string>{"debug.txt", "seq.BIN", "seq.txt"}));
     }
 
     ScratchFolder scratch;
@@ -41,8 +40,7 @@ protected:
     const std::string image = scratch / "seq.BIN";
 };
 
-TEST_F(FileRules, ReadOnlyImageIsRefusedAndKept)
-{
+TEST_F(FileRules, ReadOnlyImageIsRefusedAndKept) {
     ASSERT_TRUE(SetFileAttributesW(wide(image).c_str(), FILE_ATTRIBUTE_READONLY));
     const JobRun run = convert();
     EXPECT_EQ(run.errors(), std::vector<std::string>{createError(image)});
@@ -52,10 +50,10 @@ TEST_F(FileRules, ReadOnlyImageIsRefusedAndKept)
     expectOnlyOurFiles();
 }
 
-TEST_F(FileRules, ImageLockedByAnotherProgramIsRefusedAndKept)
-{
+TEST_F(FileRules, ImageLockedByAnotherProgramIsRefusedAndKept) {
     // Held open for reading with no sharing at all, as an editor may hold it.
-    const HANDLE lock = CreateFileW(wide(image).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE lock =
+        CreateFileW(wide(image).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     const JobRun run = convert();
     CloseHandle(lock);
@@ -64,8 +62,7 @@ TEST_F(FileRules, ImageLockedByAnotherProgramIsRefusedAndKept)
     expectOnlyOurFiles();
 }
 
-TEST_F(FileRules, FolderAtTheImageNameIsRefused)
-{
+TEST_F(FileRules, FolderAtTheImageNameIsRefused) {
     ASSERT_TRUE(DeleteFileW(wide(image).c_str()));
     ASSERT_TRUE(makeFolder(image));
     const JobRun run = convert();
@@ -75,21 +72,22 @@ TEST_F(FileRules, FolderAtTheImageNameIsRefused)
     expectOnlyOurFiles();
 }
 
-TEST_F(FileRules, LockedSheetCannotBeOpened)
-{
-    const HANDLE lock = CreateFileW(wide(sheet).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+TEST_F(FileRules, LockedSheetCannotBeOpened) {
+    const HANDLE lock =
+        CreateFileW(wide(sheet).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     const JobRun run = convert();
     CloseHandle(lock);
-    EXPECT_EQ(run.errors(), std::vector<std::string>{std::string("error ") + messages::kCannotOpenSheet +
-                                                     sheet + " | " + messages::kOpenCaption});
+    EXPECT_EQ(run.errors(),
+              std::vector<std::string>{std::string("error ") + messages::kCannotOpenSheet + sheet +
+                                       " | " + messages::kOpenCaption});
     EXPECT_EQ(readBytes(image), kOldImage);
 }
 
-TEST_F(FileRules, SheetOpenInAnEditorIsStillRead)
-{
-    const HANDLE editor = CreateFileW(wide(sheet).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+TEST_F(FileRules, SheetOpenInAnEditorIsStillRead) {
+    const HANDLE editor =
+        CreateFileW(wide(sheet).c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(editor, INVALID_HANDLE_VALUE);
     const JobRun run = convert();
     CloseHandle(editor);
@@ -97,8 +95,7 @@ TEST_F(FileRules, SheetOpenInAnEditorIsStillRead)
     EXPECT_EQ(readBytes(image), readBytes(fixture("expected\\fields.txt.BIN")));
 }
 
-TEST_F(FileRules, ReadOnlyTraceIsLeftAloneAndTheImageStillWritten)
-{
+TEST_F(FileRules, ReadOnlyTraceIsLeftAloneAndTheImageStillWritten) {
     const std::string oldTrace = "an older trace";
     ASSERT_TRUE(writeBytes(scratch / "debug.txt", oldTrace));
     ASSERT_TRUE(SetFileAttributesW(wide(scratch / "debug.txt").c_str(), FILE_ATTRIBUTE_READONLY));
@@ -111,8 +108,7 @@ TEST_F(FileRules, ReadOnlyTraceIsLeftAloneAndTheImageStillWritten)
 // Windows ignores the read-only attribute of a folder; what stops writing is
 // its security. Wine keeps no security on files, so there the runner hands us
 // a folder it made unwritable from the outside.
-TEST(ReadOnlyFolder, ImageCannotBeCreatedThere)
-{
+TEST(ReadOnlyFolder, ImageCannotBeCreatedThere) {
     const std::string folder = environment("VELLARO_READONLY_FOLDER");
     if (folder.empty())
         GTEST_SKIP() << "no read-only folder prepared (VELLARO_READONLY_FOLDER, holding seq.txt)";
@@ -130,8 +126,7 @@ TEST(ReadOnlyFolder, ImageCannotBeCreatedThere)
 
 // The runner mounts a small disk; filled up, the image write fails and the old
 // image stays.
-TEST(FullDisk, FailedWriteKeepsTheOldImage)
-{
+TEST(FullDisk, FailedWriteKeepsTheOldImage) {
     const std::string folder = environment("VELLARO_SMALL_DISK");
     if (folder.empty())
         GTEST_SKIP() << "no small disk prepared (VELLARO_SMALL_DISK)";
@@ -140,13 +135,14 @@ TEST(FullDisk, FailedWriteKeepsTheOldImage)
     ASSERT_TRUE(writeBytes(sheet, readBytes(fixture("sheets\\fields.txt"))));
     ASSERT_TRUE(writeBytes(image, kOldImage));
     {
-        const HANDLE filler = CreateFileW(wide(folder + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr,
-                                          CREATE_ALWAYS, 0, nullptr);
+        const HANDLE filler = CreateFileW(wide(folder + "\\filler").c_str(), GENERIC_WRITE, 0,
+                                          nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(filler, INVALID_HANDLE_VALUE);
         const std::string block(4096, 'f');
         DWORD written = 0;
-        while (WriteFile(filler, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
-               written > 0) {
+        while (
+            WriteFile(filler, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+            written > 0) {
         }
         while (WriteFile(filler, block.data(), 1, &written, nullptr) && written > 0) {
         }
@@ -154,8 +150,9 @@ TEST(FullDisk, FailedWriteKeepsTheOldImage)
     }
     ScratchFolder traceFolder;
     const JobRun run = runJob(sheet, traceFolder / "debug.txt");
-    EXPECT_EQ(run.errors(), std::vector<std::string>{std::string("error ") + messages::kCannotWriteImage +
-                                                     image + " | " + messages::kWriteCaption});
+    EXPECT_EQ(run.errors(),
+              std::vector<std::string>{std::string("error ") + messages::kCannotWriteImage + image +
+                                       " | " + messages::kWriteCaption});
     EXPECT_EQ(readBytes(image), kOldImage);
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"filler", "seq.BIN", "seq.txt"}));
     for (const char* name : {"filler", "seq.BIN", "seq.txt"})
@@ -163,8 +160,7 @@ TEST(FullDisk, FailedWriteKeepsTheOldImage)
 }
 
 /// A real symbolic link at @p link, or an empty reason why none could be made.
-std::string makeLink(const std::string& link, const std::string& target)
-{
+std::string makeLink(const std::string& link, const std::string& target) {
     if (!CreateSymbolicLinkW(wide(link).c_str(), wide(target).c_str(),
                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
         return "this system refuses to create symbolic links here (error " +
@@ -175,8 +171,7 @@ std::string makeLink(const std::string& link, const std::string& target)
     return {};
 }
 
-TEST(Links, TraceIsNeverWrittenThroughALink)
-{
+TEST(Links, TraceIsNeverWrittenThroughALink) {
     ScratchFolder scratch;
     const std::string victim = scratch / "victim.txt";
     ASSERT_TRUE(writeBytes(victim, "keep me"));
@@ -186,8 +181,7 @@ TEST(Links, TraceIsNeverWrittenThroughALink)
     EXPECT_EQ(readBytes(victim), "keep me");
 }
 
-TEST(Links, ImageReplacesALinkAndLeavesItsTarget)
-{
+TEST(Links, ImageReplacesALinkAndLeavesItsTarget) {
     ScratchFolder scratch;
     const std::string victim = scratch / "victim.BIN";
     ASSERT_TRUE(writeBytes(victim, "keep me"));
@@ -197,7 +191,8 @@ TEST(Links, ImageReplacesALinkAndLeavesItsTarget)
     const JobRun run = runJob(scratch / "seq.txt", scratch / "trace.txt");
     EXPECT_TRUE(run.errors().empty());
     EXPECT_EQ(readBytes(victim), "keep me");
-    EXPECT_EQ(GetFileAttributesW(wide(scratch / "seq.BIN").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(GetFileAttributesW(wide(scratch / "seq.BIN").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT,
+              0u);
     EXPECT_EQ(readBytes(scratch / "seq.BIN"), readBytes(fixture("expected\\fields.txt.BIN")));
 }
 

@@ -15,11 +15,12 @@ namespace vellaro::wintest {
 namespace {
 
 /// "{S}" stands for the scratch folder, "{D}" for its drive ("C:").
-std::string expand(std::string text, const std::string& scratch)
-{
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{S}", scratch},
-                                     std::pair<std::string, std::string>{"{D}", scratch.substr(0, 2)}}) {
-        for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+std::string expand(std::string text, const std::string& scratch) {
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"{S}", scratch},
+          std::pair<std::string, std::string>{"{D}", scratch.substr(0, 2)}}) {
+        for (auto at = text.find(key); at != std::string::npos;
+             at = text.find(key, at + value.size()))
             text.replace(at, key.size(), value);
     }
     return text;
@@ -33,12 +34,13 @@ struct PathCase {
     const char* imageFile; ///< where the image must appear, relative to {S}
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class WindowsPaths : public ::testing::TestWithParam<PathCase> {};
 
-TEST_P(WindowsPaths, ImageBesideSheetAndTraceInCurrentFolder)
-{
+TEST_P(WindowsPaths, ImageBesideSheetAndTraceInCurrentFolder) {
     const PathCase c = GetParam();
     ScratchFolder scratch;
     for (const char* folder : {"travail", "mes feuilles", "data.v2"})
@@ -56,9 +58,11 @@ TEST_P(WindowsPaths, ImageBesideSheetAndTraceInCurrentFolder)
     }
 
     EXPECT_TRUE(run.errors().empty()) << run.errors().front();
-    EXPECT_EQ(run.events.front(), std::string("title ") + messages::kTitlePrefix + "[" + sheet + "]");
+    EXPECT_EQ(run.events.front(),
+              std::string("title ") + messages::kTitlePrefix + "[" + sheet + "]");
     EXPECT_EQ(run.events.back(), std::string("status ") + messages::kFinished + sheet);
-    EXPECT_EQ(readBytes(imageFile), readBytes(fixture(std::string("expected\\") + c.fixture + ".BIN")));
+    EXPECT_EQ(readBytes(imageFile),
+              readBytes(fixture(std::string("expected\\") + c.fixture + ".BIN")));
     EXPECT_EQ(readBytes(scratch / "travail\\debug.txt"),
               readBytes(fixture(std::string("expected\\") + c.fixture + ".debug.txt")));
     // Nothing else appeared beside the sheet: no temporary file, no trace.
@@ -73,29 +77,29 @@ TEST_P(WindowsPaths, ImageBesideSheetAndTraceInCurrentFolder)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, WindowsPaths,
-    ::testing::Values(
-        PathCase{"drive_and_backslashes", "fields.txt", "{S}\\mes feuilles\\seq.txt",
-                 "mes feuilles\\seq.txt", "mes feuilles\\seq.BIN"},
-        PathCase{"forward_slashes_upper_case", "text-rules.txt", "{S}/mes feuilles/SEQ.TXT",
-                 "mes feuilles\\SEQ.TXT", "mes feuilles\\SEQ.BIN"},
-        PathCase{"no_extension", "noext", "{S}\\mes feuilles\\noext", "mes feuilles\\noext",
-                 "mes feuilles\\noext.BIN"},
-        PathCase{"two_dots", "my.seq.txt", "{S}\\mes feuilles\\my.seq.txt", "mes feuilles\\my.seq.txt",
-                 "mes feuilles\\my.seq.BIN"},
-        PathCase{"dot_in_folder_only", "long-line.txt", "{S}\\data.v2\\seq", "data.v2\\seq",
-                 "data.v2\\seq.BIN"},
-        PathCase{"accented_name", "lines257.txt", "{S}\\mes feuilles\\séquence été.txt",
-                 "mes feuilles\\séquence été.txt", "mes feuilles\\séquence été.BIN"},
-        PathCase{"relative", "lines300.txt", "..\\mes feuilles\\rel.txt", "mes feuilles\\rel.txt",
-                 "mes feuilles\\rel.BIN"},
-        PathCase{"drive_relative", "hold-step0.txt", "{D}local.txt", "travail\\local.txt",
-                 "travail\\local.BIN"}),
+    ::testing::Values(PathCase{"drive_and_backslashes", "fields.txt", "{S}\\mes feuilles\\seq.txt",
+                               "mes feuilles\\seq.txt", "mes feuilles\\seq.BIN"},
+                      PathCase{"forward_slashes_upper_case", "text-rules.txt",
+                               "{S}/mes feuilles/SEQ.TXT", "mes feuilles\\SEQ.TXT",
+                               "mes feuilles\\SEQ.BIN"},
+                      PathCase{"no_extension", "noext", "{S}\\mes feuilles\\noext",
+                               "mes feuilles\\noext", "mes feuilles\\noext.BIN"},
+                      PathCase{"two_dots", "my.seq.txt", "{S}\\mes feuilles\\my.seq.txt",
+                               "mes feuilles\\my.seq.txt", "mes feuilles\\my.seq.BIN"},
+                      PathCase{"dot_in_folder_only", "long-line.txt", "{S}\\data.v2\\seq",
+                               "data.v2\\seq", "data.v2\\seq.BIN"},
+                      PathCase{"accented_name", "lines257.txt",
+                               "{S}\\mes feuilles\\séquence été.txt",
+                               "mes feuilles\\séquence été.txt", "mes feuilles\\séquence été.BIN"},
+                      PathCase{"relative", "lines300.txt", "..\\mes feuilles\\rel.txt",
+                               "mes feuilles\\rel.txt", "mes feuilles\\rel.BIN"},
+                      PathCase{"drive_relative", "hold-step0.txt", "{D}local.txt",
+                               "travail\\local.txt", "travail\\local.BIN"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The temporary image is longer than the image: near the length limit of plain
 // names it must still be made, or a sheet that fits could not be converted.
-TEST(WindowsPaths, ImageNearTheLengthLimitOfNames)
-{
+TEST(WindowsPaths, ImageNearTheLengthLimitOfNames) {
     ScratchFolder scratch;
     std::string folder = scratch.path();
     while (folder.size() < 220) {
@@ -106,12 +110,12 @@ TEST(WindowsPaths, ImageNearTheLengthLimitOfNames)
     ASSERT_TRUE(writeBytes(sheet, readBytes(fixture("sheets\\fields.txt"))));
     const JobRun run = runJob(sheet, scratch / "debug.txt");
     EXPECT_TRUE(run.errors().empty()) << run.errors().front();
-    EXPECT_EQ(readBytes(sheet.substr(0, sheet.size() - 4) + ".BIN"), readBytes(fixture("expected\\fields.txt.BIN")));
+    EXPECT_EQ(readBytes(sheet.substr(0, sheet.size() - 4) + ".BIN"),
+              readBytes(fixture("expected\\fields.txt.BIN")));
     EXPECT_EQ(namesIn(folder).size(), 2u);
 }
 
-TEST(WindowsPaths, MissingSheetIsReportedWithItsPathAndTouchesNothing)
-{
+TEST(WindowsPaths, MissingSheetIsReportedWithItsPathAndTouchesNothing) {
     ScratchFolder scratch;
     const std::string sheet = scratch / "absent feuille.txt";
     JobRun run;
@@ -124,20 +128,20 @@ TEST(WindowsPaths, MissingSheetIsReportedWithItsPathAndTouchesNothing)
                                    messages::kOpenCaption);
     EXPECT_EQ(run.events.back(), std::string("status ") + messages::kFinished + sheet);
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"debug.txt"});
-    EXPECT_EQ(readBytes(scratch / "debug.txt"), readBytes(fixture("expected\\missing-sheet.debug.txt")));
+    EXPECT_EQ(readBytes(scratch / "debug.txt"),
+              readBytes(fixture("expected\\missing-sheet.debug.txt")));
 }
 
 // The converter itself, started as Windows starts programs: the names reach
 // it through the wide command line, so any file name works.
 class Converter : public ::testing::Test {
-protected:
+  protected:
     struct Result {
         DWORD exitCode = 0xFFFFFFFF;
         std::string errors;
     };
 
-    static Result run(const std::string& arguments, const std::string& folder)
-    {
+    static Result run(const std::string& arguments, const std::string& folder) {
         Result result;
         const std::string errorsPath = folder + "\\stderr.txt";
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -165,11 +169,11 @@ protected:
     }
 
     /// Resolved once, while the current folder is still the one the tests started in.
-    static const std::string& converter()
-    {
+    static const std::string& converter() {
         static const std::string path = [] {
             wchar_t full[MAX_PATH + 1];
-            const DWORD length = GetFullPathNameW(wide(VELLARO_CONVERT).c_str(), MAX_PATH + 1, full, nullptr);
+            const DWORD length =
+                GetFullPathNameW(wide(VELLARO_CONVERT).c_str(), MAX_PATH + 1, full, nullptr);
             return utf8(std::wstring(full, length));
         }();
         return path;
@@ -178,8 +182,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(exists(converter())) << converter(); }
 };
 
-TEST_F(Converter, ConvertsSheetsWhoseNamesLeaveTheAnsiCodePage)
-{
+TEST_F(Converter, ConvertsSheetsWhoseNamesLeaveTheAnsiCodePage) {
     ScratchFolder scratch;
     const std::string first = scratch / "feuille Ω été.txt";
     const std::string second = scratch / "σειρά";
@@ -189,20 +192,21 @@ TEST_F(Converter, ConvertsSheetsWhoseNamesLeaveTheAnsiCodePage)
     const Result result = run("\"" + first + "\" \"" + second + "\"", scratch.path());
 
     EXPECT_EQ(result.exitCode, 0u) << result.errors;
-    EXPECT_EQ(readBytes(scratch / "feuille Ω été.BIN"), readBytes(fixture("expected\\fields.txt.BIN")));
+    EXPECT_EQ(readBytes(scratch / "feuille Ω été.BIN"),
+              readBytes(fixture("expected\\fields.txt.BIN")));
     EXPECT_EQ(readBytes(scratch / "σειρά.BIN"), readBytes(fixture("expected\\noext.BIN")));
     // The trace is the last sheet's, in the folder the converter was started in.
     EXPECT_EQ(readBytes(scratch / "debug.txt"), readBytes(fixture("expected\\noext.debug.txt")));
 }
 
-TEST_F(Converter, ReportsAMissingSheetWithItsUtf8Name)
-{
+TEST_F(Converter, ReportsAMissingSheetWithItsUtf8Name) {
     ScratchFolder scratch;
     const std::string sheet = scratch / "absente é.txt";
     const Result result = run("\"" + sheet + "\"", scratch.path());
     EXPECT_EQ(result.exitCode, 1u);
-    EXPECT_NE(result.errors.find(std::string("vellaro-convert: ") + messages::kCannotOpenSheet + sheet),
-              std::string::npos)
+    EXPECT_NE(
+        result.errors.find(std::string("vellaro-convert: ") + messages::kCannotOpenSheet + sheet),
+        std::string::npos)
         << result.errors;
 }
 
