@@ -1,0 +1,65 @@
+// Turns the application icon's XPM into the files the platforms want:
+//   vellaro-icons ico ICON.xpm OUT.ico        the 16-colour Windows icon
+//   vellaro-icons png ICON.xpm SIZE OUT.png   a SIZE x SIZE picture for the desktop's theme
+// Larger sizes are whole multiples, scaled without smoothing so the pixel art stays sharp.
+
+#include "IconFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "vellaro-icons: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (!((mode == "ico" && argc == 4) || (mode == "png" && argc == 5))) {
+        std::fprintf(stderr, "usage: vellaro-icons ico ICON.xpm OUT.ico\n"
+                             "       vellaro-icons png ICON.xpm SIZE OUT.png\n");
+        return 2;
+    }
+    const QString input = QString::fromLocal8Bit(argv[2]);
+    const QString output = QString::fromLocal8Bit(argv[argc - 1]);
+    const QImage icon(input, "XPM");
+    if (icon.isNull())
+        return fail("cannot read " + input);
+    QDir().mkpath(QFileInfo(output).absolutePath());
+
+    if (mode == "ico") {
+        QByteArray bytes;
+        try {
+            bytes = vellaro::icons::sixteenColourIcon(icon);
+        } catch (const std::exception& e) {
+            return fail(input + ": " + e.what());
+        }
+        QFile file(output);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size() || !file.flush())
+            return fail("cannot write " + output);
+        return 0;
+    }
+
+    bool ok = false;
+    const int size = QString::fromLocal8Bit(argv[3]).toInt(&ok);
+    if (!ok || size < icon.width() || size % icon.width() != 0 || icon.width() != icon.height())
+        return fail("SIZE must be a whole multiple of the icon's side");
+    const QImage scaled =
+        icon.convertToFormat(QImage::Format_ARGB32)
+            .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!scaled.save(output, "PNG"))
+        return fail("cannot write " + output);
+    return 0;
+}
