@@ -2,6 +2,7 @@
 #include "ui_About.h"
 
 #include "Application.h"
+#include "Resources.h"
 
 #include <QPixmap>
 
@@ -9,6 +10,7 @@ namespace vellaro {
 
 TAPropos::TAPropos(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAPropos>())
 {
+    initResources();
     ui->setupUi(this);
     applyFormFont(*this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -1,11 +1,13 @@
 #include "Application.h"
 
 #include "ErrorBox.h"
+#include "Resources.h"
 #include "Unit1.h"
 
 #include "About.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -69,6 +71,8 @@ int runApplication(int argc, char** argv)
     VellaroApplication application(argc, argv);
     try {
         installFrenchTranslations(application);
+        initResources();
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/mainicon.xpm")));
         TForm1 form1;
         auto* aPropos = new TAPropos(&form1);
         form1.setAboutBox(aPropos);

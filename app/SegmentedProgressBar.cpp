@@ -1,17 +1,17 @@
 #include "SegmentedProgressBar.h"
 
-#include <QStyleFactory>
 #include <QStyleOptionProgressBar>
 
 namespace vellaro {
 
 SegmentedProgressBar::SegmentedProgressBar(QWidget* parent) : QProgressBar(parent)
 {
-    // The classic style draws the bar in blocks; the bar owns it so it lives as long.
-    if (QStyle* blocks = QStyleFactory::create(QStringLiteral("Windows"))) {
-        blocks->setParent(this);
-        setStyle(blocks);
-    }
+    // A sunken box filled with separate blocks, 6 px wide with 2 px between them.
+    setStyleSheet(QStringLiteral(
+        "QProgressBar { border: 1px solid; border-color: palette(dark) palette(light)"
+        " palette(light) palette(dark); background: palette(button); padding: 1px; }"
+        "QProgressBar::chunk { background-color: palette(highlight); width: 6px;"
+        " margin-right: 2px; }"));
 }
 
 void SegmentedProgressBar::initStyleOption(QStyleOptionProgressBar* option) const

@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "ImageList.h"
 #include "OpenDialog.h"
+#include "Resources.h"
 #include "WindowJobListener.h"
 
 #include "Configuration.h"
@@ -53,6 +54,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    initResources();
+    setWindowIcon(QIcon(QStringLiteral(":/images/mainicon.xpm")));
     ui->ClientArea->setBackgroundRole(QPalette::Button);
     ui->ClientArea->setAutoFillBackground(true);
 

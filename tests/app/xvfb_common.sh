@@ -1,7 +1,11 @@
 # Shared by the scripts that run the real Vellaro in a real X server.
 # Sourced (POSIX sh); sets $work, $DISPLAY and helpers, cleans up at exit.
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/vellaro.log" ] && sed "s/^/  Vellaro: /" "$work/vellaro.log" >&2
+    exit 1
+}
 
 # Without Xvfb or xdotool the test cannot run: skipped here, a failure in CI.
 require_tools() {
