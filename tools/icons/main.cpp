@@ -56,9 +56,14 @@ int main(int argc, char** argv)
     const int size = QString::fromLocal8Bit(argv[3]).toInt(&ok);
     if (!ok || size < icon.width() || size % icon.width() != 0 || icon.width() != icon.height())
         return fail("SIZE must be a whole multiple of the icon's side");
-    const QImage scaled =
-        icon.convertToFormat(QImage::Format_ARGB32)
-            .scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Each pixel becomes a square block; done here rather than by QImage::scaled, which
+    // hands large pictures to a thread pool.
+    const QImage source = icon.convertToFormat(QImage::Format_ARGB32);
+    const int factor = size / icon.width();
+    QImage scaled(size, size, QImage::Format_ARGB32);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            scaled.setPixel(x, y, source.pixel(x / factor, y / factor));
     if (!scaled.save(output, "PNG"))
         return fail("cannot write " + output);
     return 0;
