@@ -571,6 +571,45 @@ public:
         roundPad(cx, cy, 3.0, kGold);
     }
 
+    // Flux left round the joints after soldering: an uneven amber film on the mask.
+    void flux(double cx, double cy, double hx, double hy, double spread)
+    {
+        const Rgb amber = hex(0x8A7A28);
+        m_raster.paint(cx - hx - spread, cy - hy - spread, cx + hx + spread, cy + hy + spread,
+                       [=](double x, double y) { return sdBox(x, y, cx, cy, hx, hy, 2.0) - spread; },
+                       [&](Sample& s, double d, double x, double y) {
+                           if (s.metal > 0.5f || s.height > 1.0f)
+                               return;
+                           const double patch = 0.5 + 0.5 * fractalNoise(m_seed + 51, x / 5.0, y / 5.0, 3);
+                           const double k = 0.45 * patch * smoothstep(0.0, 2.5, -d);
+                           s.colour = mix(s.colour, scaled(amber, 0.5f), static_cast<float>(k));
+                           s.spec = std::max(s.spec, static_cast<float>(0.6 * k + s.spec));
+                       });
+    }
+
+    // A few specks of dust and lint.
+    void dust(int count)
+    {
+        Random random(m_seed ^ 0xD057u);
+        for (int i = 0; i < count; ++i) {
+            const double cx = random.range(4, m_raster.width() - 4);
+            const double cy = random.range(4, m_raster.height() - 4);
+            const double r = random.range(0.25, 0.6);
+            const Rgb grey = scaled(hex(0xD8D4CC), static_cast<float>(random.range(0.6, 1.0)));
+            const double len = random.uniform() < 0.3 ? random.range(2.0, 6.0) : 0.0;
+            const double angle = random.range(-1.0, 1.0);
+            const double ex = cx + len * angle, ey = cy + len * std::sqrt(1.0 - angle * angle);
+            m_raster.paint(std::min(cx, ex) - 1, std::min(cy, ey) - 1, std::max(cx, ex) + 1,
+                           std::max(cy, ey) + 1,
+                           [=](double x, double y) { return sdSegment(x, y, cx, cy, ex, ey, r); },
+                           [&](Sample& s, double, double, double) {
+                               s.colour = mix(s.colour, grey, 0.6f);
+                               s.metal *= 0.4f;
+                               s.spec *= 0.3f;
+                           });
+        }
+    }
+
 private:
     static Point sideDir(int side)
     {
@@ -850,11 +889,11 @@ void paintBoard(Raster& raster, std::uint32_t seed)
     p.testPoint(144, 36);
 
     p.quadFlat(ux, uy, 24, 11, 4.0);
-    p.marking("VLR40", ux - 14.2, uy - 8, 1.0, hex(0x76767A));
-    p.marking("2417A", ux - 14.2, uy + 2, 1.0, hex(0x6A6A6E));
+    p.marking("VLR40", ux - 14.2, uy - 8, 1.0, hex(0x505054));
+    p.marking("2417A", ux - 14.2, uy + 2, 1.0, hex(0x48484C));
     p.smallOutline(176, 80, 11, 27, 8, 6.8, 7.0);
-    p.marking("K16", 176 - 8.7, 66, 1.0, hex(0x76767A));
-    p.marking("0921", 176 - 9.2, 76, 0.8, hex(0x6A6A6E));
+    p.marking("K16", 176 - 8.7, 66, 1.0, hex(0x505054));
+    p.marking("0921", 176 - 9.2, 76, 0.8, hex(0x48484C));
     p.crystal(58, 160);
     p.electrolytic(172, 165);
     p.chipPart(46, 50, true, false);   // C2
@@ -872,6 +911,13 @@ void paintBoard(Raster& raster, std::uint32_t seed)
     p.chipPart(40, 128, true, true);  // R6
     p.led(196, 196);
     p.header(22, 210, 6, 14.0);
+
+    p.flux(ux, uy, 31, 31, 4.0);
+    p.flux(176, 80, 20, 27, 3.0);
+    p.flux(58, 160, 33, 6, 3.0);
+    p.flux(122, 152, 7, 22, 2.5);
+    p.flux(172, 186, 20, 3, 2.5);
+    p.dust(14);
 }
 
 } // namespace vellaro::aboutpicture

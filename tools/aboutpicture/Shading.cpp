@@ -34,6 +34,9 @@ double powi(double x, int n)
 // Both positions in picture pixels; z is up from the board.
 constexpr Vec kLamp = {-60.0, -80.0, 190.0};
 constexpr Vec kCamera = {113.0, 118.0, 430.0};
+// Squared distance from the lamp to the board's middle: full strength there.
+constexpr double kLampReach = (113.0 - kLamp.x) * (113.0 - kLamp.x) +
+                              (113.0 - kLamp.y) * (113.0 - kLamp.y) + kLamp.z * kLamp.z;
 constexpr Rgb kLampColour = {1.00f, 0.95f, 0.87f};
 constexpr Rgb kRoomColour = {0.20f, 0.215f, 0.24f};
 
@@ -124,7 +127,10 @@ RgbImage develop(const Raster& raster, std::uint64_t grainSeed)
             const double visible = lampVisibility(raster, x, y, s.height, maxHeight);
             const double hollow = blurred[static_cast<std::size_t>(sy) * sw + sx] - s.height;
             const double ambient = std::clamp(1.0 - 0.10 * hollow, 0.35, 1.0);
-            const double diffuse = std::max(0.0, dot(n, l)) / l.z;
+            // The lamp is near: its light falls off across the board.
+            const Vec toLamp = kLamp - p;
+            const double falloff = kLampReach / dot(toLamp, toLamp);
+            const double diffuse = falloff * std::max(0.0, dot(n, l)) / l.z;
             const double highlight =
                 s.spec * powi(std::max(0.0, dot(n, halfway)), static_cast<int>(s.gloss));
 
@@ -137,7 +143,7 @@ RgbImage develop(const Raster& raster, std::uint64_t grainSeed)
 
             Rgb out;
             // Plastics too show a faint, broad reflection of the softbox.
-            const double sheen = 0.05 * powi(std::max(0.0, dot(r, l)), 3) * (0.4 + 0.6 * visible);
+            const double sheen = 0.10 * powi(std::max(0.0, dot(r, l)), 5) * (0.4 + 0.6 * visible);
             const auto channel = [&](float albedo, float lamp, float room) {
                 const double plastic =
                     albedo * (room * 1.6 * ambient + lamp * diffuse * visible) + sheen * lamp;
