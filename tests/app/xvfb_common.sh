@@ -92,6 +92,9 @@ quit_by_menu() {
     wait_until 10 more_app_windows_than "$before" || fail "the Fichier menu did not open"
     xdotool key q
     wait_until 15 sh -c "! kill -0 $app_pid" || fail "Vellaro did not end after Quitter"
-    wait "$app_pid" 2>/dev/null
+    wait "$app_pid"
+    status=$?
     app_pid=
+    # A sanitizer's report shows in the exit status.
+    [ "$status" -eq 0 ] || fail "Vellaro ended with status $status"
 }
