@@ -76,7 +76,9 @@ TEST(ApplicationIcon, WindowsIconHoldsTheSamePixels)
 {
     const QByteArray ico = readAll(VELLARO_RESOURCES_DIR "/images/mainicon.ico");
     ASSERT_GE(ico.size(), 22);
-    const auto u8 = [&](int at) { return static_cast<unsigned>(static_cast<std::uint8_t>(ico[at])); };
+    const auto u8 = [&](int at) {
+        return static_cast<unsigned>(static_cast<std::uint8_t>(ico[at]));
+    };
     const auto u16 = [&](int at) { return u8(at) | u8(at + 1) << 8; };
     EXPECT_EQ(u16(2), 1u) << "an icon file";
     EXPECT_EQ(u16(4), 1u) << "one image";
@@ -106,14 +108,16 @@ struct JpegLayout {
     bool jfif = false;
     std::map<int, int> frameMarkers; // SOFn marker -> count
     int precision = 0, width = 0, height = 0;
-    std::string components;          // id and sampling byte per component, as "1:22 2:11 ..."
+    std::string components; // id and sampling byte per component, as "1:22 2:11 ..."
     bool reachedScan = false;
 };
 
 JpegLayout readLayout(const QByteArray& jpeg)
 {
     JpegLayout layout;
-    const auto u8 = [&](qsizetype at) { return static_cast<int>(static_cast<std::uint8_t>(jpeg.at(at))); };
+    const auto u8 = [&](qsizetype at) {
+        return static_cast<int>(static_cast<std::uint8_t>(jpeg.at(at)));
+    };
     if (jpeg.size() < 4 || u8(0) != 0xFF || u8(1) != 0xD8)
         return layout;
     qsizetype at = 2;

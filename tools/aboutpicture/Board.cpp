@@ -13,9 +13,18 @@ namespace {
 struct Point {
     double x = 0, y = 0;
 };
-Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-Point operator*(Point a, double k) { return {a.x * k, a.y * k}; }
+Point operator+(Point a, Point b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+Point operator-(Point a, Point b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+Point operator*(Point a, double k)
+{
+    return {a.x * k, a.y * k};
+}
 
 constexpr double kRoot2 = 1.41421356237309505;
 
@@ -35,7 +44,7 @@ const Material kAluminium = {hex(0xD6D9DE), 0.55f, 30, 1};
 const Material kBlackPlastic = {hex(0x141416), 0.2f, 12, 0};
 
 class Painter {
-public:
+  public:
     Painter(Raster& raster, std::uint32_t seed) : m_raster(raster), m_seed(seed) {}
 
     // --- the bare board ---------------------------------------------------------------
@@ -51,13 +60,13 @@ public:
 
     void board()
     {
-        m_raster.paint(0, 0, m_raster.width(), m_raster.height(),
-                       [](double, double) { return -1.0; },
-                       [&](Sample& s, double, double x, double y) {
-                           apply(s, kMask);
-                           s.colour = maskColour(x, y, kMask.colour);
-                           s.height = 0;
-                       });
+        m_raster.paint(
+            0, 0, m_raster.width(), m_raster.height(), [](double, double) { return -1.0; },
+            [&](Sample& s, double, double x, double y) {
+                apply(s, kMask);
+                s.colour = maskColour(x, y, kMask.colour);
+                s.height = 0;
+            });
     }
 
     // Copper under the mask: lighter and raised a little, with softened edges.
@@ -107,41 +116,45 @@ public:
     // A rectangular pad in its mask opening.
     void pad(double cx, double cy, double hx, double hy, double r = 0.4)
     {
-        m_raster.paint(cx - hx - 1, cy - hy - 1, cx + hx + 1, cy + hy + 1,
-                       [=](double x, double y) { return sdBox(x, y, cx, cy, hx + 0.5, hy + 0.5, r); },
-                       [&](Sample& s, double, double x, double y) {
-                           apply(s, kMask);
-                           s.colour = scaled(maskColour(x, y, hex(0x4A5A22)), 0.8f);
-                           s.height = 0.05f;
-                       });
-        m_raster.paint(cx - hx, cy - hy, cx + hx, cy + hy,
-                       [=](double x, double y) { return sdBox(x, y, cx, cy, hx, hy, r); },
-                       [&](Sample& s, double, double x, double y) {
-                           apply(s, kGold);
-                           const double grain = 0.06 * valueNoise(m_seed + 9, x * 1.7, y * 1.7);
-                           s.colour = scaled(kGold.colour, static_cast<float>(1.0 + grain));
-                           s.height = 0.15f;
-                       });
+        m_raster.paint(
+            cx - hx - 1, cy - hy - 1, cx + hx + 1, cy + hy + 1,
+            [=](double x, double y) { return sdBox(x, y, cx, cy, hx + 0.5, hy + 0.5, r); },
+            [&](Sample& s, double, double x, double y) {
+                apply(s, kMask);
+                s.colour = scaled(maskColour(x, y, hex(0x4A5A22)), 0.8f);
+                s.height = 0.05f;
+            });
+        m_raster.paint(
+            cx - hx, cy - hy, cx + hx, cy + hy,
+            [=](double x, double y) { return sdBox(x, y, cx, cy, hx, hy, r); },
+            [&](Sample& s, double, double x, double y) {
+                apply(s, kGold);
+                const double grain = 0.06 * valueNoise(m_seed + 9, x * 1.7, y * 1.7);
+                s.colour = scaled(kGold.colour, static_cast<float>(1.0 + grain));
+                s.height = 0.15f;
+            });
     }
 
     void roundPad(double cx, double cy, double radius, const Material& metal)
     {
-        m_raster.paint(cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1,
-                       [=](double x, double y) { return sdCircle(x, y, cx, cy, radius); },
-                       [&](Sample& s, double d, double, double) {
-                           apply(s, metal);
-                           s.height = static_cast<float>(0.15 + 0.25 * smoothstep(0, 0.8, -d));
-                       });
+        m_raster.paint(
+            cx - radius - 1, cy - radius - 1, cx + radius + 1, cy + radius + 1,
+            [=](double x, double y) { return sdCircle(x, y, cx, cy, radius); },
+            [&](Sample& s, double d, double, double) {
+                apply(s, metal);
+                s.height = static_cast<float>(0.15 + 0.25 * smoothstep(0, 0.8, -d));
+            });
     }
 
     void hole(double cx, double cy, double radius)
     {
-        m_raster.paint(cx - radius, cy - radius, cx + radius, cy + radius,
-                       [=](double x, double y) { return sdCircle(x, y, cx, cy, radius); },
-                       [&](Sample& s, double d, double, double) {
-                           apply(s, kHole);
-                           s.height = static_cast<float>(-2.0 * smoothstep(0, 0.6, -d));
-                       });
+        m_raster.paint(
+            cx - radius, cy - radius, cx + radius, cy + radius,
+            [=](double x, double y) { return sdCircle(x, y, cx, cy, radius); },
+            [&](Sample& s, double d, double, double) {
+                apply(s, kHole);
+                s.height = static_cast<float>(-2.0 * smoothstep(0, 0.6, -d));
+            });
     }
 
     void via(double cx, double cy, bool tented)
@@ -149,12 +162,13 @@ public:
         if (tented) {
             copper(cx - 3, cy - 3, cx + 3, cy + 3,
                    [=](double x, double y) { return sdCircle(x, y, cx, cy, 2.1); });
-            m_raster.paint(cx - 1.2, cy - 1.2, cx + 1.2, cy + 1.2,
-                           [=](double x, double y) { return sdCircle(x, y, cx, cy, 0.9); },
-                           [&](Sample& s, double d, double, double) {
-                               s.colour = scaled(s.colour, 0.45f);
-                               s.height = static_cast<float>(0.32 - 0.5 * smoothstep(0, 0.9, -d));
-                           });
+            m_raster.paint(
+                cx - 1.2, cy - 1.2, cx + 1.2, cy + 1.2,
+                [=](double x, double y) { return sdCircle(x, y, cx, cy, 0.9); },
+                [&](Sample& s, double d, double, double) {
+                    s.colour = scaled(s.colour, 0.45f);
+                    s.height = static_cast<float>(0.32 - 0.5 * smoothstep(0, 0.9, -d));
+                });
             return;
         }
         roundPad(cx, cy, 2.2, kTin);
@@ -166,39 +180,40 @@ public:
     void ink(double x0, double y0, double x1, double y1, double width)
     {
         const double r = width / 2;
-        m_raster.paint(std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r,
-                       std::max(y0, y1) + r,
-                       [=](double x, double y) { return sdSegment(x, y, x0, y0, x1, y1, r); },
-                       [&](Sample& s, double, double x, double y) { inkSample(s, x, y); });
+        m_raster.paint(
+            std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r, std::max(y0, y1) + r,
+            [=](double x, double y) { return sdSegment(x, y, x0, y0, x1, y1, r); },
+            [&](Sample& s, double, double x, double y) { inkSample(s, x, y); });
     }
 
     void inkRing(double cx, double cy, double radius, double width)
     {
-        m_raster.paint(cx - radius - width, cy - radius - width, cx + radius + width,
-                       cy + radius + width,
-                       [=](double x, double y) {
-                           return std::fabs(sdCircle(x, y, cx, cy, radius)) - width / 2;
-                       },
-                       [&](Sample& s, double, double x, double y) { inkSample(s, x, y); });
+        m_raster.paint(
+            cx - radius - width, cy - radius - width, cx + radius + width, cy + radius + width,
+            [=](double x, double y) {
+                return std::fabs(sdCircle(x, y, cx, cy, radius)) - width / 2;
+            },
+            [&](Sample& s, double, double x, double y) { inkSample(s, x, y); });
     }
 
     void inkDot(double cx, double cy, double radius)
     {
-        m_raster.paint(cx - radius, cy - radius, cx + radius, cy + radius,
-                       [=](double x, double y) { return sdCircle(x, y, cx, cy, radius); },
-                       [&](Sample& s, double, double x, double y) { inkSample(s, x, y); });
+        m_raster.paint(
+            cx - radius, cy - radius, cx + radius, cy + radius,
+            [=](double x, double y) { return sdCircle(x, y, cx, cy, radius); },
+            [&](Sample& s, double, double x, double y) { inkSample(s, x, y); });
     }
 
     void legend(std::string_view text, double x, double y, double cell = 1.0)
     {
         layoutText(text, x, y, cell, [&](double gx, double gy) {
             const double c = cell / 2;
-            m_raster.paint(gx - 0.2, gy - 0.2, gx + cell + 0.2, gy + cell + 0.2,
-                           [=](double px, double py) {
-                               return sdBox(px, py, gx + c, gy + c, c * 0.92 + 0.08, c * 0.92 + 0.08,
-                                            c * 0.5);
-                           },
-                           [&](Sample& s, double, double px, double py) { inkSample(s, px, py); });
+            m_raster.paint(
+                gx - 0.2, gy - 0.2, gx + cell + 0.2, gy + cell + 0.2,
+                [=](double px, double py) {
+                    return sdBox(px, py, gx + c, gy + c, c * 0.92 + 0.08, c * 0.92 + 0.08, c * 0.5);
+                },
+                [&](Sample& s, double, double px, double py) { inkSample(s, px, py); });
         });
     }
 
@@ -206,16 +221,16 @@ public:
     void marking(std::string_view text, double x, double y, double cell, Rgb colour)
     {
         layoutText(text, x, y, cell, [&](double gx, double gy) {
-            m_raster.paint(gx, gy, gx + cell, gy + cell,
-                           [=](double px, double py) {
-                               return sdBox(px, py, gx + cell / 2, gy + cell / 2, cell * 0.48,
-                                            cell * 0.48);
-                           },
-                           [&](Sample& s, double, double, double) {
-                               s.colour = colour;
-                               s.metal *= 0.3f;
-                               s.spec *= 0.5f;
-                           });
+            m_raster.paint(
+                gx, gy, gx + cell, gy + cell,
+                [=](double px, double py) {
+                    return sdBox(px, py, gx + cell / 2, gy + cell / 2, cell * 0.48, cell * 0.48);
+                },
+                [&](Sample& s, double, double, double) {
+                    s.colour = colour;
+                    s.metal *= 0.3f;
+                    s.spec *= 0.5f;
+                });
         });
     }
 
@@ -225,31 +240,33 @@ public:
     void body(double cx, double cy, double hx, double hy, double height, const Material& m,
               double bevel = 1.4, double corner = 0.8)
     {
-        m_raster.paint(cx - hx, cy - hy, cx + hx, cy + hy,
-                       [=](double x, double y) { return sdBox(x, y, cx, cy, hx, hy, corner); },
-                       [&](Sample& s, double d, double x, double y) {
-                           apply(s, m);
-                           const double t = 0.05 * fractalNoise(m_seed + 5, x * 0.9, y * 0.9, 2);
-                           s.colour = scaled(m.colour, static_cast<float>(1.0 + t));
-                           s.height = static_cast<float>(height * (0.55 + 0.45 * smoothstep(0, bevel, -d)));
-                       });
+        m_raster.paint(
+            cx - hx, cy - hy, cx + hx, cy + hy,
+            [=](double x, double y) { return sdBox(x, y, cx, cy, hx, hy, corner); },
+            [&](Sample& s, double d, double x, double y) {
+                apply(s, m);
+                const double t = 0.05 * fractalNoise(m_seed + 5, x * 0.9, y * 0.9, 2);
+                s.colour = scaled(m.colour, static_cast<float>(1.0 + t));
+                s.height = static_cast<float>(height * (0.55 + 0.45 * smoothstep(0, bevel, -d)));
+            });
     }
 
     // Solder joint on a pad: a low, shiny, concave-topped fillet.
     void fillet(double cx, double cy, double hx, double hy, double peak, Point towardPart)
     {
-        m_raster.paint(cx - hx, cy - hy, cx + hx, cy + hy,
-                       [=](double x, double y) { return sdBox(x, y, cx, cy, hx, hy, 0.6); },
-                       [&](Sample& s, double d, double x, double y) {
-                           apply(s, kSolder);
-                           // Rises toward the part, rounds off at the pad's edge.
-                           const double along = ((x - cx) * towardPart.x / std::max(hx, 1e-9) +
-                                                 (y - cy) * towardPart.y / std::max(hy, 1e-9));
-                           const double ramp = std::clamp(0.5 + 0.5 * along, 0.0, 1.0);
-                           s.height = std::max(
-                               s.height, static_cast<float>(0.2 + smoothstep(0, 0.9, -d) *
-                                                                      (0.3 + peak * ramp * ramp)));
-                       });
+        m_raster.paint(
+            cx - hx, cy - hy, cx + hx, cy + hy,
+            [=](double x, double y) { return sdBox(x, y, cx, cy, hx, hy, 0.6); },
+            [&](Sample& s, double d, double x, double y) {
+                apply(s, kSolder);
+                // Rises toward the part, rounds off at the pad's edge.
+                const double along = ((x - cx) * towardPart.x / std::max(hx, 1e-9) +
+                                      (y - cy) * towardPart.y / std::max(hy, 1e-9));
+                const double ramp = std::clamp(0.5 + 0.5 * along, 0.0, 1.0);
+                s.height =
+                    std::max(s.height, static_cast<float>(0.2 + smoothstep(0, 0.9, -d) *
+                                                                    (0.3 + peak * ramp * ramp)));
+            });
     }
 
     // A gull-wing lead from the body edge at `from` outward along `dir` (unit, axis).
@@ -261,23 +278,24 @@ public:
         const double x1 = std::max(from.x, to.x) + halfWidth + 1;
         const double y0 = std::min(from.y, to.y) - halfWidth - 1;
         const double y1 = std::max(from.y, to.y) + halfWidth + 1;
-        m_raster.paint(x0, y0, x1, y1,
-                       [=](double x, double y) {
-                           const Point p = Point{x, y} - from;
-                           const double a = p.x * dir.x + p.y * dir.y;
-                           const double c = p.x * side.x + p.y * side.y;
-                           return std::max(std::max(-a, a - length), std::fabs(c) - halfWidth);
-                       },
-                       [&](Sample& s, double, double x, double y) {
-                           const Point p = Point{x, y} - from;
-                           const double a = (p.x * dir.x + p.y * dir.y) / length;
-                           // Shoulder, bend down, foot.
-                           double h = top;
-                           if (a > 0.25)
-                               h = top - (top - 0.45) * smoothstep(0.25, 0.6, a);
-                           apply(s, kTin);
-                           s.height = std::max(s.height, static_cast<float>(h));
-                       });
+        m_raster.paint(
+            x0, y0, x1, y1,
+            [=](double x, double y) {
+                const Point p = Point{x, y} - from;
+                const double a = p.x * dir.x + p.y * dir.y;
+                const double c = p.x * side.x + p.y * side.y;
+                return std::max(std::max(-a, a - length), std::fabs(c) - halfWidth);
+            },
+            [&](Sample& s, double, double x, double y) {
+                const Point p = Point{x, y} - from;
+                const double a = (p.x * dir.x + p.y * dir.y) / length;
+                // Shoulder, bend down, foot.
+                double h = top;
+                if (a > 0.25)
+                    h = top - (top - 0.45) * smoothstep(0.25, 0.6, a);
+                apply(s, kTin);
+                s.height = std::max(s.height, static_cast<float>(h));
+            });
     }
 
     void quadFlat(double cx, double cy, double half, int perSide, double pitch)
@@ -354,17 +372,17 @@ public:
         body(cx, cy, bx, by, height, resistor ? kEpoxy : kCeramic, 0.9, 0.5);
         // Metal end caps over the body's ends.
         for (int e : {-1, 1}) {
-            const Point c = vertical ? Point{cx, cy + e * (hl - 1.0)} : Point{cx + e * (hl - 1.0), cy};
-            m_raster.paint(c.x - 3.6, c.y - 3.6, c.x + 3.6, c.y + 3.6,
-                           [=](double x, double y) {
-                               return sdBox(x, y, c.x, c.y, vertical ? hw : 1.1, vertical ? 1.1 : hw,
-                                            0.5);
-                           },
-                           [&](Sample& s, double d, double, double) {
-                               apply(s, kTin);
-                               s.height = static_cast<float>(height *
-                                                             (0.6 + 0.4 * smoothstep(0, 0.7, -d)));
-                           });
+            const Point c =
+                vertical ? Point{cx, cy + e * (hl - 1.0)} : Point{cx + e * (hl - 1.0), cy};
+            m_raster.paint(
+                c.x - 3.6, c.y - 3.6, c.x + 3.6, c.y + 3.6,
+                [=](double x, double y) {
+                    return sdBox(x, y, c.x, c.y, vertical ? hw : 1.1, vertical ? 1.1 : hw, 0.5);
+                },
+                [&](Sample& s, double d, double, double) {
+                    apply(s, kTin);
+                    s.height = static_cast<float>(height * (0.6 + 0.4 * smoothstep(0, 0.7, -d)));
+                });
         }
         if (resistor)
             marking(vertical ? "" : "103", cx - 3.3, cy - 1.5, 0.43, hex(0xB8B8B0));
@@ -413,14 +431,15 @@ public:
         }
         body(cx, cy, 29, 11.5, 1.6, kBlackPlastic, 0.8, 2.0);
         // The can: a stadium with a rolled edge; brushed metal.
-        m_raster.paint(cx - 26, cy - 11, cx + 26, cy + 11,
-                       [=](double x, double y) { return sdBox(x, y, cx, cy, 25.5, 10.2, 10.2); },
-                       [&](Sample& s, double d, double x, double y) {
-                           apply(s, kNickel);
-                           const double brush = 0.05 * valueNoise(m_seed + 21, x * 0.15, y * 3.0);
-                           s.colour = scaled(kNickel.colour, static_cast<float>(1.0 + brush));
-                           s.height = static_cast<float>(1.6 + 6.4 * smoothstep(0, 3.2, -d));
-                       });
+        m_raster.paint(
+            cx - 26, cy - 11, cx + 26, cy + 11,
+            [=](double x, double y) { return sdBox(x, y, cx, cy, 25.5, 10.2, 10.2); },
+            [&](Sample& s, double d, double x, double y) {
+                apply(s, kNickel);
+                const double brush = 0.05 * valueNoise(m_seed + 21, x * 0.15, y * 3.0);
+                s.colour = scaled(kNickel.colour, static_cast<float>(1.0 + brush));
+                s.height = static_cast<float>(1.6 + 6.4 * smoothstep(0, 3.2, -d));
+            });
         marking("16.000", cx - 17.2, cy - 2.8, 0.95, hex(0x6A6C70));
     }
 
@@ -431,42 +450,45 @@ public:
             fillet(cx + e * 16, cy + 23.0, 3.0, 3.0, 1.0, {0, -1});
         }
         // Square base with the two chamfered corners on the + side (top).
-        m_raster.paint(cx - 20, cy - 20, cx + 20, cy + 20,
-                       [=](double x, double y) {
-                           const double box = sdBox(x, y, cx, cy, 19.5, 19.5, 0.8);
-                           const double chamfer = ((cy - 19.5 + 7.0) - y - std::fabs(x - cx) + 19.5) / kRoot2;
-                           return std::max(box, chamfer);
-                       },
-                       [&](Sample& s, double d, double, double) {
-                           apply(s, kBlackPlastic);
-                           s.height = static_cast<float>(2.8 * smoothstep(0, 1.0, -d));
-                       });
-        m_raster.paint(cx - 18, cy - 18, cx + 18, cy + 18,
-                       [=](double x, double y) { return sdCircle(x, y, cx, cy, 17.0); },
-                       [&](Sample& s, double d, double x, double y) {
-                           apply(s, kAluminium);
-                           const double r = -d; // distance in from the rim
-                           // Rolled rim, then the pressed groove, then the flat top.
-                           double h = 11.0 + 2.2 * smoothstep(0.0, 2.2, r);
-                           h -= 0.9 * (1.0 - smoothstep(0.0, 0.9, std::fabs(r - 3.6)));
-                           const double brush = 0.04 * valueNoise(m_seed + 23, x * 2.5, y * 2.5);
-                           s.colour = scaled(kAluminium.colour, static_cast<float>(1.0 + brush));
-                           // The dark sleeve marks the - side (bottom half) of the top.
-                           if (y > cy + 4.0 && r > 0.4 && r < 11.0) {
-                               s.colour = hex(0x1E2430);
-                               s.metal = 0.15f;
-                               s.spec = 0.3f;
-                           }
-                           s.height = static_cast<float>(h);
-                       });
+        m_raster.paint(
+            cx - 20, cy - 20, cx + 20, cy + 20,
+            [=](double x, double y) {
+                const double box = sdBox(x, y, cx, cy, 19.5, 19.5, 0.8);
+                const double chamfer = ((cy - 19.5 + 7.0) - y - std::fabs(x - cx) + 19.5) / kRoot2;
+                return std::max(box, chamfer);
+            },
+            [&](Sample& s, double d, double, double) {
+                apply(s, kBlackPlastic);
+                s.height = static_cast<float>(2.8 * smoothstep(0, 1.0, -d));
+            });
+        m_raster.paint(
+            cx - 18, cy - 18, cx + 18, cy + 18,
+            [=](double x, double y) { return sdCircle(x, y, cx, cy, 17.0); },
+            [&](Sample& s, double d, double x, double y) {
+                apply(s, kAluminium);
+                const double r = -d; // distance in from the rim
+                // Rolled rim, then the pressed groove, then the flat top.
+                double h = 11.0 + 2.2 * smoothstep(0.0, 2.2, r);
+                h -= 0.9 * (1.0 - smoothstep(0.0, 0.9, std::fabs(r - 3.6)));
+                const double brush = 0.04 * valueNoise(m_seed + 23, x * 2.5, y * 2.5);
+                s.colour = scaled(kAluminium.colour, static_cast<float>(1.0 + brush));
+                // The dark sleeve marks the - side (bottom half) of the top.
+                if (y > cy + 4.0 && r > 0.4 && r < 11.0) {
+                    s.colour = hex(0x1E2430);
+                    s.metal = 0.15f;
+                    s.spec = 0.3f;
+                }
+                s.height = static_cast<float>(h);
+            });
         // Vent: a K-shaped score on the top.
         const auto score = [&](Point a, Point b) {
-            m_raster.paint(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1,
-                           std::max(a.y, b.y) + 1,
-                           [=](double x, double y) { return sdSegment(x, y, a.x, a.y, b.x, b.y, 0.45); },
-                           [&](Sample& s, double d, double, double) {
-                               s.height -= static_cast<float>(0.5 * smoothstep(0, 0.45, -d));
-                           });
+            m_raster.paint(
+                std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1,
+                std::max(a.y, b.y) + 1,
+                [=](double x, double y) { return sdSegment(x, y, a.x, a.y, b.x, b.y, 0.45); },
+                [&](Sample& s, double d, double, double) {
+                    s.height -= static_cast<float>(0.5 * smoothstep(0, 0.45, -d));
+                });
         };
         score({cx - 2.5, cy - 8}, {cx - 2.5, cy + 2});
         score({cx - 2.5, cy - 3}, {cx + 4, cy - 8.5});
@@ -481,36 +503,37 @@ public:
         for (int i = 0; i < pins; ++i)
             roundPad(x0 + i * pitch, cy, 4.4, kGold);
         // Housing: one strip with a notch between neighbours.
-        m_raster.paint(x0 - pitch / 2 - 1, cy - pitch / 2 - 1, x0 + len + pitch / 2 + 1,
-                       cy + pitch / 2 + 1,
-                       [=](double x, double y) {
-                           return sdBox(x, y, x0 + len / 2, cy, len / 2 + pitch / 2 - 0.3,
-                                        pitch / 2 - 0.3, 0.8);
-                       },
-                       [&](Sample& s, double d, double x, double y) {
-                           apply(s, kBlackPlastic);
-                           const double t = 0.05 * fractalNoise(m_seed + 31, x * 0.8, y * 0.8, 2);
-                           s.colour = scaled(kBlackPlastic.colour, static_cast<float>(1.0 + t));
-                           const double u = (x - x0) / pitch + 0.5;
-                           const double f = u - std::floor(u); // 0 at a boundary between pins
-                           const double edge = std::min(f, 1.0 - f) * pitch;
-                           // V-notches cut into the long edges where two pins meet.
-                           const double fromEdge = pitch / 2 - std::fabs(y - cy);
-                           const double notch = 0.22 * (1.0 - smoothstep(0.0, 1.1, edge)) *
-                                                (1.0 - smoothstep(0.0, 2.0, fromEdge));
-                           s.height = static_cast<float>(10.0 * (1.0 - notch) *
-                                                         (0.6 + 0.4 * smoothstep(0, 1.2, -d)));
-                       });
+        m_raster.paint(
+            x0 - pitch / 2 - 1, cy - pitch / 2 - 1, x0 + len + pitch / 2 + 1, cy + pitch / 2 + 1,
+            [=](double x, double y) {
+                return sdBox(x, y, x0 + len / 2, cy, len / 2 + pitch / 2 - 0.3, pitch / 2 - 0.3,
+                             0.8);
+            },
+            [&](Sample& s, double d, double x, double y) {
+                apply(s, kBlackPlastic);
+                const double t = 0.05 * fractalNoise(m_seed + 31, x * 0.8, y * 0.8, 2);
+                s.colour = scaled(kBlackPlastic.colour, static_cast<float>(1.0 + t));
+                const double u = (x - x0) / pitch + 0.5;
+                const double f = u - std::floor(u); // 0 at a boundary between pins
+                const double edge = std::min(f, 1.0 - f) * pitch;
+                // V-notches cut into the long edges where two pins meet.
+                const double fromEdge = pitch / 2 - std::fabs(y - cy);
+                const double notch = 0.22 * (1.0 - smoothstep(0.0, 1.1, edge)) *
+                                     (1.0 - smoothstep(0.0, 2.0, fromEdge));
+                s.height =
+                    static_cast<float>(10.0 * (1.0 - notch) * (0.6 + 0.4 * smoothstep(0, 1.2, -d)));
+            });
         // Square posts with low pyramid tips.
         for (int i = 0; i < pins; ++i) {
             const double px = x0 + i * pitch;
-            m_raster.paint(px - 2.2, cy - 2.2, px + 2.2, cy + 2.2,
-                           [=](double x, double y) { return sdBox(x, y, px, cy, 1.9, 1.9, 0.3); },
-                           [&](Sample& s, double, double x, double y) {
-                               apply(s, kGold);
-                               const double m = std::max(std::fabs(x - px), std::fabs(y - cy));
-                               s.height = static_cast<float>(15.0 + 0.5 * (1.9 - m));
-                           });
+            m_raster.paint(
+                px - 2.2, cy - 2.2, px + 2.2, cy + 2.2,
+                [=](double x, double y) { return sdBox(x, y, px, cy, 1.9, 1.9, 0.3); },
+                [&](Sample& s, double, double x, double y) {
+                    apply(s, kGold);
+                    const double m = std::max(std::fabs(x - px), std::fabs(y - cy));
+                    s.height = static_cast<float>(15.0 + 0.5 * (1.9 - m));
+                });
         }
     }
 
@@ -521,31 +544,34 @@ public:
             fillet(cx + e * 5.8, cy, 1.6, 3.4, 1.4, {-1.0 * e, 0});
         }
         body(cx, cy, 5.0, 3.1, 1.2, {hex(0xE8E8E0), 0.2f, 10, 0}, 0.6, 0.4);
-        m_raster.paint(cx - 3.4, cy - 2.8, cx + 3.4, cy + 2.8,
-                       [=](double x, double y) { return sdBox(x, y, cx, cy, 3.2, 2.6, 1.2); },
-                       [&](Sample& s, double d, double, double) {
-                           apply(s, {hex(0xF2D24A), 0.9f, 60, 0});
-                           s.height = static_cast<float>(1.2 + 1.4 * smoothstep(0, 1.2, -d));
-                       });
-        m_raster.paint(cx - 0.8, cy - 0.8, cx + 0.8, cy + 0.8,
-                       [=](double x, double y) { return sdBox(x, y, cx, cy, 0.6, 0.6); },
-                       [&](Sample& s, double, double, double) { s.colour = hex(0x8A6A20); });
+        m_raster.paint(
+            cx - 3.4, cy - 2.8, cx + 3.4, cy + 2.8,
+            [=](double x, double y) { return sdBox(x, y, cx, cy, 3.2, 2.6, 1.2); },
+            [&](Sample& s, double d, double, double) {
+                apply(s, {hex(0xF2D24A), 0.9f, 60, 0});
+                s.height = static_cast<float>(1.2 + 1.4 * smoothstep(0, 1.2, -d));
+            });
+        m_raster.paint(
+            cx - 0.8, cy - 0.8, cx + 0.8, cy + 0.8,
+            [=](double x, double y) { return sdBox(x, y, cx, cy, 0.6, 0.6); },
+            [&](Sample& s, double, double, double) { s.colour = hex(0x8A6A20); });
     }
 
     void mountingHole(double cx, double cy)
     {
-        m_raster.paint(cx - 10, cy - 10, cx + 10, cy + 10,
-                       [=](double x, double y) { return sdCircle(x, y, cx, cy, 9.6); },
-                       [&](Sample& s, double, double x, double y) {
-                           apply(s, kMask);
-                           s.colour = maskColour(x, y, kLaminate);
-                           s.spec = 0.1f;
-                           s.height = 0;
-                       });
+        m_raster.paint(
+            cx - 10, cy - 10, cx + 10, cy + 10,
+            [=](double x, double y) { return sdCircle(x, y, cx, cy, 9.6); },
+            [&](Sample& s, double, double x, double y) {
+                apply(s, kMask);
+                s.colour = maskColour(x, y, kLaminate);
+                s.spec = 0.1f;
+                s.height = 0;
+            });
         roundPad(cx, cy, 8.2, kTin);
         for (int k = 0; k < 8; ++k) {
             static constexpr std::array<Point, 8> ring = {
-                Point{1, 0}, Point{0.7071, 0.7071}, Point{0, 1}, Point{-0.7071, 0.7071},
+                Point{1, 0},  Point{0.7071, 0.7071},   Point{0, 1},  Point{-0.7071, 0.7071},
                 Point{-1, 0}, Point{-0.7071, -0.7071}, Point{0, -1}, Point{0.7071, -0.7071}};
             hole(cx + ring[k].x * 6.4, cy + ring[k].y * 6.4, 0.6);
         }
@@ -554,14 +580,15 @@ public:
 
     void fiducial(double cx, double cy)
     {
-        m_raster.paint(cx - 5, cy - 5, cx + 5, cy + 5,
-                       [=](double x, double y) { return sdCircle(x, y, cx, cy, 4.8); },
-                       [&](Sample& s, double, double x, double y) {
-                           apply(s, kMask);
-                           s.colour = maskColour(x, y, kLaminate);
-                           s.spec = 0.08f;
-                           s.height = -0.1f;
-                       });
+        m_raster.paint(
+            cx - 5, cy - 5, cx + 5, cy + 5,
+            [=](double x, double y) { return sdCircle(x, y, cx, cy, 4.8); },
+            [&](Sample& s, double, double x, double y) {
+                apply(s, kMask);
+                s.colour = maskColour(x, y, kLaminate);
+                s.spec = 0.08f;
+                s.height = -0.1f;
+            });
         roundPad(cx, cy, 2.0, kGold);
     }
 
@@ -575,16 +602,17 @@ public:
     void flux(double cx, double cy, double hx, double hy, double spread)
     {
         const Rgb amber = hex(0x8A7A28);
-        m_raster.paint(cx - hx - spread, cy - hy - spread, cx + hx + spread, cy + hy + spread,
-                       [=](double x, double y) { return sdBox(x, y, cx, cy, hx, hy, 2.0) - spread; },
-                       [&](Sample& s, double d, double x, double y) {
-                           if (s.metal > 0.5f || s.height > 1.0f)
-                               return;
-                           const double patch = 0.5 + 0.5 * fractalNoise(m_seed + 51, x / 5.0, y / 5.0, 3);
-                           const double k = 0.45 * patch * smoothstep(0.0, 2.5, -d);
-                           s.colour = mix(s.colour, scaled(amber, 0.5f), static_cast<float>(k));
-                           s.spec = std::max(s.spec, static_cast<float>(0.6 * k + s.spec));
-                       });
+        m_raster.paint(
+            cx - hx - spread, cy - hy - spread, cx + hx + spread, cy + hy + spread,
+            [=](double x, double y) { return sdBox(x, y, cx, cy, hx, hy, 2.0) - spread; },
+            [&](Sample& s, double d, double x, double y) {
+                if (s.metal > 0.5f || s.height > 1.0f)
+                    return;
+                const double patch = 0.5 + 0.5 * fractalNoise(m_seed + 51, x / 5.0, y / 5.0, 3);
+                const double k = 0.45 * patch * smoothstep(0.0, 2.5, -d);
+                s.colour = mix(s.colour, scaled(amber, 0.5f), static_cast<float>(k));
+                s.spec = std::max(s.spec, static_cast<float>(0.6 * k + s.spec));
+            });
     }
 
     // A few specks of dust and lint.
@@ -599,18 +627,19 @@ public:
             const double len = random.uniform() < 0.3 ? random.range(2.0, 6.0) : 0.0;
             const double angle = random.range(-1.0, 1.0);
             const double ex = cx + len * angle, ey = cy + len * std::sqrt(1.0 - angle * angle);
-            m_raster.paint(std::min(cx, ex) - 1, std::min(cy, ey) - 1, std::max(cx, ex) + 1,
-                           std::max(cy, ey) + 1,
-                           [=](double x, double y) { return sdSegment(x, y, cx, cy, ex, ey, r); },
-                           [&](Sample& s, double, double, double) {
-                               s.colour = mix(s.colour, grey, 0.6f);
-                               s.metal *= 0.4f;
-                               s.spec *= 0.3f;
-                           });
+            m_raster.paint(
+                std::min(cx, ex) - 1, std::min(cy, ey) - 1, std::max(cx, ex) + 1,
+                std::max(cy, ey) + 1,
+                [=](double x, double y) { return sdSegment(x, y, cx, cy, ex, ey, r); },
+                [&](Sample& s, double, double, double) {
+                    s.colour = mix(s.colour, grey, 0.6f);
+                    s.metal *= 0.4f;
+                    s.spec *= 0.3f;
+                });
         }
     }
 
-private:
+  private:
     static Point sideDir(int side)
     {
         // 0 top, 1 right, 2 bottom, 3 left: outward directions.
@@ -621,27 +650,32 @@ private:
     static Point sidePoint(double cx, double cy, int side, double along, double out)
     {
         switch (side) {
-        case 0: return {cx + along, cy - out};
-        case 1: return {cx + out, cy + along};
-        case 2: return {cx + along, cy + out};
-        default: return {cx - out, cy + along};
+        case 0:
+            return {cx + along, cy - out};
+        case 1:
+            return {cx + out, cy + along};
+        case 2:
+            return {cx + along, cy + out};
+        default:
+            return {cx - out, cy + along};
         }
     }
 
     void dimple(double cx, double cy, double radius, double depth, bool polished)
     {
-        m_raster.paint(cx - radius, cy - radius, cx + radius, cy + radius,
-                       [=](double x, double y) { return sdCircle(x, y, cx, cy, radius); },
-                       [&](Sample& s, double d, double, double) {
-                           s.height -= static_cast<float>(depth * smoothstep(0, 0.6, -d));
-                           if (polished) {
-                               s.colour = scaled(s.colour, 0.8f);
-                               s.spec = 0.5f;
-                               s.gloss = 40;
-                           } else {
-                               s.spec *= 0.7f;
-                           }
-                       });
+        m_raster.paint(
+            cx - radius, cy - radius, cx + radius, cy + radius,
+            [=](double x, double y) { return sdCircle(x, y, cx, cy, radius); },
+            [&](Sample& s, double d, double, double) {
+                s.height -= static_cast<float>(depth * smoothstep(0, 0.6, -d));
+                if (polished) {
+                    s.colour = scaled(s.colour, 0.8f);
+                    s.spec = 0.5f;
+                    s.gloss = 40;
+                } else {
+                    s.spec *= 0.7f;
+                }
+            });
     }
 
     void inkSample(Sample& s, double x, double y)
@@ -715,10 +749,14 @@ void paintBoard(Raster& raster, std::uint32_t seed)
     const auto u1 = [&](int side, int i) {
         const double o = -20 + 4.0 * i;
         switch (side) {
-        case 0: return Point{ux + o, uy - 32};
-        case 1: return Point{ux + 32, uy + o};
-        case 2: return Point{ux + o, uy + 32};
-        default: return Point{ux - 32, uy + o};
+        case 0:
+            return Point{ux + o, uy - 32};
+        case 1:
+            return Point{ux + 32, uy + o};
+        case 2:
+            return Point{ux + o, uy + 32};
+        default:
+            return Point{ux - 32, uy + o};
         }
     };
     {
@@ -726,8 +764,7 @@ void paintBoard(Raster& raster, std::uint32_t seed)
         std::vector<Point> starts;
         for (int i = 0; i < 11; ++i)
             starts.push_back(u1(0, i));
-        addAll(bundle(starts, {0, -1},
-                      {{{100, 50}, unit(1, -1)}, {{72, 20.4}, {0, -1}}}, 60));
+        addAll(bundle(starts, {0, -1}, {{{100, 50}, unit(1, -1)}, {{72, 20.4}, {0, -1}}}, 60));
     }
     {
         // Left: the upper five leave diagonally off the left edge, the lower five drop
@@ -751,8 +788,7 @@ void paintBoard(Raster& raster, std::uint32_t seed)
             const Point s = u1(1, k + 1);
             const double ty = 80 + (k - 3.5) * 6.8;
             const double dy = ty - s.y;
-            const double x0 = 118 + (dy < 0 ? (7 - k) * 0.0 : 0.0);
-            add({s, {x0, s.y}, {x0 + std::fabs(dy), ty}, {160, ty}});
+            add({s, {118, s.y}, {118 + std::fabs(dy), ty}, {160, ty}});
         }
         add({u1(1, 0), {116, 68}, {120, 64}});
         vias.push_back({{120, 64}, false});
@@ -787,7 +823,7 @@ void paintBoard(Raster& raster, std::uint32_t seed)
     // Resistors' other ends, the crystal caps, the transistor and the light.
     for (int k = 0; k < 4; ++k) {
         const double y = 134 + 12 * k;
-        add({{127, y}, {138 - 0.0, y}, {142, y + 4}, {146, y + 4}});
+        add({{127, y}, {138, y}, {142, y + 4}, {146, y + 4}});
     }
     add({{30, 164}, {30, 177}});
     add({{86, 164}, {86, 177}});
@@ -838,9 +874,9 @@ void paintBoard(Raster& raster, std::uint32_t seed)
     for (const auto& [path, width] : traces)
         p.trace(path, width);
     // Stitching vias into the pour.
-    for (const Point v : {Point{140, 128}, Point{160, 128}, Point{210, 128}, Point{208, 140},
-                          Point{212, 190}, Point{160, 206}, Point{206, 220}, Point{176, 220},
-                          Point{138, 220}})
+    for (const Point v :
+         {Point{140, 128}, Point{160, 128}, Point{210, 128}, Point{208, 140}, Point{212, 190},
+          Point{160, 206}, Point{206, 220}, Point{176, 220}, Point{138, 220}})
         vias.push_back({v, true});
     for (const auto& [pos, tented] : vias)
         p.via(pos.x, pos.y, tented);
@@ -896,7 +932,7 @@ void paintBoard(Raster& raster, std::uint32_t seed)
     p.marking("0921", 176 - 9.2, 76, 0.8, hex(0x48484C));
     p.crystal(58, 160);
     p.electrolytic(172, 165);
-    p.chipPart(46, 50, true, false);   // C2
+    p.chipPart(46, 50, true, false);    // C2
     p.chipPart(114, 124, false, false); // C3
     p.chipPart(150, 122, true, false);  // C4
     p.chipPart(30, 182, true, false);   // C5

@@ -12,8 +12,8 @@ unsigned glyphRow(char c, int row);
 
 /// Calls dot(x, y) for the top-left corner of every lit cell of @p text set with cells of
 /// @p cell picture pixels from (x, y), one blank column between letters.
-template <class Dot> void layoutText(std::string_view text, double x, double y, double cell,
-                                     Dot&& dot)
+template <class Dot>
+void layoutText(std::string_view text, double x, double y, double cell, Dot&& dot)
 {
     for (const char c : text) {
         for (int row = 0; row < 7; ++row) {

@@ -112,7 +112,7 @@ std::array<std::array<std::int64_t, 8>, 8> makeBasis()
 }
 
 class BitWriter {
-public:
+  public:
     explicit BitWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
 
     void put(unsigned bits, int length)
@@ -130,7 +130,7 @@ public:
             put(1, 1);
     }
 
-private:
+  private:
     void flushByte()
     {
         m_out.push_back(m_byte);
@@ -153,19 +153,17 @@ struct Plane {
 };
 
 class Encoder {
-public:
+  public:
     explicit Encoder(int quality)
-        : m_lumaQ(scaledQuant(kLumaQuant, quality)),
-          m_chromaQ(scaledQuant(kChromaQuant, quality)), m_basis(makeBasis()),
-          m_dcLuma(buildCodes(kDcLuma)), m_acLuma(buildCodes(kAcLuma)),
+        : m_lumaQ(scaledQuant(kLumaQuant, quality)), m_chromaQ(scaledQuant(kChromaQuant, quality)),
+          m_basis(makeBasis()), m_dcLuma(buildCodes(kDcLuma)), m_acLuma(buildCodes(kAcLuma)),
           m_dcChroma(buildCodes(kDcChroma)), m_acChroma(buildCodes(kAcChroma))
     {
     }
 
     std::vector<std::uint8_t> encode(const RgbImage& image)
     {
-        if (image.width <= 0 || image.height <= 0 || image.width > 65535 ||
-            image.height > 65535 ||
+        if (image.width <= 0 || image.height <= 0 || image.width > 65535 || image.height > 65535 ||
             image.rgb.size() != static_cast<std::size_t>(image.width) * image.height * 3)
             throw std::invalid_argument("bad image size");
         makePlanes(image);
@@ -175,7 +173,7 @@ public:
         return std::move(m_out);
     }
 
-private:
+  private:
     void makePlanes(const RgbImage& image)
     {
         const int mcuX = (image.width + 15) / 16;
@@ -366,8 +364,8 @@ private:
         for (int my = 0; my < m_y.height / 16; ++my)
             for (int mx = 0; mx < m_y.width / 16; ++mx) {
                 for (int b = 0; b < 4; ++b) {
-                    const auto zz = transform(m_y, mx * 16 + (b % 2) * 8, my * 16 + (b / 2) * 8,
-                                              m_lumaQ);
+                    const auto zz =
+                        transform(m_y, mx * 16 + (b % 2) * 8, my * 16 + (b / 2) * 8, m_lumaQ);
                     encodeBlock(bits, zz, dcY, m_dcLuma, m_acLuma);
                 }
                 encodeBlock(bits, transform(m_cb, mx * 8, my * 8, m_chromaQ), dcCb, m_dcChroma,

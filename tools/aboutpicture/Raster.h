@@ -29,7 +29,10 @@ inline Rgb mix(Rgb a, Rgb b, float t)
 {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-inline Rgb scaled(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+inline Rgb scaled(Rgb a, float k)
+{
+    return {a.r * k, a.g * k, a.b * k};
+}
 
 /// One surface sample.
 struct Sample {
@@ -57,7 +60,7 @@ inline void apply(Sample& s, const Material& m)
 }
 
 class Raster {
-public:
+  public:
     /// @p width x @p height picture pixels, each sampled @p scale x @p scale times.
     Raster(int width, int height, int scale)
         : m_width(width), m_height(height), m_scale(scale),
@@ -106,7 +109,7 @@ public:
             }
     }
 
-private:
+  private:
     int m_width, m_height, m_scale;
     std::vector<Sample> m_samples;
 };
@@ -114,8 +117,7 @@ private:
 // Signed distances in picture pixels, negative inside.
 
 /// Box centred on (cx, cy) with half sizes (hx, hy) and corners rounded by @p r.
-inline double sdBox(double x, double y, double cx, double cy, double hx, double hy,
-                    double r = 0.0)
+inline double sdBox(double x, double y, double cx, double cy, double hx, double hy, double r = 0.0)
 {
     const double qx = std::fabs(x - cx) - hx + r, qy = std::fabs(y - cy) - hy + r;
     const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);

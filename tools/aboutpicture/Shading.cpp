@@ -12,11 +12,26 @@ namespace {
 struct Vec {
     double x = 0, y = 0, z = 0;
 };
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator*(Vec a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec normalised(Vec a) { return a * (1.0 / std::sqrt(dot(a, a))); }
+Vec operator+(Vec a, Vec b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec operator-(Vec a, Vec b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec operator*(Vec a, double k)
+{
+    return {a.x * k, a.y * k, a.z * k};
+}
+double dot(Vec a, Vec b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec normalised(Vec a)
+{
+    return a * (1.0 / std::sqrt(dot(a, a)));
+}
 
 // x^n for a small whole n, by squaring (no library pow, so no rounding that varies).
 double powi(double x, int n)
@@ -138,7 +153,8 @@ RgbImage develop(const Raster& raster, std::uint64_t grainSeed)
             const Vec r = n * (2.0 * dot(n, v)) - v;
             const double softbox = powi(std::max(0.0, dot(r, l)), 10);
             const double ceiling = powi(std::max(0.0, r.z), 3);
-            const double env = 0.08 + 0.62 * ceiling * ambient + 2.8 * softbox * (0.3 + 0.7 * visible);
+            const double env =
+                0.08 + 0.62 * ceiling * ambient + 2.8 * softbox * (0.3 + 0.7 * visible);
             const double m = s.metal;
 
             Rgb out;
@@ -182,11 +198,11 @@ RgbImage develop(const Raster& raster, std::uint64_t grainSeed)
             for (int k = 0; k < 3; ++k) {
                 // Soft shoulder, then gamma 2 back to sRGB-like values.
                 const double linear = rgb[k] / (1.0 + 0.25 * rgb[k]);
-                const double value = std::sqrt(std::max(0.0, linear)) + luma +
-                                     0.004 * grain.gaussian();
+                const double value =
+                    std::sqrt(std::max(0.0, linear)) + luma + 0.004 * grain.gaussian();
                 image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3 + k] =
-                    static_cast<std::uint8_t>(std::clamp(std::floor(value * 255.0 + 0.5), 0.0,
-                                                         255.0));
+                    static_cast<std::uint8_t>(
+                        std::clamp(std::floor(value * 255.0 + 0.5), 0.0, 255.0));
             }
         }
     return image;

@@ -8,7 +8,10 @@
 namespace vellaro::icons {
 namespace {
 
-void putU8(QByteArray& out, unsigned v) { out.append(static_cast<char>(v & 0xFF)); }
+void putU8(QByteArray& out, unsigned v)
+{
+    out.append(static_cast<char>(v & 0xFF));
+}
 void putU16(QByteArray& out, unsigned v)
 {
     putU8(out, v);
@@ -47,9 +50,9 @@ QByteArray sixteenColourIcon(const QImage& source)
     const unsigned bitmapSize = 40u + 16u * 4u + static_cast<unsigned>((xorStride + andStride) * h);
 
     QByteArray out;
-    putU16(out, 0); // ICONDIR
-    putU16(out, 1); // icon
-    putU16(out, 1); // one image
+    putU16(out, 0);                                      // ICONDIR
+    putU16(out, 1);                                      // icon
+    putU16(out, 1);                                      // one image
     putU8(out, w == 256 ? 0 : static_cast<unsigned>(w)); // ICONDIRENTRY
     putU8(out, h == 256 ? 0 : static_cast<unsigned>(h));
     putU8(out, 16);
@@ -83,8 +86,9 @@ QByteArray sixteenColourIcon(const QImage& source)
         for (int x = 0; x < w; ++x) {
             const QRgb p = image.pixel(x, y);
             const int index =
-                qAlpha(p) >= 128 ? static_cast<int>(palette.indexOf(qRgb(qRed(p), qGreen(p), qBlue(p))))
-                                 : 0;
+                qAlpha(p) >= 128
+                    ? static_cast<int>(palette.indexOf(qRgb(qRed(p), qGreen(p), qBlue(p))))
+                    : 0;
             row[x / 2] = static_cast<char>(row[x / 2] | (x % 2 == 0 ? index << 4 : index));
         }
         out.append(row);
