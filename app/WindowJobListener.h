@@ -15,7 +15,7 @@ class TForm1;
 /// (step progress, error box) end when the window has applied them or when
 /// the job is cancelled; nothing ever blocks on the window at close.
 class WindowJobListener final : public JobListener {
-public:
+  public:
     WindowJobListener(TForm1& form, std::shared_ptr<JobControl> control);
     ~WindowJobListener() override;
 
@@ -30,11 +30,11 @@ public:
     void resetProgress() override;
     void showError(const std::string& message, const std::string& caption) override;
 
-private:
+  private:
     /// What the job's thread and the window's thread share.
     struct Link {
         std::mutex mutex;
-        TForm1* form = nullptr; // null once detached
+        TForm1* form = nullptr;    // null once detached
         std::uint64_t applied = 0; // under the control's lock
     };
 

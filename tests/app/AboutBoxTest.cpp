@@ -24,12 +24,11 @@ using namespace vellaro::testing;
 class AboutBoxTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init() { m_store = std::make_unique<settings::testing::FreshStore>(); }
     void cleanup() { m_store.reset(); }
 
-    void asDesigned()
-    {
+    void asDesigned() {
         TAPropos about;
         QCOMPARE(about.objectName(), QStringLiteral("APropos"));
         QCOMPARE(about.windowTitle(), QStringLiteral("A Propos"));
@@ -61,8 +60,7 @@ private slots:
         QTRY_COMPARE(about.focusWidget(), ok); // first in tab order
     }
 
-    void pictureAtItsOwnSizeFromTheTopLeft()
-    {
+    void pictureAtItsOwnSizeFromTheTopLeft() {
         const QImage jpeg(QStringLiteral(":/images/about.jpg"));
         QCOMPARE(jpeg.size(), QSize(226, 226));
 
@@ -77,13 +75,12 @@ private slots:
         const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage source = jpeg.convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), QSize(209, 225));
-        for (const QPoint at : {QPoint(0, 0), QPoint(208, 0), QPoint(0, 224), QPoint(208, 224),
-                                QPoint(100, 117)})
+        for (const QPoint at :
+             {QPoint(0, 0), QPoint(208, 0), QPoint(0, 224), QPoint(208, 224), QPoint(100, 117)})
             QCOMPARE(shown.pixel(at), source.pixel(at));
     }
 
-    void shownModallyAndHiddenByEachWayOut()
-    {
+    void shownModallyAndHiddenByEachWayOut() {
         TForm1 form;
         QPointer<TAPropos> about = new TAPropos(&form);
         form.setAboutBox(about);
@@ -115,7 +112,7 @@ private slots:
         }
     }
 
-private:
+  private:
     std::unique_ptr<settings::testing::FreshStore> m_store;
 };
 

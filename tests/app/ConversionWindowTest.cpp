@@ -39,8 +39,7 @@ struct StepSeen {
     QString label;
 };
 
-QString nativePath(const QString& path)
-{
+QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
@@ -49,9 +48,8 @@ QString nativePath(const QString& path)
 class ConversionWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         m_store = std::make_unique<settings::testing::FreshStore>();
         LastFilePath().assign({});
         m_folder = std::make_unique<QTemporaryDir>();
@@ -61,16 +59,14 @@ private slots:
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
-    void cleanup()
-    {
+    void cleanup() {
         m_form.reset();
         QDir::setCurrent(m_startDir);
         m_folder.reset();
         m_store.reset();
     }
 
-    void openDialogAsConfigured()
-    {
+    void openDialogAsConfigured() {
         writeFile(path("seq"), sheetText(1));
         writeFile(path("b.txt"), sheetText(1));
         auto* dialog = child<TOpenDialog>(*m_form, "OpenDialog1");
@@ -94,13 +90,14 @@ private slots:
                 prefilled = name->text();
             directory = shown.directory().absolutePath();
             auto* model = shown.findChild<QFileSystemModel*>();
-            listsNameWithoutDot = model && QTest::qWaitFor([&] {
-                const QModelIndex folder = model->index(m_folder->path());
-                for (int row = 0; row < model->rowCount(folder); ++row)
-                    if (model->index(row, 0, folder).data().toString() == QLatin1String("seq"))
-                        return (model->index(row, 0, folder).flags() & Qt::ItemIsEnabled) != 0;
-                return false;
-            });
+            listsNameWithoutDot =
+                model && QTest::qWaitFor([&] {
+                    const QModelIndex folder = model->index(m_folder->path());
+                    for (int row = 0; row < model->rowCount(folder); ++row)
+                        if (model->index(row, 0, folder).data().toString() == QLatin1String("seq"))
+                            return (model->index(row, 0, folder).flags() & Qt::ItemIsEnabled) != 0;
+                    return false;
+                });
             return int(QDialog::Rejected);
         });
         child<QToolButton>(*m_form, "ToolButton2")->click();
@@ -115,16 +112,14 @@ private slots:
         QVERIFY(listsNameWithoutDot);
     }
 
-    void listingPatterns()
-    {
+    void listingPatterns() {
         QCOMPARE(TOpenDialog::listingPatterns({QStringLiteral("*.*")}),
                  QStringList{QStringLiteral("*")});
         QCOMPARE(TOpenDialog::listingPatterns({QStringLiteral("*.txt")}),
                  QStringList{QStringLiteral("*.txt")});
     }
 
-    void cancelledDialogChangesNothing()
-    {
+    void cancelledDialogChangesNothing() {
         child<TOpenDialog>(*m_form, "OpenDialog1")->setAnswer([](QFileDialog&) {
             return int(QDialog::Rejected);
         });
@@ -135,8 +130,7 @@ private slots:
         QCOMPARE(label()->text(), QStringLiteral("Transformation du fichier :"));
     }
 
-    void conversionFollowedByTheWindow()
-    {
+    void conversionFollowedByTheWindow() {
         const QString sheet = path("seq.txt");
         writeFile(sheet, sheetText(19));
         answerWith(sheet);
@@ -150,7 +144,8 @@ private slots:
         });
 
         QTest::mouseClick(toolButton, Qt::LeftButton);
-        const QString finished = QStringLiteral("Fin de la transformation du fichier:") + nativePath(sheet);
+        const QString finished =
+            QStringLiteral("Fin de la transformation du fichier:") + nativePath(sheet);
         QTRY_COMPARE_WITH_TIMEOUT(label()->text(), finished, 10000);
         QTRY_VERIFY(toolButton->isEnabled() && menuItem->isEnabled());
 
@@ -161,7 +156,8 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             QCOMPARE(steps[i].value, i + 1);
             QVERIFY(!steps[i].toolButtonEnabled && !steps[i].menuItemEnabled);
-            QCOMPARE(steps[i].label, QStringLiteral("Transformation du fichier:") + nativePath(sheet));
+            QCOMPARE(steps[i].label,
+                     QStringLiteral("Transformation du fichier:") + nativePath(sheet));
         }
         QCOMPARE(steps.last().value, 0);
         statusBarIsEmpty();
@@ -183,14 +179,14 @@ private slots:
         QCOMPARE(prefilled, QStringLiteral("seq.txt"));
     }
 
-    void missingSheetShowsTheJobsErrorBox()
-    {
+    void missingSheetShowsTheJobsErrorBox() {
         BoxRecorder boxes;
         const QString sheet = path("absent.txt");
         answerWith(sheet);
         child<QAction>(*m_form, "Ouvrir1")->trigger();
 
-        const QString finished = QStringLiteral("Fin de la transformation du fichier:") + nativePath(sheet);
+        const QString finished =
+            QStringLiteral("Fin de la transformation du fichier:") + nativePath(sheet);
         QTRY_COMPARE(label()->text(), finished);
         QCOMPARE(boxes.boxes().size(), 1);
         const ShownBox& box = boxes.boxes().front();
@@ -204,8 +200,7 @@ private slots:
         QVERIFY(child<QToolButton>(*m_form, "ToolButton2")->isEnabled());
     }
 
-    void jobWaitsForTheRealErrorBox()
-    {
+    void jobWaitsForTheRealErrorBox() {
         const QString sheet = path("absent.txt");
         answerWith(sheet);
         QString shownText;
@@ -228,8 +223,7 @@ private slots:
         QCOMPARE(labelWhileShown, QStringLiteral("Transformation du fichier :"));
     }
 
-    void closingDuringAJobLeavesTheOldImage()
-    {
+    void closingDuringAJobLeavesTheOldImage() {
         const QString sheet = path("long.txt");
         writeFile(sheet, sheetText(255) + "fin\r\n" + QByteArray(100000, 'x'));
         const QByteArray oldImage(4096, char(0xA5));
@@ -248,20 +242,18 @@ private slots:
         QVERIFY(bar->value() < bar->maximum());
     }
 
-private:
+  private:
     QString path(const QString& name) const { return m_folder->filePath(name); }
     QLabel* label() const { return child<QLabel>(*m_form, "Label1"); }
 
-    void answerWith(const QString& file)
-    {
+    void answerWith(const QString& file) {
         child<TOpenDialog>(*m_form, "OpenDialog1")->setAnswer([file](QFileDialog& shown) {
             shown.selectFile(file);
             return int(QDialog::Accepted);
         });
     }
 
-    void statusBarIsEmpty() const
-    {
+    void statusBarIsEmpty() const {
         auto* status = child<QStatusBar>(*m_form, "StatusBar1");
         QVERIFY(status->currentMessage().isEmpty());
         for (const QLabel* panel : status->findChildren<QLabel*>())

@@ -20,8 +20,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes block(const std::string& path, std::size_t size = LastFilePathBlock::kSize)
-{
+Bytes block(const std::string& path, std::size_t size = LastFilePathBlock::kSize) {
     Bytes bytes(size, 0);
     std::copy(path.begin(), path.end(), bytes.begin());
     return bytes;
@@ -39,16 +38,14 @@ Q_DECLARE_METATYPE(Bytes)
 class SettingsWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         m_store = std::make_unique<settings::testing::FreshStore>();
         LastFilePath().assign({});
     }
     void cleanup() { m_store.reset(); }
 
-    void storedValueAtShow_data()
-    {
+    void storedValueAtShow_data() {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<ValueType>("type");
         QTest::addColumn<Bytes>("data");
@@ -58,22 +55,26 @@ private slots:
 
         const QString ready = QStringLiteral("Vellaro ");
         const QString design = QStringLiteral("Form1");
-        QTest::newRow("first run: no key") << false << ValueType::Binary << Bytes{} << "" << ready << "";
+        QTest::newRow("first run: no key")
+            << false << ValueType::Binary << Bytes{} << "" << ready << "";
         QTest::newRow("binary, 260 bytes")
             << true << ValueType::Binary << block("/mes/seq.txt") << "" << ready << "/mes/seq.txt";
         QTest::newRow("binary, 100 bytes: path cleared")
             << true << ValueType::Binary << block("/mes/seq.txt", 100) << "" << ready << "";
         QTest::newRow("other type read as binary")
-            << true << ValueType::MultiString << block("/mes/seq.txt") << "" << ready << "/mes/seq.txt";
-        QTest::newRow("string") << true << ValueType::String << block("/a", 8) << kWrongType << design << "";
+            << true << ValueType::MultiString << block("/mes/seq.txt") << "" << ready
+            << "/mes/seq.txt";
+        QTest::newRow("string") << true << ValueType::String << block("/a", 8) << kWrongType
+                                << design << "";
         QTest::newRow("expandable string")
             << true << ValueType::ExpandString << block("/a", 8) << kWrongType << design << "";
-        QTest::newRow("number") << true << ValueType::Dword << Bytes{1, 0, 0, 0} << kWrongType << design << "";
+        QTest::newRow("number") << true << ValueType::Dword << Bytes{1, 0, 0, 0} << kWrongType
+                                << design << "";
         QTest::newRow("binary, 261 bytes")
-            << true << ValueType::Binary << block("/mes/seq.txt", 261) << kWrongType << design << "";
+            << true << ValueType::Binary << block("/mes/seq.txt", 261) << kWrongType << design
+            << "";
     }
-    void storedValueAtShow()
-    {
+    void storedValueAtShow() {
         QFETCH(bool, stored);
         QFETCH(ValueType, type);
         QFETCH(Bytes, data);
@@ -98,8 +99,7 @@ private slots:
         }
     }
 
-    void closeSavesTheWholeBlock()
-    {
+    void closeSavesTheWholeBlock() {
         // A longer path, then a shorter one: the tail of the first stays behind.
         QVERIFY(m_store->putValue(ValueType::Binary, block("/un/long/chemin/feuille.txt")));
         TForm1 form;
@@ -117,8 +117,7 @@ private slots:
         QCOMPARE(saved->data, expected);
     }
 
-    void shortValueIsSavedWhole()
-    {
+    void shortValueIsSavedWhole() {
         QVERIFY(m_store->putValue(ValueType::Binary, block("/mes/seq.txt", 100)));
         TForm1 form;
         form.show();
@@ -129,8 +128,7 @@ private slots:
         QCOMPARE(saved->data[0], std::uint8_t(0));
     }
 
-    void keyThatCannotBeCreatedSavesNothingSilently()
-    {
+    void keyThatCannotBeCreatedSavesNothingSilently() {
         const std::string why = m_store->makeKeyUncreatable();
         if (!why.empty())
             QSKIP(why.c_str());
@@ -143,8 +141,7 @@ private slots:
         QVERIFY(!m_store->keyExists());
     }
 
-    void unwritableValueIsReportedAndTheSecondCloseCloses()
-    {
+    void unwritableValueIsReportedAndTheSecondCloseCloses() {
         const std::string why = m_store->makeValueUnwritable();
         if (!why.empty())
             QSKIP(why.c_str());
@@ -164,7 +161,7 @@ private slots:
         QCOMPARE(boxes.boxes()[1].text, kNotWritten);
     }
 
-private:
+  private:
     std::unique_ptr<settings::testing::FreshStore> m_store;
 };
 

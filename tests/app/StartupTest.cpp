@@ -29,8 +29,7 @@ using namespace vellaro::testing;
 
 namespace {
 
-std::vector<std::uint8_t> pathBlock(const std::string& path)
-{
+std::vector<std::uint8_t> pathBlock(const std::string& path) {
     std::vector<std::uint8_t> block(LastFilePathBlock::kSize, 0);
     std::copy(path.begin(), path.end(), block.begin());
     return block;
@@ -41,62 +40,65 @@ std::vector<std::uint8_t> pathBlock(const std::string& path)
 class StartupTest : public QObject {
     Q_OBJECT
 
-private slots:
-    void init()
-    {
+  private slots:
+    void init() {
         m_store = std::make_unique<settings::testing::FreshStore>();
         LastFilePath().assign({});
     }
     void cleanup() { m_store.reset(); }
 
-    void titleFromExecutableName_data()
-    {
+    void titleFromExecutableName_data() {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "Vellaro" << "Vellaro";
-        QTest::newRow("upper case with extension") << "VELLARO.EXE" << "Vellaro";
-        QTest::newRow("up to the first dot") << "Vellaro.old.exe" << "Vellaro";
-        QTest::newRow("first character kept as it is") << "vELLARO" << "vellaro";
+        QTest::newRow("plain") << "Vellaro"
+                               << "Vellaro";
+        QTest::newRow("upper case with extension") << "VELLARO.EXE"
+                                                   << "Vellaro";
+        QTest::newRow("up to the first dot") << "Vellaro.old.exe"
+                                             << "Vellaro";
+        QTest::newRow("first character kept as it is") << "vELLARO"
+                                                       << "vellaro";
         QTest::newRow("accented") << QString::fromUtf8("ÉCRAN.EXE") << QString::fromUtf8("Écran");
-        QTest::newRow("nothing before the dot") << ".exe" << "";
+        QTest::newRow("nothing before the dot") << ".exe"
+                                                << "";
     }
-    void titleFromExecutableName()
-    {
+    void titleFromExecutableName() {
         QFETCH(QString, fileName);
         QFETCH(QString, title);
         QCOMPARE(vellaro::titleFromExecutableName(fileName), title);
     }
 
-    void standardErrorText_data()
-    {
+    void standardErrorText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Erreur" << "Erreur.";
-        QTest::newRow("already a dot") << "Erreur." << "Erreur.";
+        QTest::newRow("letter") << "Erreur"
+                                << "Erreur.";
+        QTest::newRow("already a dot") << "Erreur."
+                                       << "Erreur.";
         QTest::newRow("quote sorts before the dot")
             << QString::fromUtf8("Type de données incorrect pour 'Configuration'")
             << QString::fromUtf8("Type de données incorrect pour 'Configuration'");
-        QTest::newRow("bang sorts before") << "Erreur !" << "Erreur !";
-        QTest::newRow("slash sorts after") << "/tmp/" << "/tmp/.";
+        QTest::newRow("bang sorts before") << "Erreur !"
+                                           << "Erreur !";
+        QTest::newRow("slash sorts after") << "/tmp/"
+                                           << "/tmp/.";
         QTest::newRow("accented letter") << QString::fromUtf8("créé") << QString::fromUtf8("créé.");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
-    void standardErrorText()
-    {
+    void standardErrorText() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(vellaro::standardErrorText(message), shown);
     }
 
-    void qtSpeaksFrench()
-    {
+    void qtSpeaksFrench() {
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Ouvrir"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("Annuler"));
     }
 
-    void mainWindowAsDesigned()
-    {
+    void mainWindowAsDesigned() {
         TForm1 form;
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
@@ -180,9 +182,9 @@ private slots:
         QVERIFY(child<TOpenDialog>(form, "OpenDialog1"));
     }
 
-    void showLoadsTheSettingThenSetsTheCaption()
-    {
-        QVERIFY(m_store->putValue(settings::registry::ValueType::Binary, pathBlock("/mes/seq.txt")));
+    void showLoadsTheSettingThenSetsTheCaption() {
+        QVERIFY(
+            m_store->putValue(settings::registry::ValueType::Binary, pathBlock("/mes/seq.txt")));
         BoxRecorder boxes;
         TForm1 form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
@@ -196,16 +198,14 @@ private slots:
         QVERIFY(boxes.boxes().isEmpty());
     }
 
-    void captionShowsBracketsAsWritten()
-    {
+    void captionShowsBracketsAsWritten() {
         TForm1 form;
         form.show();
         form.applyTitle(QStringLiteral("Vellaro [/a/[*]/b.txt]"));
         QCOMPARE(form.windowHandle()->title(), QStringLiteral("Vellaro [/a/[*]/b.txt]"));
     }
 
-    void failureInACommandIsShownAndTheApplicationGoesOn()
-    {
+    void failureInACommandIsShownAndTheApplicationGoesOn() {
         BoxRecorder boxes;
         QTimer::singleShot(0, qApp, [] { throw std::runtime_error("Échec de la commande"); });
         QTRY_COMPARE(boxes.boxes().size(), 1);
@@ -220,7 +220,7 @@ private slots:
         QTRY_VERIFY(ranAfter);
     }
 
-private:
+  private:
     std::unique_ptr<settings::testing::FreshStore> m_store;
 };
 
