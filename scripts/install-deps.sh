@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: scripts/install-deps.sh run|test
+# Usage: scripts/install-deps.sh run|test|windows
 set -euo pipefail
 
-build=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-       qt6-translations-l10n libgl-dev)
-run=("${build[@]}" xvfb xauth)
-test=("${build[@]}" libgtest-dev googletest libbenchmark-dev xvfb xauth xdotool x11-utils
-      imagemagick g++-mingw-w64-x86-64 wine64 wine)
+build=(build-essential cmake ninja-build pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools
+       qt6-translations-l10n qt6-qpa-plugins fonts-liberation libgl-dev)
+windows=(cmake ninja-build g++ g++-mingw-w64-x86-64 wine64 wine googletest e2fsprogs)
+run=("${build[@]}")
+test=("${build[@]}" "${windows[@]}" libgtest-dev googletest libbenchmark-dev xvfb xauth xdotool
+      x11-utils imagemagick)
 
 case "${1:-}" in
     run) wanted=("${run[@]}") ;;
     test) wanted=("${test[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    windows) wanted=("${windows[@]}") ;;
+    *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()

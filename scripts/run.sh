@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and converts the sample sheet with the
-# headless converter, showing what it wrote.
+# Installs what is missing, builds, and starts Vellaro. Without a display it
+# converts the sample sheet with the headless converter instead and shows what
+# it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -8,6 +9,12 @@ scripts/install-deps.sh run
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLARO_BUILD_TESTS=OFF
 cmake --build build/release -j "$(nproc)"
 
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
+    echo "Starting Vellaro; choose a sheet with Fichier › Ouvrir (try $root/examples/sequence.txt)."
+    exec build/release/app/Vellaro
+fi
+
+echo "No display: converting the sample sheet with vellaro-convert instead."
 work=$(mktemp -d)
 cp examples/sequence.txt "$work/"
 (cd "$work" && "$root/build/release/cli/vellaro-convert" sequence.txt)

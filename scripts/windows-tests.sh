@@ -18,19 +18,7 @@ seed=${2:-$(date +%s)}
 jobs=$(nproc)
 
 # --- packages -----------------------------------------------------------------
-packages=(cmake ninja-build g++ g++-mingw-w64-x86-64 wine64 wine googletest e2fsprogs)
-missing=()
-for package in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    sudo=()
-    [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh windows
 
 # --- cross-build and native build for comparison ------------------------------
 echo "=== Windows cross-build ($win) ==="
