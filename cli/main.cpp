@@ -32,7 +32,8 @@ const char* const kUsage =
 
 bool convert(const std::string& sheetPath, bool showProgress)
 {
-    auto listener = std::make_shared<vellaro::cli::ConsoleListener>(sheetPath, stderr, showProgress);
+    auto listener =
+        std::make_shared<vellaro::cli::ConsoleListener>(sheetPath, stderr, showProgress);
     vellaro::JobSettings settings;
     settings.linePause = {};
     auto* job = new vellaro::TLecture(sheetPath, listener, std::move(settings));

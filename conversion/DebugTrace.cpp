@@ -13,7 +13,10 @@ constexpr std::size_t kNumberSize = 16;
 
 DebugTrace::DebugTrace() = default;
 
-DebugTrace::~DebugTrace() { close(); }
+DebugTrace::~DebugTrace()
+{
+    close();
+}
 
 bool DebugTrace::open(const std::string& path)
 {
@@ -48,7 +51,10 @@ char* DebugTrace::reserve(std::size_t size)
     return m_file ? m_buffer.get() + m_used : nullptr;
 }
 
-void DebugTrace::commit(char* end) { m_used = static_cast<std::size_t>(end - m_buffer.get()); }
+void DebugTrace::commit(char* end)
+{
+    m_used = static_cast<std::size_t>(end - m_buffer.get());
+}
 
 namespace {
 
@@ -59,7 +65,10 @@ template <std::size_t N> char* put(char* out, const char (&literal)[N])
     return out + N - 1;
 }
 
-char* put(char* out, int value) { return std::to_chars(out, out + kNumberSize, value).ptr; }
+char* put(char* out, int value)
+{
+    return std::to_chars(out, out + kNumberSize, value).ptr;
+}
 
 /// Sheet text, whose line feeds become CR LF.
 char* putText(char* out, const char* text)

@@ -18,7 +18,10 @@ constexpr bool isSpace(char c) noexcept
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-constexpr bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool isDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -60,7 +63,8 @@ LineReader::Result LineReader::readLine(LineBuffer& line)
         const char* stop = start + run;
         if (const auto* cr = static_cast<const char*>(std::memchr(start, kCarriageReturn, run)))
             stop = cr;
-        if (const auto* end = static_cast<const char*>(std::memchr(start, kEndOfData, stop - start)))
+        if (const auto* end =
+                static_cast<const char*>(std::memchr(start, kEndOfData, stop - start)))
             stop = end;
 
         const auto copied = static_cast<std::size_t>(stop - start);

@@ -41,7 +41,9 @@ public:
         bool keepImage = true;
         if (m_sheet && m_image) {
             m_lastFilePath.record(m_sheetPath);
-            send([&] { m_listener.setTitle(std::string(messages::kTitlePrefix) + "[" + m_sheetPath + "]"); });
+            send([&] {
+                m_listener.setTitle(std::string(messages::kTitlePrefix) + "[" + m_sheetPath + "]");
+            });
             send([&] { m_listener.enableOpen(false); });
             send([&] { m_listener.setStatus(messages::kConverting + m_sheetPath); });
             const PassResult read = readSheet();
@@ -67,7 +69,8 @@ public:
 private:
     void openFiles()
     {
-        m_sheet = m_settings.openSheet ? m_settings.openSheet(m_sheetPath) : openSheetFile(m_sheetPath);
+        m_sheet =
+            m_settings.openSheet ? m_settings.openSheet(m_sheetPath) : openSheetFile(m_sheetPath);
         if (m_sheet)
             m_image = ReplacementFile::create(m_imagePath);
         m_trace.open(m_settings.tracePath);

@@ -10,7 +10,10 @@
 namespace vellaro {
 namespace {
 
-int fdOf(long long handle) { return static_cast<int>(handle); }
+int fdOf(long long handle)
+{
+    return static_cast<int>(handle);
+}
 
 bool writeAll(int fd, const char* bytes, std::size_t size)
 {
@@ -92,11 +95,15 @@ std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
     return std::make_unique<FileSource>(fd);
 }
 
-OutputFile::~OutputFile() { close(); }
+OutputFile::~OutputFile()
+{
+    close();
+}
 
 std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return nullptr;
     return std::unique_ptr<OutputFile>(new OutputFile(fd));
@@ -116,7 +123,10 @@ bool OutputFile::close()
     return closed;
 }
 
-ReplacementFile::~ReplacementFile() { discard(); }
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
 
 std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target)
 {
@@ -141,13 +151,12 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::string tempPath = prefix + std::to_string(::getpid()) + "-" +
                                      std::to_string(counter++) + "-" + std::to_string(entropy());
-        const int fd = ::open(tempPath.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             if (mode != 0)
                 ::fchmod(fd, mode);
-            return std::unique_ptr<ReplacementFile>(
-                new ReplacementFile(fd, tempPath, target));
+            return std::unique_ptr<ReplacementFile>(new ReplacementFile(fd, tempPath, target));
         }
         if (errno != EEXIST)
             return nullptr;

@@ -19,17 +19,20 @@ namespace {
 // A closed handle is kept as -1, which is also INVALID_HANDLE_VALUE.
 constexpr long long kClosed = -1;
 
-HANDLE handleOf(long long handle) {
+HANDLE handleOf(long long handle)
+{
     return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle));
 }
-long long storedHandle(HANDLE handle) {
+long long storedHandle(HANDLE handle)
+{
     return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle));
 }
 
 /// The plain form of a name is limited to MAX_PATH characters, and the image's
 /// temporary file is some 30 longer than the image: long names go in the
 /// extended form, which must be a full path.
-std::wstring withinLengthLimit(std::wstring path) {
+std::wstring withinLengthLimit(std::wstring path)
+{
     constexpr std::size_t kPlainLimit = MAX_PATH - 12; // what CreateDirectoryW allows
     if (path.size() < kPlainLimit || path.rfind(L"\\\\?\\", 0) == 0)
         return path;
@@ -48,7 +51,8 @@ std::wstring withinLengthLimit(std::wstring path) {
 
 /// Our paths are UTF-8; the system's wide calls take UTF-16. An empty result
 /// means the path cannot be named (empty, or not valid UTF-8).
-std::wstring widePath(const std::string& path) {
+std::wstring widePath(const std::string& path)
+{
     if (path.empty() || path.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return {};
     const int size = static_cast<int>(path.size());
@@ -64,7 +68,8 @@ std::wstring widePath(const std::string& path) {
     return withinLengthLimit(std::move(wide));
 }
 
-bool writeAll(HANDLE file, const char* bytes, std::size_t size) {
+bool writeAll(HANDLE file, const char* bytes, std::size_t size)
+{
     constexpr std::size_t kChunk = 1u << 30;
     while (size > 0) {
         const DWORD wanted = static_cast<DWORD>(size < kChunk ? size : kChunk);
@@ -79,19 +84,22 @@ bool writeAll(HANDLE file, const char* bytes, std::size_t size) {
 
 /// Everything up to and including the last separator; a drive prefix ("C:")
 /// counts as one, since "C:name" is relative to that drive's folder.
-std::string folderPrefixOf(const std::string& path) {
+std::string folderPrefixOf(const std::string& path)
+{
     const auto separator = path.find_last_of("\\/:");
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-std::string nameOf(const std::string& path) {
+std::string nameOf(const std::string& path)
+{
     const auto separator = path.find_last_of("\\/:");
     return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 /// An existing target must be a plain file we may write and replace: not a
 /// folder, not marked read-only, and not held open by someone who forbids it.
-bool existingTargetAllowsReplacement(const std::wstring& target) {
+bool existingTargetAllowsReplacement(const std::wstring& target)
+{
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
@@ -114,13 +122,14 @@ bool existingTargetAllowsReplacement(const std::wstring& target) {
 }
 
 class FileSource final : public ByteSource {
-  public:
+public:
     explicit FileSource(HANDLE file) : m_file(file) {}
     ~FileSource() override { ::CloseHandle(m_file); }
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
-    long long read(char* buffer, std::size_t size) override {
+    long long read(char* buffer, std::size_t size) override
+    {
         const DWORD wanted = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
         DWORD count = 0;
         if (!::ReadFile(m_file, buffer, wanted, &count, nullptr))
@@ -128,18 +137,20 @@ class FileSource final : public ByteSource {
         return count;
     }
 
-    bool rewind() override {
+    bool rewind() override
+    {
         LARGE_INTEGER start{};
         return ::SetFilePointerEx(m_file, start, nullptr, FILE_BEGIN) != 0;
     }
 
-  private:
+private:
     HANDLE m_file;
 };
 
 } // namespace
 
-std::unique_ptr<ByteSource> openSheetFile(const std::string& path) {
+std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
+{
     const std::wstring wide = widePath(path);
     if (wide.empty())
         return nullptr;
@@ -158,11 +169,13 @@ std::unique_ptr<ByteSource> openSheetFile(const std::string& path) {
     return std::make_unique<FileSource>(file);
 }
 
-OutputFile::~OutputFile() {
+OutputFile::~OutputFile()
+{
     close();
 }
 
-std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
+std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
+{
     const std::wstring wide = widePath(path);
     if (wide.empty())
         return nullptr;
@@ -186,11 +199,13 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path) {
     return std::unique_ptr<OutputFile>(new OutputFile(storedHandle(file)));
 }
 
-bool OutputFile::write(const char* bytes, std::size_t size) {
+bool OutputFile::write(const char* bytes, std::size_t size)
+{
     return m_handle != kClosed && writeAll(handleOf(m_handle), bytes, size);
 }
 
-bool OutputFile::close() {
+bool OutputFile::close()
+{
     if (m_handle == kClosed)
         return true;
     const bool closed = ::CloseHandle(handleOf(m_handle)) != 0;
@@ -198,11 +213,13 @@ bool OutputFile::close() {
     return closed;
 }
 
-ReplacementFile::~ReplacementFile() {
+ReplacementFile::~ReplacementFile()
+{
     discard();
 }
 
-std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target) {
+std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target)
+{
     const std::wstring wideTarget = widePath(target);
     if (wideTarget.empty() || !existingTargetAllowsReplacement(wideTarget))
         return nullptr;
@@ -225,7 +242,8 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
     return nullptr;
 }
 
-bool ReplacementFile::write(const char* bytes, std::size_t size) {
+bool ReplacementFile::write(const char* bytes, std::size_t size)
+{
     if (m_handle == kClosed || m_failed)
         return false;
     if (!writeAll(handleOf(m_handle), bytes, size))
@@ -233,7 +251,8 @@ bool ReplacementFile::write(const char* bytes, std::size_t size) {
     return !m_failed;
 }
 
-bool ReplacementFile::commit() {
+bool ReplacementFile::commit()
+{
     if (m_handle == kClosed)
         return false;
     const HANDLE file = handleOf(m_handle);
@@ -253,7 +272,8 @@ bool ReplacementFile::commit() {
     return true;
 }
 
-void ReplacementFile::discard() {
+void ReplacementFile::discard()
+{
     if (m_handle != kClosed) {
         ::CloseHandle(handleOf(m_handle));
         m_handle = kClosed;
