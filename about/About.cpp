@@ -8,7 +8,8 @@
 
 namespace vellaro {
 
-TAPropos::TAPropos(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAPropos>()) {
+TAPropos::TAPropos(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAPropos>())
+{
     initResources();
     ui->setupUi(this);
     applyFormFont(*this);
@@ -30,7 +31,8 @@ TAPropos::TAPropos(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
 
 TAPropos::~TAPropos() = default;
 
-void TAPropos::OKClick() {
+void TAPropos::OKClick()
+{
     reject();
 }
 

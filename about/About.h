@@ -14,14 +14,14 @@ namespace vellaro {
 /// main window; OK, the system menu and the close box only hide it again.
 class TAPropos : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit TAPropos(QWidget* parent = nullptr);
     ~TAPropos() override;
 
-  private slots:
+private slots:
     void OKClick();
 
-  private:
+private:
     std::unique_ptr<Ui::TAPropos> ui;
 };
 

@@ -17,18 +17,21 @@
 
 namespace vellaro {
 
-QString titleFromExecutableName(const QString& fileName) {
+QString titleFromExecutableName(const QString& fileName)
+{
     const QString stem = fileName.section(QLatin1Char('.'), 0, 0);
     if (stem.isEmpty())
         return stem;
     return stem.left(1) + stem.mid(1).toLower();
 }
 
-QString applicationTitle() {
+QString applicationTitle()
+{
     return titleFromExecutableName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
-bool installFrenchTranslations(QCoreApplication& application) {
+bool installFrenchTranslations(QCoreApplication& application)
+{
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     auto* translator = new QTranslator(&application);
     if (!translator->load(QStringLiteral("qtbase_fr"),
@@ -39,7 +42,8 @@ bool installFrenchTranslations(QCoreApplication& application) {
     return QCoreApplication::installTranslator(translator);
 }
 
-void applyFormFont(QWidget& form) {
+void applyFormFont(QWidget& form)
+{
     QFont font = form.font();
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("Arial")});
@@ -50,7 +54,8 @@ void applyFormFont(QWidget& form) {
 
 VellaroApplication::VellaroApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool VellaroApplication::notify(QObject* receiver, QEvent* event) {
+bool VellaroApplication::notify(QObject* receiver, QEvent* event)
+{
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& failure) {
@@ -61,7 +66,8 @@ bool VellaroApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-int runApplication(int argc, char** argv) {
+int runApplication(int argc, char** argv)
+{
     VellaroApplication application(argc, argv);
     try {
         installFrenchTranslations(application);

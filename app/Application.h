@@ -25,7 +25,7 @@ void applyFormFont(QWidget& form);
 /// lets the application go on.
 class VellaroApplication : public QApplication {
     Q_OBJECT
-  public:
+public:
     VellaroApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -9,18 +9,21 @@
 namespace vellaro {
 namespace {
 
-BoxAnswer& boxAnswer() {
+BoxAnswer& boxAnswer()
+{
     static BoxAnswer answer;
     return answer;
 }
 
 } // namespace
 
-void setBoxAnswer(BoxAnswer answer) {
+void setBoxAnswer(BoxAnswer answer)
+{
     boxAnswer() = std::move(answer);
 }
 
-void showErrorBox(const QString& text, const QString& caption) {
+void showErrorBox(const QString& text, const QString& caption)
+{
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);
@@ -30,13 +33,15 @@ void showErrorBox(const QString& text, const QString& caption) {
         box.exec();
 }
 
-QString standardErrorText(const QString& message) {
+QString standardErrorText(const QString& message)
+{
     if (!message.isEmpty() && message.back() > QLatin1Char('.'))
         return message + QLatin1Char('.');
     return message;
 }
 
-void showStandardError(const QString& message) {
+void showStandardError(const QString& message)
+{
     showErrorBox(standardErrorText(message), applicationTitle());
 }
 

@@ -6,7 +6,8 @@
 
 namespace vellaro {
 
-TImageList::TImageList(QObject* parent) : QObject(parent) {
+TImageList::TImageList(QObject* parent) : QObject(parent)
+{
     initResources();
     for (int index = 0; index < kCount; ++index) {
         const QPixmap image(QStringLiteral(":/images/imagelist_%1.xpm").arg(index));
@@ -14,7 +15,8 @@ TImageList::TImageList(QObject* parent) : QObject(parent) {
     }
 }
 
-QIcon TImageList::icon(int index) const {
+QIcon TImageList::icon(int index) const
+{
     return index >= 0 && index < m_images.size() ? m_images[index] : QIcon();
 }
 

@@ -9,7 +9,7 @@ namespace vellaro {
 /// The toolbar's six 16 x 16 images, in their designer order.
 class TImageList : public QObject {
     Q_OBJECT
-  public:
+public:
     static constexpr int kCount = 6;
 
     explicit TImageList(QObject* parent = nullptr);
@@ -18,7 +18,7 @@ class TImageList : public QObject {
     /// A null icon when the index is out of range or the image is missing.
     QIcon icon(int index) const;
 
-  private:
+private:
     QList<QIcon> m_images;
 };
 

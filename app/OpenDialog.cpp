@@ -7,14 +7,16 @@ namespace vellaro {
 
 TOpenDialog::TOpenDialog(QObject* parent) : QObject(parent) {}
 
-QStringList TOpenDialog::listingPatterns(const QStringList& patterns) {
+QStringList TOpenDialog::listingPatterns(const QStringList& patterns)
+{
     QStringList listing;
     for (const QString& pattern : patterns)
         listing.append(pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern);
     return listing;
 }
 
-void TOpenDialog::configure(QFileDialog& dialog) const {
+void TOpenDialog::configure(QFileDialog& dialog) const
+{
     const QString filter = QString::fromUtf8(kFilter);
     const QString description = filter.section(QLatin1Char('|'), 0, 0);
     const QStringList patterns =
@@ -39,7 +41,8 @@ void TOpenDialog::configure(QFileDialog& dialog) const {
         dialog.selectFile(m_fileName);
 }
 
-bool TOpenDialog::execute(QWidget* parent) {
+bool TOpenDialog::execute(QWidget* parent)
+{
     QFileDialog dialog(parent);
     configure(dialog);
     const int result = m_answer ? m_answer(dialog) : dialog.exec();

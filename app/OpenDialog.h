@@ -15,7 +15,7 @@ namespace vellaro {
 /// listed, the previous choice pre-filled, a name that does not exist accepted.
 class TOpenDialog : public QObject {
     Q_OBJECT
-  public:
+public:
     /// Description and patterns, separated by "|".
     static constexpr const char* kFilter = "Tous (*.*)|*.*";
 
@@ -37,7 +37,7 @@ class TOpenDialog : public QObject {
     /// name, with or without a dot, as on the target platform.
     static QStringList listingPatterns(const QStringList& patterns);
 
-  private:
+private:
     void configure(QFileDialog& dialog) const;
 
     QString m_fileName;

@@ -4,7 +4,8 @@
 
 namespace vellaro {
 
-SegmentedProgressBar::SegmentedProgressBar(QWidget* parent) : QProgressBar(parent) {
+SegmentedProgressBar::SegmentedProgressBar(QWidget* parent) : QProgressBar(parent)
+{
     // A sunken box filled with separate blocks, 6 px wide with 2 px between them.
     setStyleSheet(QStringLiteral(
         "QProgressBar { border: 1px solid; border-color: palette(dark) palette(light)"
@@ -13,7 +14,8 @@ SegmentedProgressBar::SegmentedProgressBar(QWidget* parent) : QProgressBar(paren
         " margin-right: 2px; }"));
 }
 
-void SegmentedProgressBar::initStyleOption(QStyleOptionProgressBar* option) const {
+void SegmentedProgressBar::initStyleOption(QStyleOptionProgressBar* option) const
+{
     QProgressBar::initStyleOption(option);
     if (option->minimum == option->maximum) {
         // An empty range shows an empty bar, not the busy animation.

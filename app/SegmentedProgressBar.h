@@ -8,10 +8,10 @@ namespace vellaro {
 /// animated as "busy" when its range is empty (an empty sheet gives 0 to 0).
 class SegmentedProgressBar : public QProgressBar {
     Q_OBJECT
-  public:
+public:
     explicit SegmentedProgressBar(QWidget* parent = nullptr);
 
-  protected:
+protected:
     void initStyleOption(QStyleOptionProgressBar* option) const override;
 };
 

@@ -37,7 +37,8 @@ constexpr std::chrono::milliseconds kJobStopBound(2000);
 constexpr int kOpenImage = 1;
 constexpr int kAboutImage = 5;
 
-QAction* firstSeparator(const QWidget& owner) {
+QAction* firstSeparator(const QWidget& owner)
+{
     const QList<QAction*> actions = owner.actions();
     const auto found = std::find_if(actions.begin(), actions.end(),
                                     [](const QAction* action) { return action->isSeparator(); });
@@ -46,7 +47,8 @@ QAction* firstSeparator(const QWidget& owner) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>())
+{
     ui->setupUi(this);
     applyFormFont(*this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -79,11 +81,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     move(323, 185);
 }
 
-TForm1::~TForm1() {
+TForm1::~TForm1()
+{
     stopJobs();
 }
 
-void TForm1::buildToolBar() {
+void TForm1::buildToolBar()
+{
     QToolBar* bar = ui->ToolBar1;
     bar->setStyleSheet(
         QStringLiteral("QToolBar#ToolBar1 { border: none; border-top: 1px solid palette(mid);"
@@ -110,7 +114,8 @@ void TForm1::buildToolBar() {
     }
 }
 
-void TForm1::buildStatusBar() {
+void TForm1::buildStatusBar()
+{
     QStatusBar* bar = ui->StatusBar1;
     bar->setSizeGripEnabled(false);
     for (int panel = 0; panel < 2; ++panel) {
@@ -123,19 +128,22 @@ void TForm1::buildStatusBar() {
     }
 }
 
-void TForm1::fitLabel() {
+void TForm1::fitLabel()
+{
     // The label grows with its text from its left edge, as the designer's auto-sized label does.
     QLabel* label = ui->Label1;
     label->resize(label->sizeHint().width(), label->height());
 }
 
-void TForm1::setVisible(bool visible) {
+void TForm1::setVisible(bool visible)
+{
     if (visible && !isVisible())
         FormShow();
     QMainWindow::setVisible(visible);
 }
 
-void TForm1::FormShow() {
+void TForm1::FormShow()
+{
     try {
         settings::LoadConfiguration();
         setWindowTitle(QString::fromUtf8(messages::kTitlePrefix));
@@ -144,7 +152,8 @@ void TForm1::FormShow() {
     }
 }
 
-bool TForm1::FormClose() {
+bool TForm1::FormClose()
+{
     stopJobs();
     try {
         settings::SaveConfiguration();
@@ -159,14 +168,16 @@ bool TForm1::FormClose() {
     }
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void TForm1::closeEvent(QCloseEvent* event)
+{
     if (FormClose())
         event->accept();
     else
         event->ignore();
 }
 
-void TForm1::Ouvrir1Click() {
+void TForm1::Ouvrir1Click()
+{
     if (!m_openDialog->execute(this))
         return;
     const QString sheetPath = QDir::toNativeSeparators(m_openDialog->fileName());
@@ -175,16 +186,19 @@ void TForm1::Ouvrir1Click() {
     startJob(sheetPath);
 }
 
-void TForm1::Quitter1Click() {
+void TForm1::Quitter1Click()
+{
     close();
 }
 
-void TForm1::APropos1Click() {
+void TForm1::APropos1Click()
+{
     if (m_about)
         m_about->exec();
 }
 
-void TForm1::startJob(const QString& sheetPath) {
+void TForm1::startJob(const QString& sheetPath)
+{
     std::erase_if(m_jobs, [](const Job& job) { return job.control->finished(); });
 
     auto control = std::make_shared<JobControl>();
@@ -198,7 +212,8 @@ void TForm1::startJob(const QString& sheetPath) {
     job->resume();
 }
 
-void TForm1::stopJobs() {
+void TForm1::stopJobs()
+{
     bool interrupted = false;
     for (const Job& job : m_jobs) {
         if (job.control->finished())
@@ -222,24 +237,28 @@ void TForm1::stopJobs() {
     }
 }
 
-void TForm1::applyTitle(const QString& text) {
+void TForm1::applyTitle(const QString& text)
+{
     // "[*]" is the title's modification mark; doubled, it shows as written.
     QString title = text;
     title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
     setWindowTitle(title);
 }
 
-void TForm1::applyStatus(const QString& text) {
+void TForm1::applyStatus(const QString& text)
+{
     ui->Label1->setText(text);
     fitLabel();
 }
 
-void TForm1::applyOpenEnabled(bool enabled) {
+void TForm1::applyOpenEnabled(bool enabled)
+{
     ui->ToolButton2Action->setEnabled(enabled);
     ui->Ouvrir1->setEnabled(enabled);
 }
 
-void TForm1::applyProgressRange(int minimum, int maximum) {
+void TForm1::applyProgressRange(int minimum, int maximum)
+{
     QProgressBar* bar = ui->ProgressBar1;
     const int position = bar->value();
     bar->setRange(minimum, maximum);
@@ -247,19 +266,22 @@ void TForm1::applyProgressRange(int minimum, int maximum) {
     bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
 }
 
-void TForm1::applyProgressStep() {
+void TForm1::applyProgressStep()
+{
     QProgressBar* bar = ui->ProgressBar1;
     const int next = bar->value() + 1;
     // Past the maximum the bar starts over, as a stepped bar does.
     bar->setValue(next > bar->maximum() ? bar->minimum() : next);
 }
 
-void TForm1::applyProgressReset() {
+void TForm1::applyProgressReset()
+{
     QProgressBar* bar = ui->ProgressBar1;
     bar->setValue(std::clamp(0, bar->minimum(), bar->maximum()));
 }
 
-void TForm1::applyError(const QString& message, const QString& caption) {
+void TForm1::applyError(const QString& message, const QString& caption)
+{
     showErrorBox(message, caption);
 }
 

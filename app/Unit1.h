@@ -23,7 +23,7 @@ class WindowJobListener;
 /// the job's notifications land in the apply* functions on this thread.
 class TForm1 : public QMainWindow {
     Q_OBJECT
-  public:
+public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -43,15 +43,15 @@ class TForm1 : public QMainWindow {
     void applyProgressReset();
     void applyError(const QString& message, const QString& caption);
 
-  public slots:
+public slots:
     void Ouvrir1Click();
     void Quitter1Click();
     void APropos1Click();
 
-  protected:
+protected:
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     /// A job started here, while it may still be running.
     struct Job {
         std::shared_ptr<JobControl> control;

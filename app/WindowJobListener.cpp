@@ -12,7 +12,8 @@
 namespace vellaro {
 namespace {
 
-int clampToInt(std::int64_t value) {
+int clampToInt(std::int64_t value)
+{
     return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
 }
@@ -20,20 +21,23 @@ int clampToInt(std::int64_t value) {
 } // namespace
 
 WindowJobListener::WindowJobListener(TForm1& form, std::shared_ptr<JobControl> control)
-    : m_link(std::make_shared<Link>()), m_control(std::move(control)) {
+    : m_link(std::make_shared<Link>()), m_control(std::move(control))
+{
     m_link->form = &form;
 }
 
 WindowJobListener::~WindowJobListener() = default;
 
-void WindowJobListener::detach() {
+void WindowJobListener::detach()
+{
     std::lock_guard lock(m_link->mutex);
     m_link->form = nullptr;
 }
 
 // Queues @p apply for the window's thread; it is skipped there once the job is
 // cancelled. False when the window has already let go.
-template <class Apply> bool WindowJobListener::post(Apply apply) {
+template <class Apply> bool WindowJobListener::post(Apply apply)
+{
     std::lock_guard lock(m_link->mutex);
     TForm1* form = m_link->form;
     if (!form)
@@ -45,7 +49,9 @@ template <class Apply> bool WindowJobListener::post(Apply apply) {
         [form, link = m_link, control = m_control, apply = std::move(apply)] {
             // Taking the lock the job posted under hands its data over in a way
             // the standard library (and ThreadSanitizer) sees, not only Qt's queue.
-            { std::lock_guard handOver(link->mutex); }
+            {
+                std::lock_guard handOver(link->mutex);
+            }
             if (!control->cancelled())
                 apply(*form);
         },
@@ -53,7 +59,8 @@ template <class Apply> bool WindowJobListener::post(Apply apply) {
     return true;
 }
 
-template <class Apply> void WindowJobListener::postAndWait(Apply apply) {
+template <class Apply> void WindowJobListener::postAndWait(Apply apply)
+{
     const std::uint64_t ticket = ++m_sent;
     const bool posted =
         post([link = m_link, control = m_control, ticket, apply = std::move(apply)](TForm1& form) {
@@ -64,33 +71,40 @@ template <class Apply> void WindowJobListener::postAndWait(Apply apply) {
         m_control->waitUntil([&] { return m_link->applied >= ticket; });
 }
 
-void WindowJobListener::setTitle(const std::string& text) {
+void WindowJobListener::setTitle(const std::string& text)
+{
     post([text = QString::fromStdString(text)](TForm1& form) { form.applyTitle(text); });
 }
 
-void WindowJobListener::setStatus(const std::string& text) {
+void WindowJobListener::setStatus(const std::string& text)
+{
     post([text = QString::fromStdString(text)](TForm1& form) { form.applyStatus(text); });
 }
 
-void WindowJobListener::enableOpen(bool enabled) {
+void WindowJobListener::enableOpen(bool enabled)
+{
     post([enabled](TForm1& form) { form.applyOpenEnabled(enabled); });
 }
 
-void WindowJobListener::setProgressRange(std::int64_t minimum, std::int64_t maximum) {
+void WindowJobListener::setProgressRange(std::int64_t minimum, std::int64_t maximum)
+{
     post([minimum = clampToInt(minimum), maximum = clampToInt(maximum)](TForm1& form) {
         form.applyProgressRange(minimum, maximum);
     });
 }
 
-void WindowJobListener::stepProgress() {
+void WindowJobListener::stepProgress()
+{
     postAndWait([](TForm1& form) { form.applyProgressStep(); });
 }
 
-void WindowJobListener::resetProgress() {
+void WindowJobListener::resetProgress()
+{
     post([](TForm1& form) { form.applyProgressReset(); });
 }
 
-void WindowJobListener::showError(const std::string& message, const std::string& caption) {
+void WindowJobListener::showError(const std::string& message, const std::string& caption)
+{
     postAndWait([message = QString::fromStdString(message),
                  caption = QString::fromStdString(caption)](TForm1& form) {
         form.applyError(message, caption);

@@ -15,7 +15,7 @@ class TForm1;
 /// (step progress, error box) end when the window has applied them or when
 /// the job is cancelled; nothing ever blocks on the window at close.
 class WindowJobListener final : public JobListener {
-  public:
+public:
     WindowJobListener(TForm1& form, std::shared_ptr<JobControl> control);
     ~WindowJobListener() override;
 
@@ -30,7 +30,7 @@ class WindowJobListener final : public JobListener {
     void resetProgress() override;
     void showError(const std::string& message, const std::string& caption) override;
 
-  private:
+private:
     /// What the job's thread and the window's thread share.
     struct Link {
         std::mutex mutex;

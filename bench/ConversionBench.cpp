@@ -55,8 +55,8 @@ fs::path fullSheet()
         out << "\r\n";
         for (int step = 0; step < 256; ++step) {
             for (int page = 0; page < 16; ++page)
-                out << (page ? "\t" : "") << (random() % 10 == 0 ? std::string("*")
-                                                                 : std::to_string(random() % 256));
+                out << (page ? "\t" : "")
+                    << (random() % 10 == 0 ? std::string("*") : std::to_string(random() % 256));
             out << "\r\n";
         }
     }
@@ -110,7 +110,8 @@ void PacedConversion(benchmark::State& state)
         reads = runJob(std::chrono::milliseconds(1));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const double floor = static_cast<double>(reads) * 1e-3 * static_cast<double>(state.iterations());
+    const double floor =
+        static_cast<double>(reads) * 1e-3 * static_cast<double>(state.iterations());
     state.counters["wall_over_floor"] = seconds / floor;
 }
 BENCHMARK(PacedConversion)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

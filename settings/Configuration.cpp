@@ -57,6 +57,9 @@ bool SaveConfiguration(const LastFilePathBlock& block)
     return true;
 }
 
-void ClearConfiguration(LastFilePathBlock& block) { block.clear(); }
+void ClearConfiguration(LastFilePathBlock& block)
+{
+    block.clear();
+}
 
 } // namespace vellaro::settings

@@ -92,8 +92,7 @@ ReadResult readBinary(const Key& key, std::string_view name, std::uint8_t* buffe
 bool writeValue(Key& key, std::string_view name, ValueType type, const std::uint8_t* data,
                 std::size_t size);
 
-inline bool writeBinary(Key& key, std::string_view name, const std::uint8_t* data,
-                        std::size_t size)
+inline bool writeBinary(Key& key, std::string_view name, const std::uint8_t* data, std::size_t size)
 {
     return writeValue(key, name, ValueType::Binary, data, size);
 }

@@ -11,7 +11,10 @@ constexpr std::size_t kWrapColumn = 77;
 constexpr const char* kContinuation = "\\\r\n  ";
 constexpr std::size_t kContinuationIndent = 2;
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
@@ -28,7 +31,10 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimLeft(std::string_view s)
 {
@@ -44,7 +50,10 @@ std::string_view trimRight(std::string_view s)
     return s;
 }
 
-std::string_view trim(std::string_view s) { return trimLeft(trimRight(s)); }
+std::string_view trim(std::string_view s)
+{
+    return trimLeft(trimRight(s));
+}
 
 int hexDigit(char c)
 {
@@ -151,8 +160,7 @@ std::string formatValue(const Value& value)
     }
     char buffer[32];
     if (value.type == ValueType::Dword && value.data.size() == 4) {
-        const std::uint32_t number = value.data[0] | (value.data[1] << 8) |
-                                     (value.data[2] << 16) |
+        const std::uint32_t number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
                                      (static_cast<std::uint32_t>(value.data[3]) << 24);
         std::snprintf(buffer, sizeof buffer, "dword:%08x", static_cast<unsigned>(number));
         return line + buffer;
@@ -236,9 +244,8 @@ std::optional<std::string> takeQuoted(std::string_view& s)
 
 /// A comma-separated byte list, continued on the next lines while a line ends
 /// with "\"; @p index is left on the last line used.
-std::optional<std::vector<std::uint8_t>> takeHexList(std::string_view first,
-                                                     const std::vector<std::string_view>& lines,
-                                                     std::size_t& index)
+std::optional<std::vector<std::uint8_t>>
+takeHexList(std::string_view first, const std::vector<std::string_view>& lines, std::size_t& index)
 {
     std::string list(trimRight(first));
     while (!list.empty() && list.back() == '\\') {
@@ -274,9 +281,8 @@ struct ParsedValue {
     std::optional<Value> value; ///< empty for "-": the value is deleted
 };
 
-std::optional<ParsedValue> takeValueLine(std::string_view line,
-                                         const std::vector<std::string_view>& lines,
-                                         std::size_t& index)
+std::optional<ParsedValue>
+takeValueLine(std::string_view line, const std::vector<std::string_view>& lines, std::size_t& index)
 {
     ParsedValue parsed;
     if (line.front() == '@') {

@@ -248,6 +248,9 @@ std::optional<Value> queryValue(const Key& key, std::string_view name)
     return std::nullopt;
 }
 
-void closeKey(Key& key) { key = Key(); }
+void closeKey(Key& key)
+{
+    key = Key();
+}
 
 } // namespace vellaro::settings::registry

@@ -62,9 +62,9 @@ std::optional<Key> openKey(std::string_view path, OpenMode mode)
     if (mode == OpenMode::Existing) {
         status = ::RegOpenKeyExW(HKEY_CURRENT_USER, widePath->c_str(), 0, KEY_ALL_ACCESS, &handle);
     } else {
-        status = ::RegCreateKeyExW(HKEY_CURRENT_USER, widePath->c_str(), 0, nullptr,
-                                   REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &handle,
-                                   nullptr);
+        status =
+            ::RegCreateKeyExW(HKEY_CURRENT_USER, widePath->c_str(), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
     }
     if (status != ERROR_SUCCESS)
         return std::nullopt;
@@ -129,6 +129,9 @@ std::optional<Value> queryValue(const Key& key, std::string_view name)
     return value;
 }
 
-void closeKey(Key& key) { key = Key(); }
+void closeKey(Key& key)
+{
+    key = Key();
+}
 
 } // namespace vellaro::settings::registry

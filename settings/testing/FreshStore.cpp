@@ -36,7 +36,10 @@ std::string keyPrefix(std::size_t count)
 }
 
 #ifdef _WIN32
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
 #endif
 
 } // namespace
@@ -96,7 +99,10 @@ bool copyTree(const std::wstring& from, const std::wstring& to)
 }
 } // namespace
 
-void FreshStore::wipe() { ::RegDeleteTreeW(HKEY_CURRENT_USER, kTopKey.c_str()); }
+void FreshStore::wipe()
+{
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kTopKey.c_str());
+}
 
 FreshStore::FreshStore()
 {
@@ -119,9 +125,8 @@ std::string FreshStore::makeKeyUncreatable()
     // The registry lets no lasting key be made under a volatile one.
     wipe();
     HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kTopKey.c_str(), 0, nullptr,
-                          REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                          nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kTopKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                          KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return "cannot create a volatile key under HKEY_CURRENT_USER\\SOFTWARE";
     ::RegCloseKey(key);
     if (registry::openKey(kConfigKey, registry::OpenMode::CreateIfMissing)) {
@@ -136,8 +141,14 @@ std::string FreshStore::makeValueUnwritable()
     return "the registry offers no way to refuse a value write on a key opened for full access";
 }
 
-std::string FreshStore::folder() const { return {}; }
-std::string FreshStore::keyFile() const { return {}; }
+std::string FreshStore::folder() const
+{
+    return {};
+}
+std::string FreshStore::keyFile() const
+{
+    return {};
+}
 
 #else
 
@@ -191,7 +202,10 @@ std::string FreshStore::makeValueUnwritable()
     return {};
 }
 
-std::string FreshStore::folder() const { return m_folder; }
+std::string FreshStore::folder() const
+{
+    return m_folder;
+}
 
 std::string FreshStore::keyFile() const
 {

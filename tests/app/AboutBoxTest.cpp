@@ -24,11 +24,12 @@ using namespace vellaro::testing;
 class AboutBoxTest : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void init() { m_store = std::make_unique<settings::testing::FreshStore>(); }
     void cleanup() { m_store.reset(); }
 
-    void asDesigned() {
+    void asDesigned()
+    {
         TAPropos about;
         QCOMPARE(about.objectName(), QStringLiteral("APropos"));
         QCOMPARE(about.windowTitle(), QStringLiteral("A Propos"));
@@ -60,7 +61,8 @@ class AboutBoxTest : public QObject {
         QTRY_COMPARE(about.focusWidget(), ok); // first in tab order
     }
 
-    void pictureAtItsOwnSizeFromTheTopLeft() {
+    void pictureAtItsOwnSizeFromTheTopLeft()
+    {
         const QImage jpeg(QStringLiteral(":/images/about.jpg"));
         QCOMPARE(jpeg.size(), QSize(226, 226));
 
@@ -80,7 +82,8 @@ class AboutBoxTest : public QObject {
             QCOMPARE(shown.pixel(at), source.pixel(at));
     }
 
-    void shownModallyAndHiddenByEachWayOut() {
+    void shownModallyAndHiddenByEachWayOut()
+    {
         TForm1 form;
         QPointer<TAPropos> about = new TAPropos(&form);
         form.setAboutBox(about);
@@ -112,7 +115,7 @@ class AboutBoxTest : public QObject {
         }
     }
 
-  private:
+private:
     std::unique_ptr<settings::testing::FreshStore> m_store;
 };
 

@@ -6,18 +6,21 @@
 
 namespace vellaro::testing {
 
-BoxRecorder::BoxRecorder() {
+BoxRecorder::BoxRecorder()
+{
     setBoxAnswer([this](QMessageBox& box) {
         m_boxes.append({box.text(), box.windowTitle(), box.icon(), box.standardButtons(),
                         box.windowModality()});
     });
 }
 
-BoxRecorder::~BoxRecorder() {
+BoxRecorder::~BoxRecorder()
+{
     setBoxAnswer({});
 }
 
-QByteArray sheetText(int rows) {
+QByteArray sheetText(int rows)
+{
     QByteArray text =
         "Pas\tP0\tP1\tP2\tP3\tP4\tP5\tP6\tP7\tP8\tP9\tP10\tP11\tP12\tP13\tP14\tP15\r\n";
     for (int row = 0; row < rows; ++row) {
@@ -29,13 +32,15 @@ QByteArray sheetText(int rows) {
     return text;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

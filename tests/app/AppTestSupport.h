@@ -24,7 +24,7 @@ struct ShownBox {
 
 /// While it lives, every error box is recorded and answered OK at once.
 class BoxRecorder {
-  public:
+public:
     BoxRecorder();
     ~BoxRecorder();
     BoxRecorder(const BoxRecorder&) = delete;
@@ -32,7 +32,7 @@ class BoxRecorder {
 
     const QList<ShownBox>& boxes() const { return m_boxes; }
 
-  private:
+private:
     QList<ShownBox> m_boxes;
 };
 
@@ -42,7 +42,8 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
 /// The child of @p root named @p name; fails the test when there is none.
-template <class T> T* child(const QObject& root, const char* name) {
+template <class T> T* child(const QObject& root, const char* name)
+{
     T* found = root.findChild<T*>(QString::fromLatin1(name));
     if (!found)
         qFatal("no %s named %s", T::staticMetaObject.className(), name);
@@ -54,7 +55,8 @@ template <class T> T* child(const QObject& root, const char* name) {
 // The application as start-up builds it (exceptions shown, Qt's texts in
 // French), then the test object.
 #define VELLARO_APP_TEST_MAIN(TestObject)                                                          \
-    int main(int argc, char** argv) {                                                              \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
         vellaro::VellaroApplication application(argc, argv);                                       \
         application.setAttribute(Qt::AA_Use96Dpi, true);                                           \
         vellaro::installFrenchTranslations(application);                                           \

@@ -39,7 +39,8 @@ struct StepSeen {
     QString label;
 };
 
-QString nativePath(const QString& path) {
+QString nativePath(const QString& path)
+{
     return QDir::toNativeSeparators(path);
 }
 
@@ -48,8 +49,9 @@ QString nativePath(const QString& path) {
 class ConversionWindowTest : public QObject {
     Q_OBJECT
 
-  private slots:
-    void init() {
+private slots:
+    void init()
+    {
         m_store = std::make_unique<settings::testing::FreshStore>();
         LastFilePath().assign({});
         m_folder = std::make_unique<QTemporaryDir>();
@@ -59,14 +61,16 @@ class ConversionWindowTest : public QObject {
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     }
-    void cleanup() {
+    void cleanup()
+    {
         m_form.reset();
         QDir::setCurrent(m_startDir);
         m_folder.reset();
         m_store.reset();
     }
 
-    void openDialogAsConfigured() {
+    void openDialogAsConfigured()
+    {
         writeFile(path("seq"), sheetText(1));
         writeFile(path("b.txt"), sheetText(1));
         auto* dialog = child<TOpenDialog>(*m_form, "OpenDialog1");
@@ -112,14 +116,16 @@ class ConversionWindowTest : public QObject {
         QVERIFY(listsNameWithoutDot);
     }
 
-    void listingPatterns() {
+    void listingPatterns()
+    {
         QCOMPARE(TOpenDialog::listingPatterns({QStringLiteral("*.*")}),
                  QStringList{QStringLiteral("*")});
         QCOMPARE(TOpenDialog::listingPatterns({QStringLiteral("*.txt")}),
                  QStringList{QStringLiteral("*.txt")});
     }
 
-    void cancelledDialogChangesNothing() {
+    void cancelledDialogChangesNothing()
+    {
         child<TOpenDialog>(*m_form, "OpenDialog1")->setAnswer([](QFileDialog&) {
             return int(QDialog::Rejected);
         });
@@ -130,7 +136,8 @@ class ConversionWindowTest : public QObject {
         QCOMPARE(label()->text(), QStringLiteral("Transformation du fichier :"));
     }
 
-    void conversionFollowedByTheWindow() {
+    void conversionFollowedByTheWindow()
+    {
         const QString sheet = path("seq.txt");
         writeFile(sheet, sheetText(19));
         answerWith(sheet);
@@ -179,7 +186,8 @@ class ConversionWindowTest : public QObject {
         QCOMPARE(prefilled, QStringLiteral("seq.txt"));
     }
 
-    void missingSheetShowsTheJobsErrorBox() {
+    void missingSheetShowsTheJobsErrorBox()
+    {
         BoxRecorder boxes;
         const QString sheet = path("absent.txt");
         answerWith(sheet);
@@ -200,7 +208,8 @@ class ConversionWindowTest : public QObject {
         QVERIFY(child<QToolButton>(*m_form, "ToolButton2")->isEnabled());
     }
 
-    void jobWaitsForTheRealErrorBox() {
+    void jobWaitsForTheRealErrorBox()
+    {
         const QString sheet = path("absent.txt");
         answerWith(sheet);
         QString shownText;
@@ -223,7 +232,8 @@ class ConversionWindowTest : public QObject {
         QCOMPARE(labelWhileShown, QStringLiteral("Transformation du fichier :"));
     }
 
-    void closingDuringAJobLeavesTheOldImage() {
+    void closingDuringAJobLeavesTheOldImage()
+    {
         const QString sheet = path("long.txt");
         writeFile(sheet, sheetText(255) + "fin\r\n" + QByteArray(100000, 'x'));
         const QByteArray oldImage(4096, char(0xA5));
@@ -242,18 +252,20 @@ class ConversionWindowTest : public QObject {
         QVERIFY(bar->value() < bar->maximum());
     }
 
-  private:
+private:
     QString path(const QString& name) const { return m_folder->filePath(name); }
     QLabel* label() const { return child<QLabel>(*m_form, "Label1"); }
 
-    void answerWith(const QString& file) {
+    void answerWith(const QString& file)
+    {
         child<TOpenDialog>(*m_form, "OpenDialog1")->setAnswer([file](QFileDialog& shown) {
             shown.selectFile(file);
             return int(QDialog::Accepted);
         });
     }
 
-    void statusBarIsEmpty() const {
+    void statusBarIsEmpty() const
+    {
         auto* status = child<QStatusBar>(*m_form, "StatusBar1");
         QVERIFY(status->currentMessage().isEmpty());
         for (const QLabel* panel : status->findChildren<QLabel*>())

@@ -20,7 +20,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes block(const std::string& path, std::size_t size = LastFilePathBlock::kSize) {
+Bytes block(const std::string& path, std::size_t size = LastFilePathBlock::kSize)
+{
     Bytes bytes(size, 0);
     std::copy(path.begin(), path.end(), bytes.begin());
     return bytes;
@@ -38,14 +39,16 @@ Q_DECLARE_METATYPE(Bytes)
 class SettingsWindowTest : public QObject {
     Q_OBJECT
 
-  private slots:
-    void init() {
+private slots:
+    void init()
+    {
         m_store = std::make_unique<settings::testing::FreshStore>();
         LastFilePath().assign({});
     }
     void cleanup() { m_store.reset(); }
 
-    void storedValueAtShow_data() {
+    void storedValueAtShow_data()
+    {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<ValueType>("type");
         QTest::addColumn<Bytes>("data");
@@ -74,7 +77,8 @@ class SettingsWindowTest : public QObject {
             << true << ValueType::Binary << block("/mes/seq.txt", 261) << kWrongType << design
             << "";
     }
-    void storedValueAtShow() {
+    void storedValueAtShow()
+    {
         QFETCH(bool, stored);
         QFETCH(ValueType, type);
         QFETCH(Bytes, data);
@@ -99,7 +103,8 @@ class SettingsWindowTest : public QObject {
         }
     }
 
-    void closeSavesTheWholeBlock() {
+    void closeSavesTheWholeBlock()
+    {
         // A longer path, then a shorter one: the tail of the first stays behind.
         QVERIFY(m_store->putValue(ValueType::Binary, block("/un/long/chemin/feuille.txt")));
         TForm1 form;
@@ -117,7 +122,8 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(saved->data, expected);
     }
 
-    void shortValueIsSavedWhole() {
+    void shortValueIsSavedWhole()
+    {
         QVERIFY(m_store->putValue(ValueType::Binary, block("/mes/seq.txt", 100)));
         TForm1 form;
         form.show();
@@ -128,7 +134,8 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(saved->data[0], std::uint8_t(0));
     }
 
-    void keyThatCannotBeCreatedSavesNothingSilently() {
+    void keyThatCannotBeCreatedSavesNothingSilently()
+    {
         const std::string why = m_store->makeKeyUncreatable();
         if (!why.empty())
             QSKIP(why.c_str());
@@ -141,7 +148,8 @@ class SettingsWindowTest : public QObject {
         QVERIFY(!m_store->keyExists());
     }
 
-    void unwritableValueIsReportedAndTheSecondCloseCloses() {
+    void unwritableValueIsReportedAndTheSecondCloseCloses()
+    {
         const std::string why = m_store->makeValueUnwritable();
         if (!why.empty())
             QSKIP(why.c_str());
@@ -161,7 +169,7 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(boxes.boxes()[1].text, kNotWritten);
     }
 
-  private:
+private:
     std::unique_ptr<settings::testing::FreshStore> m_store;
 };
 

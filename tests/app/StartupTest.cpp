@@ -29,7 +29,8 @@ using namespace vellaro::testing;
 
 namespace {
 
-std::vector<std::uint8_t> pathBlock(const std::string& path) {
+std::vector<std::uint8_t> pathBlock(const std::string& path)
+{
     std::vector<std::uint8_t> block(LastFilePathBlock::kSize, 0);
     std::copy(path.begin(), path.end(), block.begin());
     return block;
@@ -40,14 +41,16 @@ std::vector<std::uint8_t> pathBlock(const std::string& path) {
 class StartupTest : public QObject {
     Q_OBJECT
 
-  private slots:
-    void init() {
+private slots:
+    void init()
+    {
         m_store = std::make_unique<settings::testing::FreshStore>();
         LastFilePath().assign({});
     }
     void cleanup() { m_store.reset(); }
 
-    void titleFromExecutableName_data() {
+    void titleFromExecutableName_data()
+    {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("title");
         QTest::newRow("plain") << "Vellaro"
@@ -62,13 +65,15 @@ class StartupTest : public QObject {
         QTest::newRow("nothing before the dot") << ".exe"
                                                 << "";
     }
-    void titleFromExecutableName() {
+    void titleFromExecutableName()
+    {
         QFETCH(QString, fileName);
         QFETCH(QString, title);
         QCOMPARE(vellaro::titleFromExecutableName(fileName), title);
     }
 
-    void standardErrorText_data() {
+    void standardErrorText_data()
+    {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("letter") << "Erreur"
@@ -86,19 +91,22 @@ class StartupTest : public QObject {
         QTest::newRow("empty") << ""
                                << "";
     }
-    void standardErrorText() {
+    void standardErrorText()
+    {
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(vellaro::standardErrorText(message), shown);
     }
 
-    void qtSpeaksFrench() {
+    void qtSpeaksFrench()
+    {
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Ouvrir"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("Annuler"));
     }
 
-    void mainWindowAsDesigned() {
+    void mainWindowAsDesigned()
+    {
         TForm1 form;
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
@@ -182,7 +190,8 @@ class StartupTest : public QObject {
         QVERIFY(child<TOpenDialog>(form, "OpenDialog1"));
     }
 
-    void showLoadsTheSettingThenSetsTheCaption() {
+    void showLoadsTheSettingThenSetsTheCaption()
+    {
         QVERIFY(
             m_store->putValue(settings::registry::ValueType::Binary, pathBlock("/mes/seq.txt")));
         BoxRecorder boxes;
@@ -198,14 +207,16 @@ class StartupTest : public QObject {
         QVERIFY(boxes.boxes().isEmpty());
     }
 
-    void captionShowsBracketsAsWritten() {
+    void captionShowsBracketsAsWritten()
+    {
         TForm1 form;
         form.show();
         form.applyTitle(QStringLiteral("Vellaro [/a/[*]/b.txt]"));
         QCOMPARE(form.windowHandle()->title(), QStringLiteral("Vellaro [/a/[*]/b.txt]"));
     }
 
-    void failureInACommandIsShownAndTheApplicationGoesOn() {
+    void failureInACommandIsShownAndTheApplicationGoesOn()
+    {
         BoxRecorder boxes;
         QTimer::singleShot(0, qApp, [] { throw std::runtime_error("Échec de la commande"); });
         QTRY_COMPARE(boxes.boxes().size(), 1);
@@ -220,7 +231,7 @@ class StartupTest : public QObject {
         QTRY_VERIFY(ranAfter);
     }
 
-  private:
+private:
     std::unique_ptr<settings::testing::FreshStore> m_store;
 };
 

@@ -18,8 +18,8 @@ struct Outcome {
 /// Runs the converter in @p folder with @p arguments (already quoted for the shell).
 Outcome convert(const fs::path& folder, const std::string& arguments)
 {
-    const std::string command = "cd '" + folder.string() + "' && '" VELLARO_CONVERT "' " +
-                                arguments + " 2>&1 </dev/null";
+    const std::string command =
+        "cd '" + folder.string() + "' && '" VELLARO_CONVERT "' " + arguments + " 2>&1 </dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string output;
     char buffer[512];

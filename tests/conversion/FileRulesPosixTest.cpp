@@ -131,8 +131,8 @@ TEST(FileRules, ImageKeepsThePermissionsOfTheOneItReplaces)
     TempDir dir;
     writeBytes(dir / "seq.txt", kSheet);
     writeBytes(dir / "seq.BIN", "old image");
-    fs::permissions(dir / "seq.BIN", fs::perms::owner_read | fs::perms::owner_write |
-                                         fs::perms::group_read);
+    fs::permissions(dir / "seq.BIN",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     RecordingListener listener;
     runJob(dir / "seq.txt", listener, dir / "debug.txt");
     EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);

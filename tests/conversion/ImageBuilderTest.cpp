@@ -1,5 +1,5 @@
-#include "DebugTrace.h"
 #include "ImageBuilder.h"
+#include "DebugTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,9 @@ struct CibleCase {
 TEST(Cible, ReferenceAddresses)
 {
     const CibleCase cases[] = {
-        {0, 1, 4},      {0, 2, 2},     {0, 4, 1},     {0, 8, 128},    {0, 16, 64},
-        {0, 32, 16},    {0, 64, 8},    {0, 128, 32},  {1, 0, 1024},   {2, 0, 2048},
-        {4, 0, 512},    {8, 0, 256},   {3, 5, 3077},  {15, 255, 4095}, {7, 200, 3752},
-        {0, 0, 0},      {0, 3, 6},
+        {0, 1, 4},    {0, 2, 2},       {0, 4, 1},      {0, 8, 128},  {0, 16, 64}, {0, 32, 16},
+        {0, 64, 8},   {0, 128, 32},    {1, 0, 1024},   {2, 0, 2048}, {4, 0, 512}, {8, 0, 256},
+        {3, 5, 3077}, {15, 255, 4095}, {7, 200, 3752}, {0, 0, 0},    {0, 3, 6},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cible(c.page, c.step), c.address) << "page " << c.page << " step " << c.step;

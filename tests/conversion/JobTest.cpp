@@ -39,7 +39,10 @@ struct Golden {
     const char* image;
 };
 
-void PrintTo(const Golden& golden, std::ostream* out) { *out << golden.sheet; }
+void PrintTo(const Golden& golden, std::ostream* out)
+{
+    *out << golden.sheet;
+}
 
 class GoldenJob : public ::testing::TestWithParam<Golden> {};
 
@@ -59,21 +62,24 @@ TEST_P(GoldenJob, ImageAndTraceMatchExpectedBytes)
     EXPECT_TRUE(hiddenFiles(dir.path()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sheets, GoldenJob,
-    ::testing::Values(Golden{"fields.txt", "fields.BIN"}, Golden{"hold-step0.txt", "hold-step0.BIN"},
-                      Golden{"lines257.txt", "lines257.BIN"}, Golden{"lines300.txt", "lines300.BIN"},
-                      Golden{"header-only.txt", "header-only.BIN"}, Golden{"empty.txt", "empty.BIN"},
-                      Golden{"text-rules.txt", "text-rules.BIN"},
-                      Golden{"long-line.txt", "long-line.BIN"}, Golden{"noext", "noext.BIN"},
-                      Golden{"my.seq.txt", "my.seq.BIN"}),
-    [](const auto& info) {
-        std::string name = info.param.sheet;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Sheets, GoldenJob,
+                         ::testing::Values(Golden{"fields.txt", "fields.BIN"},
+                                           Golden{"hold-step0.txt", "hold-step0.BIN"},
+                                           Golden{"lines257.txt", "lines257.BIN"},
+                                           Golden{"lines300.txt", "lines300.BIN"},
+                                           Golden{"header-only.txt", "header-only.BIN"},
+                                           Golden{"empty.txt", "empty.BIN"},
+                                           Golden{"text-rules.txt", "text-rules.BIN"},
+                                           Golden{"long-line.txt", "long-line.BIN"},
+                                           Golden{"noext", "noext.BIN"},
+                                           Golden{"my.seq.txt", "my.seq.BIN"}),
+                         [](const auto& info) {
+                             std::string name = info.param.sheet;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 Events successEvents(const std::string& sheet, int range, int steps)
 {
@@ -258,15 +264,15 @@ TEST(JobFailures, ReadErrorMidSheetIsReportedAndKeepsTheOldImage)
     RecordingListener listener;
     runJob(sheet, listener, dir / "debug.txt", settings);
 
-    const Events expected = {
-        "title Vellaro [" + sheet + "]",
-        "disable",
-        "status Transformation du fichier:" + sheet,
-        "range 0 4",
-        std::string("error ") + messages::kCannotReadSheet + sheet + " | " + messages::kReadCaption,
-        "status Fin de la transformation du fichier:" + sheet,
-        "enable",
-        "reset after 2 steps"};
+    const Events expected = {"title Vellaro [" + sheet + "]",
+                             "disable",
+                             "status Transformation du fichier:" + sheet,
+                             "range 0 4",
+                             std::string("error ") + messages::kCannotReadSheet + sheet + " | " +
+                                 messages::kReadCaption,
+                             "status Fin de la transformation du fichier:" + sheet,
+                             "enable",
+                             "reset after 2 steps"};
     EXPECT_EQ(listener.events, expected);
     EXPECT_EQ(readBytes(dir / "seq.BIN"), "old image");
     EXPECT_TRUE(hiddenFiles(dir.path()).empty());
@@ -303,7 +309,8 @@ TEST(JobCancel, StopsSendingAndLeavesTheOldImage)
     runJob(dir / "seq.txt", listener, dir / "debug.txt", settings);
 
     EXPECT_EQ(listener.steps, 100);
-    EXPECT_EQ(listener.events.size(), 4u); // title, disable, status, range: nothing after the cancel
+    EXPECT_EQ(listener.events.size(),
+              4u); // title, disable, status, range: nothing after the cancel
     EXPECT_EQ(readBytes(dir / "seq.BIN"), "old image");
     EXPECT_TRUE(hiddenFiles(dir.path()).empty());
     EXPECT_TRUE(control->finished());

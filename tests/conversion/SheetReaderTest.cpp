@@ -1,5 +1,5 @@
-#include "DebugTrace.h"
 #include "SheetReader.h"
+#include "DebugTrace.h"
 #include "platform/FileIO.h"
 
 #include <gtest/gtest.h>
@@ -72,15 +72,24 @@ TEST(LineReader, TextRulesAndCuts)
         {"lone CR vanishes", "a\rb\nc", {"ab\n", "c"}},
         {"CR anywhere is dropped", "\r\r1\r\t\r2\r\n", {"1\t2\n"}},
         {"no final line feed", "h\n1\t2", {"h\n", "1\t2"}},
-        {"byte 26 ends the data", "h\n1\x1a" "2\n3\n", {"h\n", "1"}},
-        {"byte 26 at a line start", "h\n\x1a" "2\n", {"h\n"}},
+        {"byte 26 ends the data",
+         "h\n1\x1a"
+         "2\n3\n",
+         {"h\n", "1"}},
+        {"byte 26 at a line start",
+         "h\n\x1a"
+         "2\n",
+         {"h\n"}},
         {"empty sheet", "", {}},
         {"only a line feed", "\n", {"\n"}},
-        {"300 characters in two reads", long300 + "\n",
+        {"300 characters in two reads",
+         long300 + "\n",
          {std::string(255, 'x'), std::string(45, 'x') + "\n"}},
-        {"255 characters then the line feed alone", std::string(255, 'y') + "\nz",
+        {"255 characters then the line feed alone",
+         std::string(255, 'y') + "\nz",
          {std::string(255, 'y'), "\n", "z"}},
-        {"CRs do not count towards 255", std::string(255, 'w') + "\r\r\n",
+        {"CRs do not count towards 255",
+         std::string(255, 'w') + "\r\r\n",
          {std::string(255, 'w'), "\n"}},
         {"NUL bytes are part of a read", "a\0b\nc"s, {"a\0b\n"s, "c"}},
     };
@@ -90,7 +99,8 @@ TEST(LineReader, TextRulesAndCuts)
 
 TEST(LineReader, RewindMakesEverythingReadableAgain)
 {
-    MemorySource source("h\n1\x1a" "2\n");
+    MemorySource source("h\n1\x1a"
+                        "2\n");
     LineReader reader(source);
     LineBuffer line;
     while (reader.readLine(line) == LineReader::Result::Line) {
@@ -112,12 +122,28 @@ TEST(LineReader, ReadErrorIsNotEndOfFile)
 TEST(FieldValue, Table)
 {
     const std::pair<const char*, int> cases[] = {
-        {"*7", 255},   {" *", 0},    {"-1", 255},  {"256", 0},     {"300", 44},
-        {"+5", 5},     {"5x", 5},    {"abc", 0},   {"255", 255},   {"128", 128},
-        {"", 0},       {"\n", 0},    {"\t\v\f 9", 9}, {"-", 0},    {"+", 0},
-        {"- 5", 0},    {"--5", 0},   {"-256", 0},  {"-257", 255},  {"007", 7},
+        {"*7", 255},
+        {" *", 0},
+        {"-1", 255},
+        {"256", 0},
+        {"300", 44},
+        {"+5", 5},
+        {"5x", 5},
+        {"abc", 0},
+        {"255", 255},
+        {"128", 128},
+        {"", 0},
+        {"\n", 0},
+        {"\t\v\f 9", 9},
+        {"-", 0},
+        {"+", 0},
+        {"- 5", 0},
+        {"--5", 0},
+        {"-256", 0},
+        {"-257", 255},
+        {"007", 7},
         {"99999999999999999999999", 255}, // 10^23 - 1, far beyond 64 bits
-        {"18446744073709551617", 1}, // 2^64 + 1
+        {"18446744073709551617", 1},      // 2^64 + 1
         {"-18446744073709551617", 255},
     };
     for (const auto& [text, value] : cases)
@@ -138,7 +164,8 @@ TEST(ParseDataLine, FieldsAndCursorRule)
         {"leading empty field before a star", "\t*\t4\n", {0, 255, 4}},
         {"tab before the line feed stores 0", "5\t\n", {5, 0}},
         {"tab and spaces then a tab", "1\t  \t8", {1, 8, 8}},
-        {"20 fields: only 16", "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16\t17\t18\t19\t20\n",
+        {"20 fields: only 16",
+         "1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16\t17\t18\t19\t20\n",
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
         {"text after an embedded NUL is invisible", "7\0\t9\n"s, {7}},
     };

@@ -9,8 +9,8 @@ namespace vellaro::test {
 TempDir::TempDir()
 {
     std::random_device entropy;
-    m_path = fs::temp_directory_path() / ("vellaro-test-" + std::to_string(entropy()) + "-" +
-                                          std::to_string(entropy()));
+    m_path = fs::temp_directory_path() /
+             ("vellaro-test-" + std::to_string(entropy()) + "-" + std::to_string(entropy()));
     fs::create_directories(m_path);
 }
 
@@ -38,7 +38,10 @@ void writeBytes(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-fs::path dataDir() { return fs::path(VELLARO_TEST_DATA_DIR); }
+fs::path dataDir()
+{
+    return fs::path(VELLARO_TEST_DATA_DIR);
+}
 
 std::vector<std::string> hiddenFiles(const fs::path& folder)
 {

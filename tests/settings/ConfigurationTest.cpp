@@ -52,8 +52,7 @@ Data bytesOf(const LastFilePathBlock& block)
 }
 
 /// The message of the RegistryError that @p action throws, or "" when none.
-template <typename Action>
-std::string errorOf(Action action)
+template <typename Action> std::string errorOf(Action action)
 {
     try {
         action();
@@ -86,7 +85,10 @@ struct LoadCase {
     Outcome outcome;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LoadTest : public ConfigurationTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -134,7 +136,10 @@ Data dword(std::uint32_t n)
             static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
 }
 
-Data text(const char* s) { return *registry::stringData(s); }
+Data text(const char* s)
+{
+    return *registry::stringData(s);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Store, LoadTest,

@@ -36,14 +36,13 @@ TEST(RegistryText, BinaryValueIsWrittenAsRegeditDoes)
 {
     const std::string text =
         formatKeyText(kKey, {{"Configuration", ValueType::Binary, counting(30)}});
-    EXPECT_EQ(text,
-              "Windows Registry Editor Version 5.00\r\n"
-              "\r\n"
-              "[HKEY_CURRENT_USER\\SOFTWARE\\Halvik\\Drosen\\Brevanto\\V1.0\\Config]\r\n"
-              "\"Configuration\"=hex:"
-              "00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,\\\r\n"
-              "  13,14,15,16,17,18,19,1a,1b,1c,1d\r\n"
-              "\r\n");
+    EXPECT_EQ(text, "Windows Registry Editor Version 5.00\r\n"
+                    "\r\n"
+                    "[HKEY_CURRENT_USER\\SOFTWARE\\Halvik\\Drosen\\Brevanto\\V1.0\\Config]\r\n"
+                    "\"Configuration\"=hex:"
+                    "00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,\\\r\n"
+                    "  13,14,15,16,17,18,19,1a,1b,1c,1d\r\n"
+                    "\r\n");
 }
 
 TEST(RegistryText, LongHexLinesAreWrappedWithinEightyColumns)

@@ -15,14 +15,16 @@ namespace {
 
 const std::string kOldImage = "the previous image, kept byte for byte";
 
-std::string createError(const std::string& image) {
+std::string createError(const std::string& image)
+{
     return std::string("error ") + messages::kCannotCreateImage + image + " | " +
            messages::kOpenCaption;
 }
 
 class FileRules : public ::testing::Test {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         ASSERT_TRUE(writeBytes(sheet, readBytes(fixture("sheets\\fields.txt"))));
         ASSERT_TRUE(writeBytes(image, kOldImage));
     }
@@ -30,7 +32,8 @@ class FileRules : public ::testing::Test {
     /// Runs the job with the trace in the scratch folder.
     JobRun convert() { return runJob(sheet, scratch / "debug.txt"); }
 
-    void expectOnlyOurFiles() {
+    void expectOnlyOurFiles()
+    {
         EXPECT_EQ(namesIn(scratch.path()),
                   (std::vector<std::string>{"debug.txt", "seq.BIN", "seq.txt"}));
     }
@@ -40,7 +43,8 @@ class FileRules : public ::testing::Test {
     const std::string image = scratch / "seq.BIN";
 };
 
-TEST_F(FileRules, ReadOnlyImageIsRefusedAndKept) {
+TEST_F(FileRules, ReadOnlyImageIsRefusedAndKept)
+{
     ASSERT_TRUE(SetFileAttributesW(wide(image).c_str(), FILE_ATTRIBUTE_READONLY));
     const JobRun run = convert();
     EXPECT_EQ(run.errors(), std::vector<std::string>{createError(image)});
@@ -50,7 +54,8 @@ TEST_F(FileRules, ReadOnlyImageIsRefusedAndKept) {
     expectOnlyOurFiles();
 }
 
-TEST_F(FileRules, ImageLockedByAnotherProgramIsRefusedAndKept) {
+TEST_F(FileRules, ImageLockedByAnotherProgramIsRefusedAndKept)
+{
     // Held open for reading with no sharing at all, as an editor may hold it.
     const HANDLE lock =
         CreateFileW(wide(image).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -62,7 +67,8 @@ TEST_F(FileRules, ImageLockedByAnotherProgramIsRefusedAndKept) {
     expectOnlyOurFiles();
 }
 
-TEST_F(FileRules, FolderAtTheImageNameIsRefused) {
+TEST_F(FileRules, FolderAtTheImageNameIsRefused)
+{
     ASSERT_TRUE(DeleteFileW(wide(image).c_str()));
     ASSERT_TRUE(makeFolder(image));
     const JobRun run = convert();
@@ -72,7 +78,8 @@ TEST_F(FileRules, FolderAtTheImageNameIsRefused) {
     expectOnlyOurFiles();
 }
 
-TEST_F(FileRules, LockedSheetCannotBeOpened) {
+TEST_F(FileRules, LockedSheetCannotBeOpened)
+{
     const HANDLE lock =
         CreateFileW(wide(sheet).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
@@ -84,7 +91,8 @@ TEST_F(FileRules, LockedSheetCannotBeOpened) {
     EXPECT_EQ(readBytes(image), kOldImage);
 }
 
-TEST_F(FileRules, SheetOpenInAnEditorIsStillRead) {
+TEST_F(FileRules, SheetOpenInAnEditorIsStillRead)
+{
     const HANDLE editor =
         CreateFileW(wide(sheet).c_str(), GENERIC_READ | GENERIC_WRITE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -95,7 +103,8 @@ TEST_F(FileRules, SheetOpenInAnEditorIsStillRead) {
     EXPECT_EQ(readBytes(image), readBytes(fixture("expected\\fields.txt.BIN")));
 }
 
-TEST_F(FileRules, ReadOnlyTraceIsLeftAloneAndTheImageStillWritten) {
+TEST_F(FileRules, ReadOnlyTraceIsLeftAloneAndTheImageStillWritten)
+{
     const std::string oldTrace = "an older trace";
     ASSERT_TRUE(writeBytes(scratch / "debug.txt", oldTrace));
     ASSERT_TRUE(SetFileAttributesW(wide(scratch / "debug.txt").c_str(), FILE_ATTRIBUTE_READONLY));
@@ -108,7 +117,8 @@ TEST_F(FileRules, ReadOnlyTraceIsLeftAloneAndTheImageStillWritten) {
 // Windows ignores the read-only attribute of a folder; what stops writing is
 // its security. Wine keeps no security on files, so there the runner hands us
 // a folder it made unwritable from the outside.
-TEST(ReadOnlyFolder, ImageCannotBeCreatedThere) {
+TEST(ReadOnlyFolder, ImageCannotBeCreatedThere)
+{
     const std::string folder = environment("VELLARO_READONLY_FOLDER");
     if (folder.empty())
         GTEST_SKIP() << "no read-only folder prepared (VELLARO_READONLY_FOLDER, holding seq.txt)";
@@ -126,7 +136,8 @@ TEST(ReadOnlyFolder, ImageCannotBeCreatedThere) {
 
 // The runner mounts a small disk; filled up, the image write fails and the old
 // image stays.
-TEST(FullDisk, FailedWriteKeepsTheOldImage) {
+TEST(FullDisk, FailedWriteKeepsTheOldImage)
+{
     const std::string folder = environment("VELLARO_SMALL_DISK");
     if (folder.empty())
         GTEST_SKIP() << "no small disk prepared (VELLARO_SMALL_DISK)";
@@ -160,7 +171,8 @@ TEST(FullDisk, FailedWriteKeepsTheOldImage) {
 }
 
 /// A real symbolic link at @p link, or an empty reason why none could be made.
-std::string makeLink(const std::string& link, const std::string& target) {
+std::string makeLink(const std::string& link, const std::string& target)
+{
     if (!CreateSymbolicLinkW(wide(link).c_str(), wide(target).c_str(),
                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
         return "this system refuses to create symbolic links here (error " +
@@ -171,7 +183,8 @@ std::string makeLink(const std::string& link, const std::string& target) {
     return {};
 }
 
-TEST(Links, TraceIsNeverWrittenThroughALink) {
+TEST(Links, TraceIsNeverWrittenThroughALink)
+{
     ScratchFolder scratch;
     const std::string victim = scratch / "victim.txt";
     ASSERT_TRUE(writeBytes(victim, "keep me"));
@@ -181,7 +194,8 @@ TEST(Links, TraceIsNeverWrittenThroughALink) {
     EXPECT_EQ(readBytes(victim), "keep me");
 }
 
-TEST(Links, ImageReplacesALinkAndLeavesItsTarget) {
+TEST(Links, ImageReplacesALinkAndLeavesItsTarget)
+{
     ScratchFolder scratch;
     const std::string victim = scratch / "victim.BIN";
     ASSERT_TRUE(writeBytes(victim, "keep me"));

@@ -24,7 +24,8 @@ const std::wstring kValue = wide(kConfigValue);
 const std::wstring kTopKey = L"SOFTWARE\\Halvik";
 const std::string kWrongType = "Type de données incorrect pour 'Configuration'";
 
-bool keyExists(const std::wstring& path) {
+bool keyExists(const std::wstring& path)
+{
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
@@ -32,7 +33,8 @@ bool keyExists(const std::wstring& path) {
     return true;
 }
 
-void putValue(DWORD type, const void* data, DWORD size) {
+void putValue(DWORD type, const void* data, DWORD size)
+{
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),
@@ -47,7 +49,8 @@ struct Stored {
     std::vector<std::uint8_t> bytes;
 };
 
-Stored storedValue() {
+Stored storedValue()
+{
     Stored stored;
     DWORD size = 0;
     if (RegGetValueW(HKEY_CURRENT_USER, kKey.c_str(), kValue.c_str(), RRF_RT_ANY | RRF_NOEXPAND,
@@ -60,7 +63,8 @@ Stored storedValue() {
 }
 
 /// A block whose every byte is known: a path, its terminator, then a pattern.
-Bytes patterned(const char* path) {
+Bytes patterned(const char* path)
+{
     Bytes bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(0xA0 + i % 32);
@@ -71,11 +75,12 @@ Bytes patterned(const char* path) {
 // Each test starts without the product's key; a user's own setting is set
 // aside meanwhile and put back afterwards.
 class Registry : public ::testing::Test {
-  private:
+private:
     settings::testing::FreshStore m_store;
 };
 
-TEST_F(Registry, SaveCreatesTheKeyWithItsParentsAndA260ByteBinaryValue) {
+TEST_F(Registry, SaveCreatesTheKeyWithItsParentsAndA260ByteBinaryValue)
+{
     LastFilePathBlock block;
     block.assign(patterned("C:\\mes feuilles\\seq.txt"));
     ASSERT_TRUE(settings::SaveConfiguration(block));
@@ -92,7 +97,8 @@ TEST_F(Registry, SaveCreatesTheKeyWithItsParentsAndA260ByteBinaryValue) {
     EXPECT_EQ(stored.bytes, std::vector<std::uint8_t>(expected.begin(), expected.end()));
 }
 
-TEST_F(Registry, LoadReadsBackWhatWasSaved) {
+TEST_F(Registry, LoadReadsBackWhatWasSaved)
+{
     LastFilePathBlock saved;
     saved.assign(patterned("C:\\a\\long\\path\\sheet.txt"));
     saved.record("C:\\x.txt"); // the tail of the longer path stays behind the terminator
@@ -104,7 +110,8 @@ TEST_F(Registry, LoadReadsBackWhatWasSaved) {
     EXPECT_EQ(loaded.path(), "C:\\x.txt");
 }
 
-TEST_F(Registry, MissingKeyReadsNothing) {
+TEST_F(Registry, MissingKeyReadsNothing)
+{
     LastFilePathBlock block;
     block.assign(patterned("C:\\kept.txt"));
     EXPECT_FALSE(settings::LoadConfiguration(block));
@@ -118,13 +125,15 @@ struct Refused {
     std::vector<std::uint8_t> data;
 };
 
-void PrintTo(const Refused& r, std::ostream* out) {
+void PrintTo(const Refused& r, std::ostream* out)
+{
     *out << r.label;
 }
 
 class RegistryRefuses : public Registry, public ::testing::WithParamInterface<Refused> {};
 
-TEST_P(RegistryRefuses, WrongTypeOrSizeIsReportedAndTheBlockKept) {
+TEST_P(RegistryRefuses, WrongTypeOrSizeIsReportedAndTheBlockKept)
+{
     const Refused r = GetParam();
     putValue(r.type, r.data.data(), static_cast<DWORD>(r.data.size()));
     LastFilePathBlock block;
@@ -138,7 +147,8 @@ TEST_P(RegistryRefuses, WrongTypeOrSizeIsReportedAndTheBlockKept) {
     EXPECT_EQ(block.bytes(), patterned("C:\\kept.txt"));
 }
 
-std::vector<std::uint8_t> utf16z(const wchar_t* text) {
+std::vector<std::uint8_t> utf16z(const wchar_t* text)
+{
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     return {bytes, bytes + (std::wcslen(text) + 1) * sizeof(wchar_t)};
 }
@@ -153,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"string_of_260_bytes", REG_SZ, std::vector<std::uint8_t>(260, 'x')}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(Registry, ShortValueIsCopiedThenThePathCleared) {
+TEST_F(Registry, ShortValueIsCopiedThenThePathCleared)
+{
     std::vector<std::uint8_t> shortValue(100, 'q');
     putValue(REG_BINARY, shortValue.data(), 100);
     LastFilePathBlock block;
@@ -171,7 +182,8 @@ TEST_F(Registry, ShortValueIsCopiedThenThePathCleared) {
     EXPECT_EQ(storedValue().bytes.size(), LastFilePathBlock::kSize);
 }
 
-TEST_F(Registry, MissingValueClearsThePath) {
+TEST_F(Registry, MissingValueClearsThePath)
+{
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),
@@ -184,7 +196,8 @@ TEST_F(Registry, MissingValueClearsThePath) {
     EXPECT_EQ(block.bytes()[1], patterned("C:\\kept.txt")[1]);
 }
 
-TEST_F(Registry, OtherTypesAreReadLikeBinary) {
+TEST_F(Registry, OtherTypesAreReadLikeBinary)
+{
     const Bytes bytes = patterned("C:\\autre.txt");
     putValue(REG_NONE, bytes.data(), static_cast<DWORD>(bytes.size()));
     LastFilePathBlock block;
@@ -194,7 +207,8 @@ TEST_F(Registry, OtherTypesAreReadLikeBinary) {
 
 // For the runner's look from outside with "reg query": saves a block holding
 // the given path and leaves it in the registry.
-TEST(RegistryForOutsideCheck, SaveAndLeave) {
+TEST(RegistryForOutsideCheck, SaveAndLeave)
+{
     const std::string path = environment("VELLARO_SAVE_PATH");
     if (path.empty())
         GTEST_SKIP() << "only when the runner asks for it (VELLARO_SAVE_PATH)";

@@ -15,7 +15,8 @@
 
 namespace vellaro::wintest {
 
-std::wstring wide(const std::string& utf8) {
+std::wstring wide(const std::string& utf8)
+{
     if (utf8.empty())
         return {};
     const int size =
@@ -26,7 +27,8 @@ std::wstring wide(const std::string& utf8) {
     return result;
 }
 
-std::string utf8(const std::wstring& wide) {
+std::string utf8(const std::wstring& wide)
+{
     if (wide.empty())
         return {};
     const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
@@ -37,7 +39,8 @@ std::string utf8(const std::wstring& wide) {
     return result;
 }
 
-std::string readBytes(const std::string& path) {
+std::string readBytes(const std::string& path)
+{
     const HANDLE file =
         CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, 0, nullptr);
@@ -52,7 +55,8 @@ std::string readBytes(const std::string& path) {
     return bytes;
 }
 
-bool writeBytes(const std::string& path, const std::string& bytes) {
+bool writeBytes(const std::string& path, const std::string& bytes)
+{
     const HANDLE file =
         CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -65,15 +69,18 @@ bool writeBytes(const std::string& path, const std::string& bytes) {
     return CloseHandle(file) && ok;
 }
 
-bool exists(const std::string& path) {
+bool exists(const std::string& path)
+{
     return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool makeFolder(const std::string& path) {
+bool makeFolder(const std::string& path)
+{
     return CreateDirectoryW(wide(path).c_str(), nullptr) != 0;
 }
 
-std::vector<std::string> namesIn(const std::string& folder) {
+std::vector<std::string> namesIn(const std::string& folder)
+{
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileW(wide(folder + "\\*").c_str(), &found);
@@ -89,17 +96,20 @@ std::vector<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
-std::string dataDir() {
+std::string dataDir()
+{
     std::string path = VELLARO_TEST_DATA_DIR;
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }
 
-std::string fixture(const std::string& relative) {
+std::string fixture(const std::string& relative)
+{
     return dataDir() + "\\" + relative;
 }
 
-std::string environment(const char* name) {
+std::string environment(const char* name)
+{
     const DWORD size = GetEnvironmentVariableW(wide(name).c_str(), nullptr, 0);
     if (size == 0)
         return {};
@@ -108,7 +118,8 @@ std::string environment(const char* name) {
     return utf8(value);
 }
 
-ScratchFolder::ScratchFolder() {
+ScratchFolder::ScratchFolder()
+{
     wchar_t temp[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
     std::string base = utf8(std::wstring(temp, length));
@@ -119,11 +130,13 @@ ScratchFolder::ScratchFolder() {
     makeFolder(m_path);
 }
 
-ScratchFolder::~ScratchFolder() {
+ScratchFolder::~ScratchFolder()
+{
     removeTree(m_path);
 }
 
-void removeTree(const std::string& path) {
+void removeTree(const std::string& path)
+{
     const std::wstring widePath = wide(path);
     const DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -138,17 +151,20 @@ void removeTree(const std::string& path) {
     RemoveDirectoryW(widePath.c_str());
 }
 
-CurrentFolder::CurrentFolder(const std::string& path) {
+CurrentFolder::CurrentFolder(const std::string& path)
+{
     wchar_t previous[MAX_PATH + 1];
     m_previous.assign(previous, GetCurrentDirectoryW(MAX_PATH + 1, previous));
     SetCurrentDirectoryW(wide(path).c_str());
 }
 
-CurrentFolder::~CurrentFolder() {
+CurrentFolder::~CurrentFolder()
+{
     SetCurrentDirectoryW(m_previous.c_str());
 }
 
-std::vector<std::string> JobRun::errors() const {
+std::vector<std::string> JobRun::errors() const
+{
     std::vector<std::string> found;
     for (const auto& event : events)
         if (event.rfind("error ", 0) == 0)
@@ -158,21 +174,23 @@ std::vector<std::string> JobRun::errors() const {
 
 namespace {
 class RecordingListener final : public JobListener {
-  public:
+public:
     void setTitle(const std::string& text) override { events.push_back("title " + text); }
     void setStatus(const std::string& text) override { events.push_back("status " + text); }
     void enableOpen(bool) override {}
     void setProgressRange(std::int64_t, std::int64_t) override {}
     void stepProgress() override {}
     void resetProgress() override {}
-    void showError(const std::string& message, const std::string& caption) override {
+    void showError(const std::string& message, const std::string& caption) override
+    {
         events.push_back("error " + message + " | " + caption);
     }
     std::vector<std::string> events;
 };
 } // namespace
 
-JobRun runJob(const std::string& sheet, const std::string& tracePath) {
+JobRun runJob(const std::string& sheet, const std::string& tracePath)
+{
     auto listener = std::make_shared<RecordingListener>();
     JobSettings settings;
     settings.linePause = {};

@@ -27,7 +27,7 @@ std::string environment(const char* name);
 /// A fresh folder under the user's temporary folder, named with a space and an
 /// accented letter; removed with everything in it (read-only files included).
 class ScratchFolder {
-  public:
+public:
     ScratchFolder();
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
@@ -37,7 +37,7 @@ class ScratchFolder {
     const std::string& path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "\\" + name; }
 
-  private:
+private:
     std::string m_path;
 };
 
@@ -45,13 +45,13 @@ void removeTree(const std::string& path);
 
 /// The current directory for one scope.
 class CurrentFolder {
-  public:
+public:
     explicit CurrentFolder(const std::string& path);
     ~CurrentFolder();
     CurrentFolder(const CurrentFolder&) = delete;
     CurrentFolder& operator=(const CurrentFolder&) = delete;
 
-  private:
+private:
     std::wstring m_previous;
 };
 

@@ -15,7 +15,8 @@ namespace vellaro::wintest {
 namespace {
 
 /// "{S}" stands for the scratch folder, "{D}" for its drive ("C:").
-std::string expand(std::string text, const std::string& scratch) {
+std::string expand(std::string text, const std::string& scratch)
+{
     for (const auto& [key, value] :
          {std::pair<std::string, std::string>{"{S}", scratch},
           std::pair<std::string, std::string>{"{D}", scratch.substr(0, 2)}}) {
@@ -34,13 +35,15 @@ struct PathCase {
     const char* imageFile; ///< where the image must appear, relative to {S}
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) {
+void PrintTo(const PathCase& c, std::ostream* out)
+{
     *out << c.label;
 }
 
 class WindowsPaths : public ::testing::TestWithParam<PathCase> {};
 
-TEST_P(WindowsPaths, ImageBesideSheetAndTraceInCurrentFolder) {
+TEST_P(WindowsPaths, ImageBesideSheetAndTraceInCurrentFolder)
+{
     const PathCase c = GetParam();
     ScratchFolder scratch;
     for (const char* folder : {"travail", "mes feuilles", "data.v2"})
@@ -99,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The temporary image is longer than the image: near the length limit of plain
 // names it must still be made, or a sheet that fits could not be converted.
-TEST(WindowsPaths, ImageNearTheLengthLimitOfNames) {
+TEST(WindowsPaths, ImageNearTheLengthLimitOfNames)
+{
     ScratchFolder scratch;
     std::string folder = scratch.path();
     while (folder.size() < 220) {
@@ -115,7 +119,8 @@ TEST(WindowsPaths, ImageNearTheLengthLimitOfNames) {
     EXPECT_EQ(namesIn(folder).size(), 2u);
 }
 
-TEST(WindowsPaths, MissingSheetIsReportedWithItsPathAndTouchesNothing) {
+TEST(WindowsPaths, MissingSheetIsReportedWithItsPathAndTouchesNothing)
+{
     ScratchFolder scratch;
     const std::string sheet = scratch / "absent feuille.txt";
     JobRun run;
@@ -135,13 +140,14 @@ TEST(WindowsPaths, MissingSheetIsReportedWithItsPathAndTouchesNothing) {
 // The converter itself, started as Windows starts programs: the names reach
 // it through the wide command line, so any file name works.
 class Converter : public ::testing::Test {
-  protected:
+protected:
     struct Result {
         DWORD exitCode = 0xFFFFFFFF;
         std::string errors;
     };
 
-    static Result run(const std::string& arguments, const std::string& folder) {
+    static Result run(const std::string& arguments, const std::string& folder)
+    {
         Result result;
         const std::string errorsPath = folder + "\\stderr.txt";
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -169,7 +175,8 @@ class Converter : public ::testing::Test {
     }
 
     /// Resolved once, while the current folder is still the one the tests started in.
-    static const std::string& converter() {
+    static const std::string& converter()
+    {
         static const std::string path = [] {
             wchar_t full[MAX_PATH + 1];
             const DWORD length =
@@ -182,7 +189,8 @@ class Converter : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(exists(converter())) << converter(); }
 };
 
-TEST_F(Converter, ConvertsSheetsWhoseNamesLeaveTheAnsiCodePage) {
+TEST_F(Converter, ConvertsSheetsWhoseNamesLeaveTheAnsiCodePage)
+{
     ScratchFolder scratch;
     const std::string first = scratch / "feuille Ω été.txt";
     const std::string second = scratch / "σειρά";
@@ -199,7 +207,8 @@ TEST_F(Converter, ConvertsSheetsWhoseNamesLeaveTheAnsiCodePage) {
     EXPECT_EQ(readBytes(scratch / "debug.txt"), readBytes(fixture("expected\\noext.debug.txt")));
 }
 
-TEST_F(Converter, ReportsAMissingSheetWithItsUtf8Name) {
+TEST_F(Converter, ReportsAMissingSheetWithItsUtf8Name)
+{
     ScratchFolder scratch;
     const std::string sheet = scratch / "absente é.txt";
     const Result result = run("\"" + sheet + "\"", scratch.path());

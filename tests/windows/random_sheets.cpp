@@ -12,21 +12,25 @@ namespace {
 
 std::mt19937_64 rng;
 
-int pick(int low, int high) {
+int pick(int low, int high)
+{
     return std::uniform_int_distribution<int>(low, high)(rng);
 }
-bool chance(int percent) {
+bool chance(int percent)
+{
     return pick(1, 100) <= percent;
 }
 
-std::string digits(int count) {
+std::string digits(int count)
+{
     std::string text;
     for (int i = 0; i < count; ++i)
         text += static_cast<char>('0' + pick(0, 9));
     return text;
 }
 
-std::string field() {
+std::string field()
+{
     switch (pick(0, 15)) {
     case 0:
         return "*";
@@ -60,7 +64,8 @@ std::string field() {
     }
 }
 
-std::string lineEnd() {
+std::string lineEnd()
+{
     const int kind = pick(0, 9);
     if (kind < 5)
         return "\r\n";
@@ -71,7 +76,8 @@ std::string lineEnd() {
     return "\t\n"; // a TAB just before the line feed
 }
 
-std::string sheet() {
+std::string sheet()
+{
     std::string text = "Pas";
     for (int k = 0; k < 16; ++k)
         text += "\tPage " + std::to_string(k);
@@ -113,7 +119,8 @@ std::string sheet() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 4) {
         std::fputs("usage: random_sheets FOLDER COUNT SEED\n", stderr);
         return 2;

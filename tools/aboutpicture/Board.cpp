@@ -44,7 +44,7 @@ const Material kAluminium = {hex(0xD6D9DE), 0.55f, 30, 1};
 const Material kBlackPlastic = {hex(0x141416), 0.2f, 12, 0};
 
 class Painter {
-  public:
+public:
     Painter(Raster& raster, std::uint32_t seed) : m_raster(raster), m_seed(seed) {}
 
     // --- the bare board ---------------------------------------------------------------
@@ -639,7 +639,7 @@ class Painter {
         }
     }
 
-  private:
+private:
     static Point sideDir(int side)
     {
         // 0 top, 1 right, 2 bottom, 3 left: outward directions.

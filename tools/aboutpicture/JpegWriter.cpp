@@ -112,7 +112,7 @@ std::array<std::array<std::int64_t, 8>, 8> makeBasis()
 }
 
 class BitWriter {
-  public:
+public:
     explicit BitWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
 
     void put(unsigned bits, int length)
@@ -130,7 +130,7 @@ class BitWriter {
             put(1, 1);
     }
 
-  private:
+private:
     void flushByte()
     {
         m_out.push_back(m_byte);
@@ -153,7 +153,7 @@ struct Plane {
 };
 
 class Encoder {
-  public:
+public:
     explicit Encoder(int quality)
         : m_lumaQ(scaledQuant(kLumaQuant, quality)), m_chromaQ(scaledQuant(kChromaQuant, quality)),
           m_basis(makeBasis()), m_dcLuma(buildCodes(kDcLuma)), m_acLuma(buildCodes(kAcLuma)),
@@ -173,7 +173,7 @@ class Encoder {
         return std::move(m_out);
     }
 
-  private:
+private:
     void makePlanes(const RgbImage& image)
     {
         const int mcuX = (image.width + 15) / 16;

@@ -9,7 +9,7 @@ namespace vellaro::aboutpicture {
 
 /// splitmix64: small, fast, and fully specified here.
 class Random {
-  public:
+public:
     explicit Random(std::uint64_t seed) : m_state(seed) {}
 
     std::uint64_t next()
@@ -32,7 +32,7 @@ class Random {
         return sum - 6.0;
     }
 
-  private:
+private:
     std::uint64_t m_state;
 };
 

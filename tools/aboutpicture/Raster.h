@@ -60,7 +60,7 @@ inline void apply(Sample& s, const Material& m)
 }
 
 class Raster {
-  public:
+public:
     /// @p width x @p height picture pixels, each sampled @p scale x @p scale times.
     Raster(int width, int height, int scale)
         : m_width(width), m_height(height), m_scale(scale),
@@ -109,7 +109,7 @@ class Raster {
             }
     }
 
-  private:
+private:
     int m_width, m_height, m_scale;
     std::vector<Sample> m_samples;
 };
