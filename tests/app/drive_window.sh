@@ -27,21 +27,7 @@ cd "$work/start"
 app_pid=$!
 main=$(await_window '^Vellaro $') || exit 1
 
-# The toolbar's "Ouvrir": the client area starts below the menu bar.
-eval "$(xdotool getwindowgeometry --shell "$main")"
-menu_height=$(( HEIGHT - 217 ))
-click_in "$main" 11 $(( menu_height + 13 ))
-dialog=$(await_window '^Ouvrir$') || exit 1
-focus "$dialog"
-xdotool key ctrl+a
-xdotool type --delay 5 "$sheet"
-xdotool key Return
-title="^$(regex_quote "Vellaro [$sheet]")\$"
-# A completion list may take the first Return.
-if ! wait_until 5 window_named "$title"; then
-    window_named '^Ouvrir$' >/dev/null && xdotool key Return
-fi
-await_window "$title" 30 >/dev/null || exit 1
+open_sheet_by_toolbar "$main" "$sheet" || exit 1
 
 # The image replaces nothing until complete, and the trace is closed before
 # the job lets go of the window: wait for the job to end before closing.

@@ -43,16 +43,7 @@ xdotool mousemove 900 700 # keep the pointer off the windows
 sleep 1 # let the window manager settle the frame
 shoot "$main" "$out/screenshot-idle.png"
 
-eval "$(xdotool getwindowgeometry --shell "$main")"
-click_in "$main" 11 $(( HEIGHT - 217 + 13 ))
-dialog=$(await_window '^Ouvrir$') || exit 1
-focus "$dialog"
-xdotool key ctrl+a
-xdotool type --delay 5 "$sheet"
-xdotool key Return
-title="^$(regex_quote "Vellaro [$sheet]")\$"
-wait_until 5 window_named "$title" || xdotool key Return
-await_window "$title" 30 >/dev/null || exit 1
+open_sheet_by_toolbar "$main" "$sheet" || exit 1
 # The reading pass lasts about a quarter of a second: shoot it as it runs.
 shoot "$main" "$out/screenshot-main.png"
 wait_until 30 test -s "$work/mes feuilles/sequence.BIN" || fail "the conversion did not end"

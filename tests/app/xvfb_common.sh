@@ -98,3 +98,23 @@ quit_by_menu() {
     # A sanitizer's report shows in the exit status.
     [ "$status" -eq 0 ] || fail "Vellaro ended with status $status"
 }
+
+# Converts a sheet as a person would: the toolbar's "Ouvrir" (just below the menu
+# bar of the 374 x 217 client area), its path typed in the dialog, Return; then
+# waits for the caption that names it.
+open_sheet_by_toolbar() { # main-window sheet-path
+    local main=$1 sheet=$2 HEIGHT dialog title
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    click_in "$main" 11 $(( HEIGHT - 217 + 13 ))
+    dialog=$(await_window '^Ouvrir$') || return 1
+    focus "$dialog"
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$sheet"
+    xdotool key Return
+    title="^$(regex_quote "Vellaro [$sheet]")\$"
+    # A completion list may take the first Return.
+    if ! wait_until 5 window_named "$title"; then
+        window_named '^Ouvrir$' >/dev/null && xdotool key Return
+    fi
+    await_window "$title" 30 >/dev/null
+}
