@@ -40,7 +40,7 @@ public:
         openFiles();
         bool keepImage = true;
         if (m_sheet && m_image) {
-            m_lastFilePath.record(m_sheetPath);
+            m_lastFilePath.record(systemNarrowPath(m_sheetPath));
             send([&] {
                 m_listener.setTitle(std::string(messages::kTitlePrefix) + "[" + m_sheetPath + "]");
             });

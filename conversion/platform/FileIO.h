@@ -22,6 +22,11 @@ public:
 /// Opens a regular file for reading; nullptr when it cannot be opened.
 std::unique_ptr<ByteSource> openSheetFile(const std::string& path);
 
+/// @p path as the system's single-byte calls spell it, the form the last-file
+/// block keeps: in the ANSI code page on Windows (a character it lacks becomes
+/// "?"), unchanged elsewhere, where names are bytes already.
+std::string systemNarrowPath(const std::string& path);
+
 /// A file opened for writing; created or truncated, never through a symbolic link.
 class OutputFile {
 public:

@@ -95,6 +95,11 @@ std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
     return std::make_unique<FileSource>(fd);
 }
 
+std::string systemNarrowPath(const std::string& path)
+{
+    return path;
+}
+
 OutputFile::~OutputFile()
 {
     close();

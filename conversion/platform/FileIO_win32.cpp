@@ -8,6 +8,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -167,6 +168,26 @@ std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
         return nullptr;
     }
     return std::make_unique<FileSource>(file);
+}
+
+std::string systemNarrowPath(const std::string& path)
+{
+    std::wstring wide;
+    if (!path.empty() && path.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        const int size = static_cast<int>(path.size());
+        const int wideSize = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), size, nullptr, 0);
+        wide.resize(static_cast<std::size_t>(std::max(wideSize, 0)));
+        ::MultiByteToWideChar(CP_UTF8, 0, path.data(), size, wide.data(), wideSize);
+    }
+    if (wide.empty())
+        return path;
+    const int wideSize = static_cast<int>(wide.size());
+    const int narrowSize = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                                 wideSize, nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(std::max(narrowSize, 0)), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideSize, narrow.data(),
+                          narrowSize, nullptr, nullptr);
+    return narrow;
 }
 
 OutputFile::~OutputFile()

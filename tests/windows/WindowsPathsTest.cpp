@@ -2,6 +2,7 @@
 // slashes, spaces and letters outside the ANSI code page, names without an
 // extension or with several dots, relative and drive-relative paths.
 
+#include "LastFilePath.h"
 #include "Messages.h"
 #include "WinTestSupport.h"
 
@@ -217,6 +218,20 @@ TEST_F(Converter, ReportsAMissingSheetWithItsUtf8Name)
         result.errors.find(std::string("vellaro-convert: ") + messages::kCannotOpenSheet + sheet),
         std::string::npos)
         << result.errors;
+}
+
+
+TEST(LastFilePath, KeepsTheSheetPathInTheAnsiCodePage)
+{
+    if (::GetACP() != 1252)
+        GTEST_SKIP() << "the ANSI code page here is " << ::GetACP() << ", not Windows-1252";
+    ScratchFolder scratch;
+    CurrentFolder inScratch(scratch.path());
+    const std::string sheet = "caf\xc3\xa9 \xe2\x82\xac.txt"; // "café €.txt" in UTF-8
+    ASSERT_TRUE(writeBytes(scratch / sheet, "h\n1\n"));
+    runJob(sheet);
+    // One byte each for "é" and "€", as Windows-1252 spells them.
+    EXPECT_EQ(vellaro::LastFilePath().path(), "caf\xe9 \x80.txt");
 }
 
 } // namespace
