@@ -15,6 +15,10 @@
 #include "TLecture.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,6 +40,15 @@ constexpr std::chrono::milliseconds kJobStopBound(2000);
 // Toolbar images shown by "Ouvrir" and "A Propos".
 constexpr int kOpenImage = 1;
 constexpr int kAboutImage = 5;
+
+/// The one local file a drag carries, or an empty string.
+QString droppedSheet(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : QString();
+}
 
 QAction* firstSeparator(const QWidget& owner)
 {
@@ -66,6 +79,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     if (QAction* separator = firstSeparator(*ui->Fichier1))
         separator->setObjectName(QStringLiteral("N2"));
 
+    setAcceptDrops(true);
     buildToolBar();
     buildStatusBar();
     fitLabel();
@@ -180,10 +194,31 @@ void TForm1::Ouvrir1Click()
 {
     if (!m_openDialog->execute(this))
         return;
-    const QString sheetPath = QDir::toNativeSeparators(m_openDialog->fileName());
+    convertChosenSheet(QDir::toNativeSeparators(m_openDialog->fileName()));
+}
+
+void TForm1::convertChosenSheet(const QString& sheetPath)
+{
     // As the platform's own dialog does, so the trace lands beside the sheet.
     QDir::setCurrent(QFileInfo(sheetPath).absolutePath());
     startJob(sheetPath);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Only while "Ouvrir" is offered: one conversion at a time.
+    if (ui->Ouvrir1->isEnabled() && !droppedSheet(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString sheetPath = droppedSheet(event->mimeData());
+    if (!ui->Ouvrir1->isEnabled() || sheetPath.isEmpty())
+        return;
+    event->acceptProposedAction();
+    m_openDialog->setFileName(sheetPath); // the dialog offers it next time, as a choice made there
+    convertChosenSheet(sheetPath);
 }
 
 void TForm1::Quitter1Click()

@@ -50,6 +50,9 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// A sheet dropped on the window is converted as if chosen with "Ouvrir".
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     /// A job started here, while it may still be running.
@@ -61,6 +64,8 @@ private:
     void FormShow();
     /// Saves the setting; false when the window must stay open.
     bool FormClose();
+    /// A sheet chosen in the dialog or dropped on the window.
+    void convertChosenSheet(const QString& sheetPath);
     void startJob(const QString& sheetPath);
     /// Cancels the jobs still running and waits for them, within a bound.
     void stopJobs();

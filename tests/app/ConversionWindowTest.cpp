@@ -11,7 +11,12 @@
 #include "LastFilePath.h"
 #include "testing/FreshStore.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -186,6 +191,29 @@ private slots:
         QCOMPARE(prefilled, QStringLiteral("seq.txt"));
     }
 
+    void droppedSheetIsConvertedWhileOuvrirIsOffered()
+    {
+        const QString sheet = path("dropped.txt");
+        writeFile(sheet, sheetText(200)); // long enough to drop again while it runs
+        auto* menuItem = child<QAction>(*m_form, "Ouvrir1");
+
+        QVERIFY(!drag(QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.txt"))}));
+        QVERIFY(!drag(QList<QUrl>{QUrl::fromLocalFile(sheet), QUrl::fromLocalFile(sheet)}));
+        QVERIFY(drag(QList<QUrl>{QUrl::fromLocalFile(sheet)}));
+        drop(QList<QUrl>{QUrl::fromLocalFile(sheet)});
+
+        QTRY_VERIFY(!menuItem->isEnabled());
+        QVERIFY(!drag(QList<QUrl>{QUrl::fromLocalFile(path("other.txt"))}));
+        QTRY_COMPARE_WITH_TIMEOUT(label()->text(),
+                                  QStringLiteral("Fin de la transformation du fichier:") +
+                                      nativePath(sheet),
+                                  10000);
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Vellaro [") + nativePath(sheet) + "]");
+        QCOMPARE(QFileInfo(path("dropped.BIN")).size(), 4096);
+        QVERIFY(!QFileInfo::exists(path("other.BIN")));
+        QCOMPARE(child<TOpenDialog>(*m_form, "OpenDialog1")->fileName(), nativePath(sheet));
+    }
+
     void missingSheetShowsTheJobsErrorBox()
     {
         BoxRecorder boxes;
@@ -262,6 +290,24 @@ private:
             shown.selectFile(file);
             return int(QDialog::Accepted);
         });
+    }
+
+    /// Whether the window takes a drag of @p urls.
+    bool drag(const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent event(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(m_form.get(), &event);
+        return event.isAccepted();
+    }
+    void drop(const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_form.get(), &event);
     }
 
     void statusBarIsEmpty() const
