@@ -19,5 +19,7 @@ work=$(mktemp -d)
 cp examples/sequence.txt "$work/"
 (cd "$work" && "$root/build/release/cli/vellaro-convert" sequence.txt)
 echo "Wrote $work/sequence.BIN ($(stat -c %s "$work/sequence.BIN") bytes) and $work/debug.txt"
-od -A d -t u1 "$work/sequence.BIN" | head -n 4
-head -c 300 "$work/debug.txt"; echo
+# Read only what is shown: a pipe into head could end the script on SIGPIPE.
+od -A d -t u1 -N 48 "$work/sequence.BIN"
+head -c 300 "$work/debug.txt"
+echo
