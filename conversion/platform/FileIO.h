@@ -47,8 +47,10 @@ private:
 };
 
 /// A file that replaces its target in one step: the bytes go to a temporary
-/// file beside the target, which takes the target's name only on commit.
-/// Until then the target keeps its old bytes; a file not committed is removed.
+/// file in the target's folder (without a name until the commit, where the
+/// system allows it, so that a process dying midway leaves nothing behind),
+/// which takes the target's name only on commit. Until then the target keeps
+/// its old bytes; a file not committed is removed.
 class ReplacementFile {
 public:
     ReplacementFile(const ReplacementFile&) = delete;
@@ -66,8 +68,6 @@ public:
     bool commit();
     /// Removes the temporary file; the target is as it was.
     void discard();
-
-    const std::string& temporaryPath() const { return m_tempPath; }
 
 private:
     ReplacementFile(long long handle, std::string tempPath, std::string target)

@@ -50,6 +50,33 @@ bool isWritable(const std::string& path, const struct stat& info)
     return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
+/// "<folder>/.<name>." for the hidden temporary names beside @p target.
+std::string temporaryPrefix(const std::string& target)
+{
+    return folderOf(target) + "/." + nameOf(target) + ".";
+}
+
+/// Calls @p make with fresh names after @p prefix until one does not exist yet;
+/// the name taken goes to @p name. Returns what @p make returned last (< 0: failed).
+template <class Make>
+int createUniquelyNamed(const std::string& prefix, Make make, std::string& name)
+{
+    static std::atomic<unsigned> counter{0};
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+               std::to_string(entropy());
+        const int result = make(name);
+        if (result >= 0 || errno != EEXIST) {
+            if (result < 0)
+                name.clear();
+            return result;
+        }
+    }
+    name.clear();
+    return -1;
+}
+
 void syncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -150,23 +177,32 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
         return nullptr;
     }
 
-    static std::atomic<unsigned> counter{0};
-    std::random_device entropy;
-    const std::string prefix = folderOf(target) + "/." + nameOf(target) + ".";
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string tempPath = prefix + std::to_string(::getpid()) + "-" +
-                                     std::to_string(counter++) + "-" + std::to_string(entropy());
-        const int fd =
-            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const std::string folder = folderOf(target);
+#ifdef O_TMPFILE
+    // A file without a name until its commit: a process that dies before then
+    // leaves nothing behind. The name is given through /proc at commit.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             if (mode != 0)
                 ::fchmod(fd, mode);
-            return std::unique_ptr<ReplacementFile>(new ReplacementFile(fd, tempPath, target));
+            return std::unique_ptr<ReplacementFile>(new ReplacementFile(fd, "", target));
         }
-        if (errno != EEXIST)
+        // Not every file system has unnamed files; anything else is a real refusal.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return nullptr;
     }
-    return nullptr;
+#endif
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    std::string tempPath;
+    const int fd = createUniquelyNamed(
+        temporaryPrefix(target),
+        [flags](const std::string& name) { return ::open(name.c_str(), flags, 0666); }, tempPath);
+    if (fd < 0)
+        return nullptr;
+    if (mode != 0)
+        ::fchmod(fd, mode);
+    return std::unique_ptr<ReplacementFile>(new ReplacementFile(fd, tempPath, target));
 }
 
 bool ReplacementFile::write(const char* bytes, std::size_t size)
@@ -184,10 +220,22 @@ bool ReplacementFile::commit()
         return false;
     const int fd = fdOf(m_handle);
     m_handle = -1;
-    const bool synced = !m_failed && ::fsync(fd) == 0;
+    bool synced = !m_failed && ::fsync(fd) == 0;
+    if (synced && m_tempPath.empty()) {
+        // An unnamed file gets a hidden name beside the target just before the rename.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        synced = createUniquelyNamed(
+                     temporaryPrefix(m_target),
+                     [&self](const std::string& name) {
+                         return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
+                                         AT_SYMLINK_FOLLOW);
+                     },
+                     m_tempPath) == 0;
+    }
     const bool closed = ::close(fd) == 0;
     if (!synced || !closed || ::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
-        ::unlink(m_tempPath.c_str());
+        if (!m_tempPath.empty())
+            ::unlink(m_tempPath.c_str());
         m_tempPath.clear();
         return false;
     }

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vellaro::test {
@@ -211,6 +213,55 @@ TEST(FileRules, TraceThatCannotBeCreatedIsSkippedSilently)
     for (const auto& event : listener.events)
         EXPECT_NE(event.rfind("error", 0), 0u) << event;
     EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+}
+
+/// Tells the parent process, through a pipe, that the job has read some lines.
+class SignallingListener final : public RecordingListener {
+public:
+    explicit SignallingListener(int pipe) : m_pipe(pipe) {}
+    void stepProgress() override
+    {
+        RecordingListener::stepProgress();
+        if (steps == 10 && ::write(m_pipe, "r", 1) != 1)
+            ::_exit(3);
+    }
+
+private:
+    int m_pipe;
+};
+
+TEST(FileRules, KilledJobLeavesTheOldImageAndNoTemporaryFile)
+{
+    TempDir dir;
+    fs::copy_file(dataDir() / "sheets" / "lines300.txt", dir / "seq.txt");
+    writeBytes(dir / "seq.BIN", "old image");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A window's job, paced, that the process dies under.
+        ::close(ready[0]);
+        JobSettings settings;
+        settings.tracePath = (dir / "debug.txt").string();
+        auto* job = new TLecture((dir / "seq.txt").string(),
+                                 std::make_shared<SignallingListener>(ready[1]), settings);
+        job->resume();
+        job->waitFor();
+        ::_exit(2); // the job was meant to be killed before its end
+    }
+    ::close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_EQ(readBytes(dir / "seq.BIN"), "old image");
+    EXPECT_EQ(hiddenFiles(dir.path()), std::vector<std::string>{});
 }
 
 } // namespace
