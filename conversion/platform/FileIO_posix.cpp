@@ -177,12 +177,11 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
         return nullptr;
     }
 
-    const std::string folder = folderOf(target);
 #ifdef O_TMPFILE
     // A file without a name until its commit: a process that dies before then
     // leaves nothing behind. The name is given through /proc at commit.
     if (::access("/proc/self/fd", X_OK) == 0) {
-        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             if (mode != 0)
                 ::fchmod(fd, mode);

@@ -52,19 +52,26 @@ std::wstring withinLengthLimit(std::wstring path)
 
 /// Our paths are UTF-8; the system's wide calls take UTF-16. An empty result
 /// means the path cannot be named (empty, or not valid UTF-8).
-std::wstring widePath(const std::string& path)
+/// @p text in UTF-16; empty when it is empty or not valid UTF-8.
+std::wstring utf16(const std::string& text)
 {
-    if (path.empty() || path.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (text.empty() || text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return {};
-    const int size = static_cast<int>(path.size());
+    const int size = static_cast<int>(text.size());
     const int wideSize =
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
     if (wideSize <= 0)
         return {};
     std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), wideSize);
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), wideSize);
+    return wide;
+}
+
+std::wstring widePath(const std::string& path)
+{
+    std::wstring wide = utf16(path);
     // A NUL inside the name would silently cut it short.
-    if (wide.find(L'\0') != std::wstring::npos)
+    if (wide.empty() || wide.find(L'\0') != std::wstring::npos)
         return {};
     return withinLengthLimit(std::move(wide));
 }
@@ -172,13 +179,7 @@ std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
 
 std::string systemNarrowPath(const std::string& path)
 {
-    std::wstring wide;
-    if (!path.empty() && path.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        const int size = static_cast<int>(path.size());
-        const int wideSize = ::MultiByteToWideChar(CP_UTF8, 0, path.data(), size, nullptr, 0);
-        wide.resize(static_cast<std::size_t>(std::max(wideSize, 0)));
-        ::MultiByteToWideChar(CP_UTF8, 0, path.data(), size, wide.data(), wideSize);
-    }
+    const std::wstring wide = utf16(path);
     if (wide.empty())
         return path;
     const int wideSize = static_cast<int>(wide.size());
