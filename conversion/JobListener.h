@@ -2,10 +2,22 @@
 /// @file
 /// The notifications by which a conversion job keeps its window informed.
 
+#include "StepTable.h"
+
 #include <cstdint>
 #include <string>
 
 namespace vellaro {
+
+/// What a conversion that ran to its end produced.
+struct ConversionOutcome {
+    std::string sheetPath;
+    std::string imagePath;
+    /// The image as built, whether or not it reached the disk.
+    Image dataprog{};
+    /// The sheet was read and the image replaced the .BIN on disk.
+    bool imageWritten = false;
+};
 
 /// Called on the job's thread; an implementation carries each call over to the
 /// window's thread. stepProgress() and showError() return only once the window
@@ -22,6 +34,10 @@ public:
     virtual void stepProgress() = 0;
     virtual void resetProgress() = 0;
     virtual void showError(const std::string& message, const std::string& caption) = 0;
+    /// Once per job that was not cancelled, after the image stage and before the
+    /// final status; on the job's thread, so a listener may do slow work here
+    /// (such as reading the sheet's findings) before handing the result over.
+    virtual void conversionEnded(const ConversionOutcome& outcome) { (void)outcome; }
 };
 
 } // namespace vellaro

@@ -111,6 +111,7 @@ private:
     void finish(bool keepImage)
     {
         buildImage(m_data, m_dataprog, m_trace);
+        const bool imageOpen = m_image != nullptr;
         bool written = true;
         if (m_image) {
             if (keepImage && !cancelled()) {
@@ -130,6 +131,11 @@ private:
         for (int step = 0; step < kSteps; ++step)
             m_trace.addressMapRecord(step, cible(0, step));
         m_trace.close();
+        send([&] {
+            ConversionOutcome outcome{m_sheetPath, m_imagePath, m_dataprog,
+                                      imageOpen && keepImage && written};
+            m_listener.conversionEnded(outcome);
+        });
         send([&] { m_listener.setStatus(messages::kFinished + m_sheetPath); });
         send([&] { m_listener.enableOpen(true); });
         send([&] { m_listener.resetProgress(); });

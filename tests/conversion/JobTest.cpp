@@ -143,6 +143,37 @@ TEST(JobNotifications, AFolderIsNotASheet)
     EXPECT_FALSE(fs::exists(dir / "seq.BIN"));
 }
 
+// The outcome carries the image as built, and says whether it reached the disk.
+TEST(JobOutcome, CarriesTheBuiltImageOnceAndWhetherItWasWritten)
+{
+    struct OutcomeListener : RecordingListener {
+        void conversionEnded(const ConversionOutcome& outcome) override
+        {
+            outcomes.push_back(outcome);
+            events.push_back("outcome");
+        }
+        std::vector<ConversionOutcome> outcomes;
+    };
+    TempDir dir;
+    fs::copy_file(dataDir() / "sheets" / "fields.txt", dir / "fields.txt");
+    OutcomeListener converted;
+    runJob(dir / "fields.txt", converted, dir / "debug.txt");
+    ASSERT_EQ(converted.outcomes.size(), 1u);
+    const ConversionOutcome& outcome = converted.outcomes.front();
+    EXPECT_TRUE(outcome.imageWritten);
+    EXPECT_EQ(outcome.sheetPath, (dir / "fields.txt").string());
+    EXPECT_EQ(outcome.imagePath, (dir / "fields.BIN").string());
+    EXPECT_EQ(std::string(outcome.dataprog.begin(), outcome.dataprog.end()),
+              readBytes(dir / "fields.BIN"));
+    // Before the final status, so a window has the image when the label says it is done.
+    EXPECT_EQ(converted.events.end()[-4], "outcome");
+
+    OutcomeListener missing;
+    runJob(dir / "absent.txt", missing, dir / "debug.txt");
+    ASSERT_EQ(missing.outcomes.size(), 1u);
+    EXPECT_FALSE(missing.outcomes.front().imageWritten);
+}
+
 TEST(Job, SecondJobStartsFromAClearedTable)
 {
     TempDir dir;

@@ -72,6 +72,10 @@ public:
     {
         m_target.showError(message, caption);
     }
+    void conversionEnded(const ConversionOutcome& outcome) override
+    {
+        m_target.conversionEnded(outcome);
+    }
 
 private:
     JobListener& m_target;
