@@ -1,0 +1,273 @@
+#include "SheetFindings.h"
+
+#include "SheetReader.h"
+#include "SheetScanner.h"
+#include "StepTable.h"
+#include "platform/FileIO.h"
+
+#include <cstring>
+
+namespace vellaro {
+namespace {
+
+namespace codes = findingcodes;
+
+// Reads 2 to 257 are rows 0 to 255; read 258 ends the job's reading pass.
+constexpr int kLastDataRead = kSteps + 1;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+/// True when [from, to) holds something besides white space.
+bool hasText(const char* from, const char* to)
+{
+    for (; from < to; ++from) {
+        if (!isSpace(*from))
+            return true;
+    }
+    return false;
+}
+
+std::string number(long long value)
+{
+    return std::to_string(value);
+}
+
+/// The findings of one sheet, gathered read by read.
+class FindingCollector {
+public:
+    explicit FindingCollector(SheetFindings& out) : m_out(out) {}
+
+    void checkHeader(const PlacedRead& read)
+    {
+        const char* text = read.line.text.data();
+        bool digit = false;
+        for (const char* c = text; *c != '\0'; ++c) {
+            if (isDigit(*c))
+                digit = true;
+            else if (!isSpace(*c) && *c != '+' && *c != '-' && *c != '*')
+                return;
+        }
+        if (digit) {
+            add(read, 0, 1, -1, -1, codes::kHeaderLooksLikeData,
+                "la première ligne ne contient que des nombres : c'est l'en-tête, elle n'est "
+                "jamais lue comme un pas, et le pas 0 est la ligne suivante");
+        }
+    }
+
+    void checkContinuation(const PlacedRead& read, int readNumber)
+    {
+        if (!read.continuation)
+            return;
+        const int column = read.column[0];
+        if (readNumber == 2) {
+            add(read, 0, readNumber, -1, 0, codes::kLongLine,
+                "l'en-tête dépasse 255 caractères : la suite, dès la colonne " + number(column) +
+                    ", est lue comme le pas 0, et chaque pas suivant est décalé d'un rang");
+        } else {
+            const int step = readNumber - 2;
+            add(read, 0, readNumber, -1, step, codes::kLongLine,
+                "ligne de plus de 255 caractères : la suite, dès la colonne " + number(column) +
+                    ", est lue comme le pas " + number(step) + ", et les pas " + number(step + 1) +
+                    " et suivants viennent chacun de la ligne d'après");
+        }
+    }
+
+    void checkDataLine(const PlacedRead& read, int readNumber)
+    {
+        const int step = readNumber - 2;
+        const char* const text = read.line.text.data();
+        const char* const textEnd = text + std::strlen(text);
+        if (textEnd - text < static_cast<std::ptrdiff_t>(read.line.length)) {
+            add(read, textEnd - text, readNumber, -1, step, codes::kNulByte,
+                "octet nul : la suite de la ligne n'est pas lue");
+        }
+        const char* cursor = text;
+        for (int page = 0; page < kPages; ++page) {
+            const char* tab = std::strchr(cursor, '\t');
+            const char* fieldEnd = tab ? tab : textEnd;
+            checkField(read, readNumber, page, step, cursor, fieldEnd, textEnd);
+            if (tab == nullptr)
+                return;
+            cursor = tab + 1;
+        }
+        if (hasText(cursor, textEnd)) {
+            add(read, cursor - text, readNumber, -1, step, codes::kExtraFields,
+                "plus de 16 champs : la suite de la ligne est ignorée");
+        }
+    }
+
+    void dataAfterLastStep(const PlacedRead& read, int readNumber)
+    {
+        const char* text = read.line.text.data();
+        std::size_t offset = 0;
+        while (offset < read.line.length && isSpace(text[offset]))
+            ++offset;
+        add(read, offset, readNumber, -1, -1, codes::kDataAfterLastStep,
+            "données après le pas 255 : cette ligne et les suivantes ne sont pas lues");
+    }
+
+    void dataAfterEndOfText(int line, int column, int readNumber)
+    {
+        addAt(line, column, readNumber, -1, -1, codes::kDataAfterEndOfText,
+              "octet 26 (Ctrl-Z) : la suite du fichier n'est pas lue");
+    }
+
+private:
+    void checkField(const PlacedRead& read, int readNumber, int page, int step, const char* start,
+                    const char* end, const char* textEnd)
+    {
+        const char* const text = read.line.text.data();
+        const auto at = [&](const char* where) { return where - text; };
+        const std::uint8_t value = fieldValue(start);
+        if (*start == '*') {
+            if (hasText(start + 1, end)) {
+                add(read, at(start), readNumber, page, step, codes::kTextAfterHold,
+                    "texte après * ignoré : la case est un maintien");
+            }
+            checkHoldAtStepZero(read, at(start), readNumber, page, step, value);
+            return;
+        }
+        const char* c = start;
+        while (c < end && isSpace(*c))
+            ++c;
+        if (c == end) {
+            // A blank field reads the next field's number; blanks that end the
+            // line change nothing, as the cells are already 0.
+            if (end != textEnd && hasText(end, textEnd)) {
+                add(read, at(start), readNumber, page, step, codes::kEmptyField,
+                    "champ vide : il prend le nombre du champ suivant, ici " + number(value));
+                checkHoldAtStepZero(read, at(start), readNumber, page, step, value);
+            }
+            return;
+        }
+        const char* const numberStart = c;
+        const bool negative = *c == '-';
+        if (*c == '-' || *c == '+')
+            ++c;
+        const char* const digits = c;
+        unsigned long long magnitude = 0;
+        for (; c < end && isDigit(*c); ++c) {
+            if (magnitude <= 1000)
+                magnitude = magnitude * 10 + static_cast<unsigned>(*c - '0');
+        }
+        const auto column = at(numberStart);
+        if (c == digits) {
+            const bool spacedStar = *numberStart == '*';
+            add(read, column, readNumber, page, step, codes::kNoDigits,
+                spacedStar ? "espace avant * : la case vaut 0, ce n'est pas un maintien"
+                           : "champ sans chiffres : la case vaut 0");
+            return;
+        }
+        const std::string written(numberStart, c);
+        if (value == kHoldMarker) {
+            add(read, column, readNumber, page, step, codes::kHoldMarkerNumber,
+                "le nombre " + written + " donne 255, le marqueur de maintien (*)");
+        } else if (negative ? magnitude != 0 : magnitude > 255) {
+            add(read, column, readNumber, page, step, codes::kOutOfRange,
+                "le nombre " + written + " est hors de 0 à 255 : la case vaut " + number(value));
+        }
+        if (value >= 128 && value != kHoldMarker) {
+            add(read, column, readNumber, page, step, codes::kTopBitDropped,
+                "la case vaut " + number(value) + " : l'image perd le bit 7 et écrit " +
+                    number(value & 0x7F));
+        }
+        if (hasText(c, end)) {
+            add(read, at(c), readNumber, page, step, codes::kTrailingText,
+                "texte après le nombre ignoré : la case vaut " + number(value));
+        }
+        checkHoldAtStepZero(read, column, readNumber, page, step, value);
+    }
+
+    void checkHoldAtStepZero(const PlacedRead& read, std::ptrdiff_t offset, int readNumber,
+                             int page, int step, std::uint8_t value)
+    {
+        if (step == 0 && value == kHoldMarker) {
+            add(read, offset, readNumber, page, step, codes::kHoldAtStepZero,
+                "maintien au pas 0 : rien ne le précède dans la page, l'image écrit 128");
+        }
+    }
+
+    void add(const PlacedRead& read, std::ptrdiff_t offset, int readNumber, int page, int step,
+             const char* code, std::string message)
+    {
+        const int column = read.line.length == 0 ? 1
+                           : offset < static_cast<std::ptrdiff_t>(read.line.length)
+                               ? read.column[static_cast<std::size_t>(offset)]
+                               : read.column[read.line.length - 1] + 1;
+        addAt(read.physicalLine, column, readNumber, page, step, code, std::move(message));
+    }
+
+    void addAt(int line, int column, int readNumber, int page, int step, const char* code,
+               std::string message)
+    {
+        ++m_out.total;
+        if (m_out.listed.size() < SheetFindings::kListedFindings)
+            m_out.listed.push_back(
+                {line, column, readNumber, page, step, code, std::move(message)});
+    }
+
+    SheetFindings& m_out;
+};
+
+} // namespace
+
+SheetFindings findSheetFindings(ByteSource& sheet)
+{
+    SheetFindings findings;
+    FindingCollector collector(findings);
+    SheetScanner scanner(sheet);
+    PlacedRead read;
+    int readNumber = 0;
+    SheetScanner::Result result;
+    while ((result = scanner.next(read)) == SheetScanner::Result::Line) {
+        ++readNumber;
+        if (readNumber > kLastDataRead) {
+            // Past the last step only text matters, not blank lines.
+            if (hasText(read.line.text.data(), read.line.text.data() + read.line.length)) {
+                collector.dataAfterLastStep(read, readNumber);
+                return findings;
+            }
+            continue;
+        }
+        if (readNumber == 1) {
+            collector.checkHeader(read);
+            continue;
+        }
+        collector.checkContinuation(read, readNumber);
+        collector.checkDataLine(read, readNumber);
+    }
+    if (result == SheetScanner::Result::Error) {
+        findings.readFailed = true;
+        return findings;
+    }
+    if (scanner.stoppedAtEndOfText() && readNumber <= kLastDataRead &&
+        scanner.textAfterEndOfText()) {
+        collector.dataAfterEndOfText(scanner.endOfTextLine(), scanner.endOfTextColumn(),
+                                     readNumber + 1);
+    }
+    return findings;
+}
+
+std::optional<SheetFindings> findSheetFindings(const std::string& sheetPath)
+{
+    const std::unique_ptr<ByteSource> sheet = openSheetFile(sheetPath);
+    if (!sheet)
+        return std::nullopt;
+    return findSheetFindings(*sheet);
+}
+
+std::string formatFinding(const std::string& sheetPath, const Finding& finding)
+{
+    return sheetPath + ":" + number(finding.line) + ":" + number(finding.column) +
+           ": warning: " + finding.message + " [" + finding.code + "]";
+}
+
+} // namespace vellaro

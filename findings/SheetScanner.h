@@ -1,0 +1,64 @@
+#pragma once
+// The job's reads of a sheet, each with where its characters stand in the file.
+
+#include "SheetReader.h"
+
+#include <array>
+#include <memory>
+
+namespace vellaro {
+
+class ByteSource;
+
+/// One read as the job makes it, placed in the file.
+struct PlacedRead {
+    LineBuffer line;
+    int physicalLine = 1;
+    /// Column of each character of the read (carriage returns dropped before it count).
+    std::array<int, LineBuffer::kCapacity> column{};
+    /// The read starts inside a line: the line before it had 255 characters more.
+    bool continuation = false;
+    bool endsWithLineFeed = false;
+};
+
+/// Cuts a sheet into reads with the job's text rules (carriage returns dropped,
+/// byte 26 ends the data, at most 255 characters a read), counting lines and
+/// columns of the raw bytes as an editor shows them.
+class SheetScanner {
+public:
+    enum class Result { Line, End, Error };
+
+    explicit SheetScanner(ByteSource& source);
+    ~SheetScanner();
+    SheetScanner(const SheetScanner&) = delete;
+    SheetScanner& operator=(const SheetScanner&) = delete;
+
+    Result next(PlacedRead& read);
+
+    /// The data ended at a byte 26 rather than at the end of the file.
+    bool stoppedAtEndOfText() const { return m_stoppedAtEndOfText; }
+    int endOfTextLine() const { return m_endOfTextLine; }
+    int endOfTextColumn() const { return m_endOfTextColumn; }
+    /// Reads on past the byte 26: true when anything but blanks follows it.
+    bool textAfterEndOfText();
+
+private:
+    static constexpr int kEnd = -1;
+    static constexpr int kError = -2;
+    int get();
+
+    ByteSource& m_source;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_position = 0;
+    std::size_t m_size = 0;
+    bool m_atEnd = false;
+    bool m_failed = false;
+    bool m_stoppedAtEndOfText = false;
+    bool m_lastReadOpen = false; // the last read stopped at its limit, mid-line
+    int m_line = 1;
+    int m_column = 1;
+    int m_endOfTextLine = 0;
+    int m_endOfTextColumn = 0;
+};
+
+} // namespace vellaro

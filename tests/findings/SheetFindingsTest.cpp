@@ -1,0 +1,128 @@
+#include "SheetFindings.h"
+#include "MemorySource.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vellaro {
+namespace {
+
+SheetFindings findingsOf(const std::string& sheet)
+{
+    MemorySource source(sheet);
+    return findSheetFindings(source);
+}
+
+/// "code@line:column p=page s=step" for each finding, in order.
+std::vector<std::string> summary(const SheetFindings& findings)
+{
+    std::vector<std::string> out;
+    for (const Finding& f : findings.listed) {
+        std::ostringstream line;
+        line << f.code << "@" << f.line << ":" << f.column << " p=" << f.page << " s=" << f.step;
+        out.push_back(line.str());
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::string sheet;
+    std::vector<std::string> expected;
+};
+
+std::string repeat(const std::string& text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+const std::string kHeader = "A\tB\tC\r\n";
+
+std::vector<Case> cases()
+{
+    return {
+        {"clean sheet", kHeader + "1\t2\t0\t127\r\n0\t*\t+5\t 7 \r\n5\t\t\t\r\n", {}},
+        {"letters read as 0",
+         kHeader + "abc\tx5\r\n",
+         {"no-digits@2:1 p=0 s=0", "no-digits@2:5 p=1 s=0"}},
+        {"space before the star", kHeader + "1\t *\r\n", {"no-digits@2:4 p=1 s=0"}},
+        {"digits then text",
+         kHeader + "5x\t12.5\t3,4\r\n2OO\r\n",
+         {"trailing-text@2:2 p=0 s=0", "trailing-text@2:6 p=1 s=0", "trailing-text@2:10 p=2 s=0",
+          "trailing-text@3:2 p=0 s=1"}},
+        {"out of range and top bit",
+         kHeader + "1\t300\t-3\t200\t256\r\n",
+         {"out-of-range@2:3 p=1 s=0", "out-of-range@2:7 p=2 s=0", "top-bit-dropped@2:7 p=2 s=0",
+          "top-bit-dropped@2:10 p=3 s=0", "out-of-range@2:14 p=4 s=0"}},
+        {"numbers giving the hold marker",
+         kHeader + "1\r\n255\t-1\r\n",
+         {"hold-marker-number@3:1 p=0 s=1", "hold-marker-number@3:5 p=1 s=1"}},
+        {"hold at step 0", kHeader + "*\t2\r\n", {"hold-at-step-0@2:1 p=0 s=0"}},
+        {"text after a star", kHeader + "1\r\n*7\r\n", {"text-after-hold@3:1 p=0 s=1"}},
+        {"empty fields take the next number",
+         kHeader + "1\t\t3\r\n\t*\t4\r\n",
+         {"empty-field@2:3 p=1 s=0", "empty-field@3:1 p=0 s=1"}},
+        {"more than 16 fields",
+         kHeader + repeat("1\t", 16) + "17\t18\r\n",
+         {"extra-fields@2:33 p=-1 s=0"}},
+        {"a 300-character line moves later steps",
+         kHeader + "1\r\n7" + repeat(" ", 299) + "\r\n2\r\n",
+         {"long-line@3:256 p=-1 s=2"}},
+        {"a long header becomes step 0",
+         repeat("h", 260) + "\n1\n",
+         {"long-line@1:256 p=-1 s=0", "no-digits@1:256 p=0 s=0"}},
+        {"header made of numbers", "1\t2\t3\r\n4\r\n", {"header-looks-like-data@1:1 p=-1 s=-1"}},
+        {"data after step 255",
+         kHeader + repeat("1\r\n", 256) + "\r\n \r\n9\r\n",
+         {"data-after-last-step@260:1 p=-1 s=-1"}},
+        {"blank lines after step 255", kHeader + repeat("1\r\n", 256) + "\r\n\r\n", {}},
+        {"data after Ctrl-Z", kHeader + "1\r\n2\x1a\r\n3\r\n", {"data-after-ctrl-z@3:2 p=-1 s=-1"}},
+        {"a final Ctrl-Z", kHeader + "1\r\n\x1a", {}},
+        {"lone carriage returns count as columns",
+         kHeader + "1\r\r\tx\r\n",
+         {"no-digits@2:5 p=1 s=0"}},
+        {"NUL byte hides the rest",
+         kHeader + std::string("1\0\t5\r\n", 6),
+         {"nul-byte@2:2 p=-1 s=0"}},
+    };
+}
+
+TEST(SheetFindings, TableOfSheets)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const SheetFindings findings = findingsOf(c.sheet);
+        EXPECT_EQ(summary(findings), c.expected);
+        EXPECT_EQ(findings.total, c.expected.size());
+    }
+}
+
+TEST(SheetFindings, ListIsBoundedButCountIsNot)
+{
+    const SheetFindings findings = findingsOf(kHeader + repeat(repeat("x\t", 15) + "x\r\n", 256));
+    EXPECT_EQ(findings.total, 256u * 16u);
+    EXPECT_EQ(findings.listed.size(), SheetFindings::kListedFindings);
+}
+
+TEST(SheetFindings, ReadNumberAndFormat)
+{
+    const SheetFindings findings = findingsOf(kHeader + "1\r\n2\tabc\r\n");
+    ASSERT_EQ(findings.listed.size(), 1u);
+    EXPECT_EQ(findings.listed[0].read, 3);
+    EXPECT_EQ(formatFinding("s.txt", findings.listed[0]),
+              "s.txt:3:3: warning: champ sans chiffres : la case vaut 0 [no-digits]");
+}
+
+TEST(SheetFindings, MissingFileIsNotOpened)
+{
+    EXPECT_FALSE(findSheetFindings(std::string("/nonexistent/sheet.txt")).has_value());
+}
+
+} // namespace
+} // namespace vellaro
