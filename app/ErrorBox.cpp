@@ -1,6 +1,7 @@
 #include "ErrorBox.h"
 
 #include "Application.h"
+#include "StandardError.h"
 
 #include <QMessageBox>
 
@@ -35,9 +36,7 @@ void showErrorBox(const QString& text, const QString& caption)
 
 QString standardErrorText(const QString& message)
 {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
+    return QString::fromStdString(vellaro::standardErrorText(message.toStdString()));
 }
 
 void showStandardError(const QString& message)

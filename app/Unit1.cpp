@@ -6,36 +6,27 @@
 #include "ErrorBox.h"
 #include "ImageList.h"
 #include "OpenDialog.h"
+#include "QueuedDispatcher.h"
 #include "Resources.h"
-#include "WindowJobListener.h"
 
-#include "Configuration.h"
-#include "JobControl.h"
-#include "Messages.h"
-#include "TLecture.h"
+#include "MainWindowRules.h"
+#include "ProgressState.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
-#include <chrono>
-#include <exception>
 
 namespace vellaro {
 namespace {
-
-// How long closing waits for a cancelled job to close its files; a job stops
-// within milliseconds of a cancel, so this bound is never reached in practice.
-constexpr std::chrono::milliseconds kJobStopBound(2000);
 
 // Toolbar images shown by "Ouvrir" and "A Propos".
 constexpr int kOpenImage = 1;
@@ -83,6 +74,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     buildToolBar();
     buildStatusBar();
     fitLabel();
+    m_dispatcher = std::make_unique<QueuedDispatcher>(*this);
+    MainWindowView& view = *this;
+    m_rules = std::make_unique<MainWindowRules>(view, *m_dispatcher);
 
     connect(ui->Ouvrir1, &QAction::triggered, this, &TForm1::Ouvrir1Click);
     connect(ui->ToolButton2Action, &QAction::triggered, this, &TForm1::Ouvrir1Click);
@@ -97,7 +91,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
 TForm1::~TForm1()
 {
-    stopJobs();
+    // A running job is stopped while the widgets it updates still exist.
+    m_rules.reset();
 }
 
 void TForm1::buildToolBar()
@@ -152,39 +147,13 @@ void TForm1::fitLabel()
 void TForm1::setVisible(bool visible)
 {
     if (visible && !isVisible())
-        FormShow();
+        m_rules->FormShow();
     QMainWindow::setVisible(visible);
-}
-
-void TForm1::FormShow()
-{
-    try {
-        settings::LoadConfiguration();
-        setWindowTitle(QString::fromUtf8(messages::kTitlePrefix));
-    } catch (const std::exception& failure) {
-        showStandardError(QString::fromUtf8(failure.what()));
-    }
-}
-
-bool TForm1::FormClose()
-{
-    stopJobs();
-    try {
-        settings::SaveConfiguration();
-        return true;
-    } catch (const std::exception& failure) {
-        showStandardError(QString::fromUtf8(failure.what()));
-        // A store that stays unwritable must not hold the window open for good:
-        // the error is shown each time, and the second request closes.
-        const bool closeAnyway = m_saveFailed;
-        m_saveFailed = true;
-        return closeAnyway;
-    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (FormClose())
+    if (m_rules->FormClose())
         event->accept();
     else
         event->ignore();
@@ -192,132 +161,94 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::Ouvrir1Click()
 {
-    if (!m_openDialog->execute(this))
-        return;
-    convertChosenSheet(QDir::toNativeSeparators(m_openDialog->fileName()));
+    m_rules->Ouvrir1Click();
 }
 
-void TForm1::convertChosenSheet(const QString& sheetPath)
+void TForm1::Quitter1Click()
 {
-    // As the platform's own dialog does, so the trace lands beside the sheet.
-    QDir::setCurrent(QFileInfo(sheetPath).absolutePath());
-    startJob(sheetPath);
+    m_rules->Quitter1Click();
+}
+
+void TForm1::APropos1Click()
+{
+    m_rules->APropos1Click();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    // Only while "Ouvrir" is offered: one conversion at a time.
-    if (ui->Ouvrir1->isEnabled() && !droppedSheet(event->mimeData()).isEmpty())
+    if (m_rules->acceptsDrop() && !droppedSheet(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event)
 {
-    const QString sheetPath = droppedSheet(event->mimeData());
-    if (!ui->Ouvrir1->isEnabled() || sheetPath.isEmpty())
-        return;
-    event->acceptProposedAction();
-    m_openDialog->setFileName(sheetPath); // the dialog offers it next time, as a choice made there
-    convertChosenSheet(sheetPath);
-}
-
-void TForm1::Quitter1Click()
-{
-    close();
-}
-
-void TForm1::APropos1Click()
-{
-    if (m_about)
-        m_about->exec();
-}
-
-void TForm1::startJob(const QString& sheetPath)
-{
-    std::erase_if(m_jobs, [](const Job& job) { return job.control->finished(); });
-
-    auto control = std::make_shared<JobControl>();
-    auto listener = std::make_shared<WindowJobListener>(*this, control);
-    m_jobs.push_back({control, listener});
-
-    JobSettings settings;
-    settings.control = control;
-    auto* job = new TLecture(sheetPath.toStdString(), listener, std::move(settings));
-    job->setFreeOnTerminate(true);
-    job->resume();
-}
-
-void TForm1::stopJobs()
-{
-    bool interrupted = false;
-    for (const Job& job : m_jobs) {
-        if (job.control->finished())
-            continue;
-        interrupted = true;
-        job.control->cancel();
-        job.listener->detach();
-    }
-    const auto deadline = std::chrono::steady_clock::now() + kJobStopBound;
-    for (const Job& job : m_jobs) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        job.control->waitFinished(std::max(left, std::chrono::milliseconds(0)));
-    }
-    m_jobs.clear();
-    if (interrupted) {
-        // The cancelled job sends nothing more: put the window back to idle in
-        // case it stays open.
-        applyOpenEnabled(true);
-        applyProgressReset();
-    }
+    if (m_rules->sheetDropped(droppedSheet(event->mimeData()).toStdString()))
+        event->acceptProposedAction();
 }
 
 void TForm1::applyTitle(const QString& text)
 {
+    m_rules->applyTitle(text.toStdString());
+}
+
+void TForm1::showCaption(const std::string& text)
+{
     // "[*]" is the title's modification mark; doubled, it shows as written.
-    QString title = text;
+    QString title = QString::fromStdString(text);
     title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
     setWindowTitle(title);
 }
 
-void TForm1::applyStatus(const QString& text)
+void TForm1::showStatus(const std::string& text)
 {
-    ui->Label1->setText(text);
+    ui->Label1->setText(QString::fromStdString(text));
     fitLabel();
 }
 
-void TForm1::applyOpenEnabled(bool enabled)
+void TForm1::showOpenEnabled(bool enabled)
 {
     ui->ToolButton2Action->setEnabled(enabled);
     ui->Ouvrir1->setEnabled(enabled);
 }
 
-void TForm1::applyProgressRange(int minimum, int maximum)
+void TForm1::showProgress(const ProgressState& progress)
 {
     QProgressBar* bar = ui->ProgressBar1;
-    const int position = bar->value();
-    bar->setRange(minimum, maximum);
-    // The position stays where it was, within the new range.
-    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+    bar->setRange(progress.minimum, progress.maximum);
+    bar->setValue(progress.position);
 }
 
-void TForm1::applyProgressStep()
+void TForm1::showErrorBox(const std::string& message, const std::string& caption)
 {
-    QProgressBar* bar = ui->ProgressBar1;
-    const int next = bar->value() + 1;
-    // Past the maximum the bar starts over, as a stepped bar does.
-    bar->setValue(next > bar->maximum() ? bar->minimum() : next);
+    vellaro::showErrorBox(QString::fromStdString(message), QString::fromStdString(caption));
 }
 
-void TForm1::applyProgressReset()
+void TForm1::showStandardError(const std::string& text)
 {
-    QProgressBar* bar = ui->ProgressBar1;
-    bar->setValue(std::clamp(0, bar->minimum(), bar->maximum()));
+    vellaro::showErrorBox(QString::fromStdString(text), applicationTitle());
 }
 
-void TForm1::applyError(const QString& message, const QString& caption)
+std::optional<std::string> TForm1::runOpenDialog()
 {
-    showErrorBox(message, caption);
+    if (!m_openDialog->execute(this))
+        return std::nullopt;
+    return QDir::toNativeSeparators(m_openDialog->fileName()).toStdString();
+}
+
+void TForm1::offerInOpenDialog(const std::string& path)
+{
+    m_openDialog->setFileName(QString::fromStdString(path));
+}
+
+void TForm1::runAboutBox()
+{
+    if (m_about)
+        m_about->exec();
+}
+
+void TForm1::closeWindow()
+{
+    close();
 }
 
 } // namespace vellaro

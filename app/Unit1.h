@@ -1,10 +1,13 @@
 #pragma once
 
+#include "MainWindowView.h"
+
 #include <QMainWindow>
 #include <QString>
 
 #include <memory>
-#include <vector>
+#include <optional>
+#include <string>
 
 namespace Ui {
 class TForm1;
@@ -13,15 +16,15 @@ class QLabel;
 
 namespace vellaro {
 
-class JobControl;
+class MainWindowRules;
+class QueuedDispatcher;
 class TAPropos;
 class TImageList;
 class TOpenDialog;
-class WindowJobListener;
 
-/// The main window: "Ouvrir" starts a conversion job on the chosen sheet, and
-/// the job's notifications land in the apply* functions on this thread.
-class TForm1 : public QMainWindow {
+/// The main window: the widgets of Form1 over MainWindowRules, which decide
+/// what they show; the job's notifications reach them as queued calls.
+class TForm1 : public QMainWindow, private MainWindowView {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -34,14 +37,8 @@ public:
     /// Showing the window for the first time runs FormShow before it appears.
     void setVisible(bool visible) override;
 
-    // The running job's notifications, carried out on the window's thread.
+    /// The job's "set title" notification, as carried out on this thread.
     void applyTitle(const QString& text);
-    void applyStatus(const QString& text);
-    void applyOpenEnabled(bool enabled);
-    void applyProgressRange(int minimum, int maximum);
-    void applyProgressStep();
-    void applyProgressReset();
-    void applyError(const QString& message, const QString& caption);
 
 public slots:
     void Ouvrir1Click();
@@ -55,20 +52,17 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    /// A job started here, while it may still be running.
-    struct Job {
-        std::shared_ptr<JobControl> control;
-        std::shared_ptr<WindowJobListener> listener;
-    };
+    void showCaption(const std::string& text) override;
+    void showStatus(const std::string& text) override;
+    void showOpenEnabled(bool enabled) override;
+    void showProgress(const ProgressState& progress) override;
+    void showErrorBox(const std::string& message, const std::string& caption) override;
+    void showStandardError(const std::string& text) override;
+    std::optional<std::string> runOpenDialog() override;
+    void offerInOpenDialog(const std::string& path) override;
+    void runAboutBox() override;
+    void closeWindow() override;
 
-    void FormShow();
-    /// Saves the setting; false when the window must stay open.
-    bool FormClose();
-    /// A sheet chosen in the dialog or dropped on the window.
-    void convertChosenSheet(const QString& sheetPath);
-    void startJob(const QString& sheetPath);
-    /// Cancels the jobs still running and waits for them, within a bound.
-    void stopJobs();
     void buildToolBar();
     void buildStatusBar();
     void fitLabel();
@@ -77,8 +71,8 @@ private:
     TImageList* m_imageList = nullptr;
     TOpenDialog* m_openDialog = nullptr;
     TAPropos* m_about = nullptr;
-    std::vector<Job> m_jobs;
-    bool m_saveFailed = false;
+    std::unique_ptr<QueuedDispatcher> m_dispatcher;
+    std::unique_ptr<MainWindowRules> m_rules;
 };
 
 } // namespace vellaro

@@ -1,0 +1,207 @@
+#include "MainWindowRules.h"
+
+#include "Configuration.h"
+#include "JobControl.h"
+#include "MainWindowView.h"
+#include "Messages.h"
+#include "StandardError.h"
+#include "WindowJobListener.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace vellaro {
+namespace {
+
+// How long closing waits for a cancelled job to close its files; a job stops
+// within milliseconds of a cancel, so this bound is never reached in practice.
+constexpr std::chrono::milliseconds kJobStopBound(2000);
+
+std::filesystem::path pathFromUtf8(const std::string& text)
+{
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+/// Makes the sheet's folder the current one, as the platform's own open dialog
+/// does, so the trace lands beside the sheet; a folder that cannot be entered
+/// leaves the current one, and the job then reports what it cannot open.
+void enterFolderOf(const std::string& sheetPath)
+{
+    std::error_code failure;
+    const std::filesystem::path sheet = std::filesystem::absolute(pathFromUtf8(sheetPath), failure);
+    if (!failure)
+        std::filesystem::current_path(sheet.parent_path(), failure);
+}
+
+} // namespace
+
+MainWindowRules::MainWindowRules(MainWindowView& view, Dispatcher& dispatcher)
+    : m_view(view), m_dispatcher(dispatcher), m_self(this, [](MainWindowRules*) {})
+{
+}
+
+MainWindowRules::~MainWindowRules()
+{
+    stopJobs();
+}
+
+void MainWindowRules::setJobSettings(JobSettings settings)
+{
+    m_jobSettings = std::move(settings);
+}
+
+void MainWindowRules::FormShow()
+{
+    try {
+        settings::LoadConfiguration();
+        m_view.showCaption(messages::kTitlePrefix);
+    } catch (const std::exception& failure) {
+        showFailure(failure.what());
+    }
+}
+
+bool MainWindowRules::FormClose()
+{
+    stopJobs();
+    try {
+        settings::SaveConfiguration();
+        return true;
+    } catch (const std::exception& failure) {
+        showFailure(failure.what());
+        // A store that stays unwritable must not hold the window open for good:
+        // the error is shown each time, and the second request closes.
+        const bool closeAnyway = m_saveFailed;
+        m_saveFailed = true;
+        return closeAnyway;
+    }
+}
+
+void MainWindowRules::Ouvrir1Click()
+{
+    if (const std::optional<std::string> sheetPath = m_view.runOpenDialog())
+        convertChosenSheet(*sheetPath);
+}
+
+void MainWindowRules::Quitter1Click()
+{
+    m_view.closeWindow();
+}
+
+void MainWindowRules::APropos1Click()
+{
+    m_view.runAboutBox();
+}
+
+bool MainWindowRules::acceptsDrop() const
+{
+    return m_openEnabled;
+}
+
+bool MainWindowRules::sheetDropped(const std::string& sheetPath)
+{
+    if (!acceptsDrop() || sheetPath.empty())
+        return false;
+    m_view.offerInOpenDialog(sheetPath);
+    convertChosenSheet(sheetPath);
+    return true;
+}
+
+void MainWindowRules::convertChosenSheet(const std::string& sheetPath)
+{
+    enterFolderOf(sheetPath);
+    startJob(sheetPath);
+}
+
+void MainWindowRules::startJob(const std::string& sheetPath)
+{
+    std::erase_if(m_jobs, [](const Job& job) { return job.control->finished(); });
+
+    auto control = std::make_shared<JobControl>();
+    auto listener = std::make_shared<WindowJobListener>(m_self, m_dispatcher, control);
+    m_jobs.push_back({control, listener});
+
+    JobSettings settings = m_jobSettings;
+    settings.control = control;
+    auto* job = new TLecture(sheetPath, listener, std::move(settings));
+    job->setFreeOnTerminate(true);
+    job->resume();
+}
+
+void MainWindowRules::stopJobs()
+{
+    bool interrupted = false;
+    for (const Job& job : m_jobs) {
+        if (job.control->finished())
+            continue;
+        interrupted = true;
+        job.control->cancel();
+        job.listener->detach();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kJobStopBound;
+    for (const Job& job : m_jobs) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        job.control->waitFinished(std::max(left, std::chrono::milliseconds(0)));
+    }
+    m_jobs.clear();
+    if (interrupted) {
+        // The cancelled job sends nothing more: put the window back to idle in
+        // case it stays open.
+        applyOpenEnabled(true);
+        applyProgressReset();
+    }
+}
+
+void MainWindowRules::showFailure(const char* message)
+{
+    m_view.showStandardError(standardErrorText(message));
+}
+
+void MainWindowRules::applyTitle(const std::string& text)
+{
+    m_view.showCaption(text);
+}
+
+void MainWindowRules::applyStatus(const std::string& text)
+{
+    m_view.showStatus(text);
+}
+
+void MainWindowRules::applyOpenEnabled(bool enabled)
+{
+    m_openEnabled = enabled;
+    m_view.showOpenEnabled(enabled);
+}
+
+void MainWindowRules::applyProgressRange(int minimum, int maximum)
+{
+    m_progress.setRange(minimum, maximum);
+    m_view.showProgress(m_progress);
+}
+
+void MainWindowRules::applyProgressStep()
+{
+    m_progress.step();
+    m_view.showProgress(m_progress);
+}
+
+void MainWindowRules::applyProgressReset()
+{
+    m_progress.reset();
+    m_view.showProgress(m_progress);
+}
+
+void MainWindowRules::applyError(const std::string& message, const std::string& caption)
+{
+    m_view.showErrorBox(message, caption);
+}
+
+void MainWindowRules::applyConversionEnded(const ConversionOutcome& outcome)
+{
+    m_lastOutcome = outcome;
+}
+
+} // namespace vellaro

@@ -1,0 +1,105 @@
+#pragma once
+/// @file
+/// The main window's behaviour, whatever toolkit draws it.
+
+#include "JobListener.h"
+#include "ProgressState.h"
+#include "TLecture.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellaro {
+
+class Dispatcher;
+class JobControl;
+class MainWindowView;
+class WindowJobListener;
+
+/// Form1's rules: its commands, the setting loaded at show and saved at close,
+/// the conversion jobs it starts and their notifications. A front end forwards
+/// its window's events to the handlers below and draws what the view is told;
+/// everything here runs on the window's thread.
+///
+/// Typical use by a front end:
+/// - construct it with the window's view and dispatcher once the widgets exist;
+/// - FormShow() just before the window first appears;
+/// - FormClose() when asked to close: close only when it returns true;
+/// - the menu and toolbar commands to Ouvrir1Click(), Quitter1Click(), APropos1Click();
+/// - a file dropped on the window: acceptsDrop() while dragging, sheetDropped() on drop;
+/// - destroy it before the widgets: a running job is cancelled and waited for.
+class MainWindowRules {
+public:
+    MainWindowRules(MainWindowView& view, Dispatcher& dispatcher);
+    ~MainWindowRules();
+    MainWindowRules(const MainWindowRules&) = delete;
+    MainWindowRules& operator=(const MainWindowRules&) = delete;
+
+    /// What every job started from now on gets (pause, trace path, sheet
+    /// source); its control is the window's own.
+    void setJobSettings(JobSettings settings);
+
+    /// Loads the last-file setting, then sets the caption to "Vellaro "; a
+    /// failure is shown in the standard error box and the caption stays.
+    void FormShow();
+    /// Cancels a running job and saves the setting; true when the window may
+    /// close. A failed save is shown and keeps the window open, but only once
+    /// in a row, so a store that stays unwritable cannot hold it open for good.
+    bool FormClose();
+    /// Runs the open dialog and converts the confirmed sheet.
+    void Ouvrir1Click();
+    void Quitter1Click();
+    void APropos1Click();
+
+    /// Whether a sheet dropped now would be taken: only while "Ouvrir" is
+    /// offered, as one conversion runs at a time.
+    bool acceptsDrop() const;
+    /// Converts a dropped sheet as one chosen with "Ouvrir", offering it in the
+    /// dialog next time; false (nothing done) when it is not taken.
+    bool sheetDropped(const std::string& sheetPath);
+
+    /// What the window shows now.
+    bool openEnabled() const { return m_openEnabled; }
+    const ProgressState& progress() const { return m_progress; }
+    /// What the latest conversion that ran to its end produced, if any.
+    const std::optional<ConversionOutcome>& lastOutcome() const { return m_lastOutcome; }
+
+    /// The running job's notifications, carried onto the window's thread.
+    void applyTitle(const std::string& text);
+    void applyStatus(const std::string& text);
+    void applyOpenEnabled(bool enabled);
+    void applyProgressRange(int minimum, int maximum);
+    void applyProgressStep();
+    void applyProgressReset();
+    void applyError(const std::string& message, const std::string& caption);
+    void applyConversionEnded(const ConversionOutcome& outcome);
+
+private:
+    /// A job started here, while it may still be running.
+    struct Job {
+        std::shared_ptr<JobControl> control;
+        std::shared_ptr<WindowJobListener> listener;
+    };
+
+    void convertChosenSheet(const std::string& sheetPath);
+    void startJob(const std::string& sheetPath);
+    /// Cancels the jobs still running and waits for them, within a bound.
+    void stopJobs();
+    void showFailure(const char* message);
+
+    MainWindowView& m_view;
+    Dispatcher& m_dispatcher;
+    JobSettings m_jobSettings;
+    std::vector<Job> m_jobs;
+    bool m_openEnabled = true;
+    ProgressState m_progress;
+    std::optional<ConversionOutcome> m_lastOutcome;
+    bool m_saveFailed = false;
+    /// Owns nothing: the jobs' listeners hold it weakly, to drop calls still
+    /// queued once this object is gone.
+    std::shared_ptr<MainWindowRules> m_self;
+};
+
+} // namespace vellaro

@@ -1,0 +1,47 @@
+#pragma once
+/// @file
+/// What the window's rules need of a front end's widgets.
+
+#include <optional>
+#include <string>
+
+namespace vellaro {
+
+struct ProgressState;
+
+/// The widgets of Form1 as the rules drive them. Every call comes on the
+/// window's thread. Texts are UTF-8; paths are spelt the platform's way
+/// (native separators), as the open dialog gives them.
+class MainWindowView {
+public:
+    virtual ~MainWindowView() = default;
+
+    /// The window caption, exactly as given.
+    virtual void showCaption(const std::string& text) = 0;
+    /// The text of Label1.
+    virtual void showStatus(const std::string& text) = 0;
+    /// Enables or greys the toolbar's "Ouvrir" button (ToolButton2), then the
+    /// menu item Ouvrir1.
+    virtual void showOpenEnabled(bool enabled) = 0;
+    /// ProgressBar1's range and position.
+    virtual void showProgress(const ProgressState& progress) = 0;
+
+    /// A modal box owned by the application, with the error icon, @p message,
+    /// @p caption and one OK button; returns once it is closed.
+    virtual void showErrorBox(const std::string& message, const std::string& caption) = 0;
+    /// The application's standard error box: @p text (already in the form
+    /// standardErrorText gives) captioned with the application title; modal.
+    virtual void showStandardError(const std::string& text) = 0;
+
+    /// Runs OpenDialog1 (pre-filled with its previous choice); the confirmed
+    /// file, or nothing when the user cancelled or the dialog failed.
+    virtual std::optional<std::string> runOpenDialog() = 0;
+    /// Makes @p path OpenDialog1's previous choice, pre-filled next time.
+    virtual void offerInOpenDialog(const std::string& path) = 0;
+    /// Shows the About box modally; returns once it is closed.
+    virtual void runAboutBox() = 0;
+    /// Closes the window the platform's way, which asks FormClose() first.
+    virtual void closeWindow() = 0;
+};
+
+} // namespace vellaro
