@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "ErrorBox.h"
+#include "MissingFrenchTexts.h"
 #include "Resources.h"
 #include "Unit1.h"
 
@@ -10,10 +11,13 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 #include <QWidget>
 
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace vellaro {
 
@@ -30,6 +34,26 @@ QString applicationTitle()
     return titleFromExecutableName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
+void useFrenchLocale()
+{
+    // Qt reads the system locale from these variables once, on first use, and
+    // keeps it; LANGUAGE would otherwise override the language.
+    const char* const names[] = {"LC_ALL", "LANGUAGE"};
+    std::vector<std::pair<QByteArray, bool>> saved;
+    for (const char* name : names) {
+        saved.emplace_back(qgetenv(name), qEnvironmentVariableIsSet(name));
+        qputenv(name, name == names[0] ? QByteArray("fr_FR.UTF-8") : QByteArray("fr"));
+    }
+    (void)QLocale::system();
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (saved[i].second)
+            qputenv(names[i], saved[i].first);
+        else
+            qunsetenv(names[i]);
+    }
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+}
+
 bool installFrenchTranslations(QCoreApplication& application)
 {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
@@ -39,7 +63,19 @@ bool installFrenchTranslations(QCoreApplication& application)
         delete translator;
         return false;
     }
-    return QCoreApplication::installTranslator(translator);
+    QCoreApplication::installTranslator(translator);
+    // Installed last, asked first.
+    return QCoreApplication::installTranslator(new MissingFrenchTexts(&application));
+}
+
+void persistNothingOfQtsOwn()
+{
+    // Qt's dialogs keep their state in the user's native settings file; under a
+    // path that is not a folder that file can be neither read nor written.
+    // Within a run, the open dialog carries its state itself.
+#ifndef Q_OS_WIN
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+#endif
 }
 
 void applyFormFont(QWidget& form)
@@ -68,8 +104,10 @@ bool VellaroApplication::notify(QObject* receiver, QEvent* event)
 
 int runApplication(int argc, char** argv)
 {
+    useFrenchLocale();
     VellaroApplication application(argc, argv);
     try {
+        persistNothingOfQtsOwn();
         installFrenchTranslations(application);
         initResources();
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/mainicon.xpm")));

@@ -14,9 +14,20 @@ QString titleFromExecutableName(const QString& fileName);
 /// The title of this process, from its own executable.
 QString applicationTitle();
 
+/// Makes Qt see a French system locale (dates, sizes and numbers it formats
+/// itself, as in the file dialog) whatever the environment says, and French
+/// the default locale. Call before the application is constructed; the C
+/// library's locale and the environment are left as they were.
+void useFrenchLocale();
+
 /// Makes Qt's own texts (dialog buttons, the file dialog) French whatever the
 /// system's locale; false when the translations are not installed.
 bool installFrenchTranslations(QCoreApplication& application);
+
+/// Keeps the state Qt's own dialogs would store (the file dialog's history,
+/// folder, sidebar, columns) out of the configuration folder: the last-file
+/// setting is the application's only persisted state.
+void persistNothingOfQtsOwn();
 
 /// The font of the designer forms: 8 points ("height -11") of a plain sans serif.
 void applyFormFont(QWidget& form);

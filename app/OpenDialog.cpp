@@ -27,6 +27,8 @@ void TOpenDialog::configure(QFileDialog& dialog) const
     // listing below be set.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif
+    if (!m_dialogState.isEmpty())
+        dialog.restoreState(m_dialogState);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Any name may be confirmed: a missing sheet is the job's to report.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -46,6 +48,7 @@ bool TOpenDialog::execute(QWidget* parent)
     QFileDialog dialog(parent);
     configure(dialog);
     const int result = m_answer ? m_answer(dialog) : dialog.exec();
+    m_dialogState = dialog.saveState();
     if (result != QDialog::Accepted)
         return false;
     const QStringList files = dialog.selectedFiles();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,8 @@ namespace vellaro {
 
 /// The "Ouvrir" dialog as the window configures it: one file, every file
 /// listed, the previous choice pre-filled, a name that does not exist accepted.
+/// What the dialog keeps between uses (history, sidebar, columns) lives here,
+/// for the run only.
 class TOpenDialog : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +44,7 @@ private:
     void configure(QFileDialog& dialog) const;
 
     QString m_fileName;
+    QByteArray m_dialogState;
     Answer m_answer;
 };
 

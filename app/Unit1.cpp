@@ -20,6 +20,7 @@
 #include <QLayout>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
 
@@ -47,6 +48,15 @@ QAction* firstSeparator(const QWidget& owner)
     const auto found = std::find_if(actions.begin(), actions.end(),
                                     [](const QAction* action) { return action->isSeparator(); });
     return found == actions.end() ? nullptr : *found;
+}
+
+// A tooltip renders what looks like markup; the label shows its text as written.
+QString plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 } // namespace
@@ -142,6 +152,8 @@ void TForm1::fitLabel()
     // The label grows with its text from its left edge, as the designer's auto-sized label does.
     QLabel* label = ui->Label1;
     label->resize(label->sizeHint().width(), label->height());
+    // The window's edge cuts a long path; the tooltip shows it whole.
+    label->setToolTip(plainToolTip(label->text()));
 }
 
 void TForm1::setVisible(bool visible)

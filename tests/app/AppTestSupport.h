@@ -52,13 +52,15 @@ template <class T> T* child(const QObject& root, const char* name)
 
 } // namespace vellaro::testing
 
-// The application as start-up builds it (exceptions shown, Qt's texts in
-// French), then the test object.
+// The application as start-up builds it (exceptions shown, Qt's texts and
+// locale in French, nothing of Qt's own persisted), then the test object.
 #define VELLARO_APP_TEST_MAIN(TestObject)                                                          \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
+        vellaro::useFrenchLocale();                                                                \
         vellaro::VellaroApplication application(argc, argv);                                       \
         application.setAttribute(Qt::AA_Use96Dpi, true);                                           \
+        vellaro::persistNothingOfQtsOwn();                                                         \
         vellaro::installFrenchTranslations(application);                                           \
         TestObject test;                                                                           \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -15,19 +15,21 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <memory>
 
@@ -121,6 +123,64 @@ private slots:
         QVERIFY(listsNameWithoutDot);
     }
 
+    void openDialogListsInFrench()
+    {
+        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("feuilles")));
+        writeFile(path("vide"), {});
+        const QDateTime modified = QFileInfo(path("vide")).lastModified();
+        QStringList folderRow;
+        QStringList fileRow;
+        child<TOpenDialog>(*m_form, "OpenDialog1")->setAnswer([&](QFileDialog& shown) {
+            shown.setDirectory(m_folder->path());
+            auto* model = shown.findChild<QFileSystemModel*>();
+            (void)QTest::qWaitFor([&] {
+                const QModelIndex folder = model->index(m_folder->path());
+                for (int row = 0; row < model->rowCount(folder); ++row) {
+                    QStringList cells;
+                    for (int column = 0; column < 4; ++column)
+                        cells.append(model->index(row, column, folder).data().toString());
+                    (cells.first() == QLatin1String("feuilles") ? folderRow : fileRow) = cells;
+                }
+                return !folderRow.isEmpty() && !fileRow.isEmpty();
+            });
+            return int(QDialog::Rejected);
+        });
+        child<QToolButton>(*m_form, "ToolButton2")->click();
+
+        QCOMPARE(folderRow.value(2), QStringLiteral("Dossier"));
+        QCOMPARE(fileRow.value(1), QStringLiteral("0 octets"));
+        QCOMPARE(
+            fileRow.value(3),
+            QLocale(QLocale::French, QLocale::France).toString(modified, QLocale::ShortFormat));
+    }
+
+    void openDialogKeepsItsStateForTheRun()
+    {
+        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("a")));
+        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("b")));
+        const QList<QUrl> sidebar{QUrl::fromLocalFile(path("b"))};
+        auto* dialog = child<TOpenDialog>(*m_form, "OpenDialog1");
+        dialog->setAnswer([&](QFileDialog& shown) {
+            shown.setHistory({path("a")});
+            shown.setSidebarUrls(sidebar);
+            return int(QDialog::Rejected);
+        });
+        child<QToolButton>(*m_form, "ToolButton2")->click();
+
+        QStringList history;
+        QList<QUrl> sidebarShown;
+        dialog->setAnswer([&](QFileDialog& shown) {
+            history = shown.history();
+            sidebarShown = shown.sidebarUrls();
+            return int(QDialog::Rejected);
+        });
+        child<QToolButton>(*m_form, "ToolButton2")->click();
+
+        QVERIFY2(history.contains(QDir::toNativeSeparators(path("a"))),
+                 qPrintable(history.join('|')));
+        QCOMPARE(sidebarShown, sidebar);
+    }
+
     void listingPatterns()
     {
         QCOMPARE(TOpenDialog::listingPatterns({QStringLiteral("*.*")}),
@@ -204,10 +264,9 @@ private slots:
 
         QTRY_VERIFY(!menuItem->isEnabled());
         QVERIFY(!drag(QList<QUrl>{QUrl::fromLocalFile(path("other.txt"))}));
-        QTRY_COMPARE_WITH_TIMEOUT(label()->text(),
-                                  QStringLiteral("Fin de la transformation du fichier:") +
-                                      nativePath(sheet),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            label()->text(),
+            QStringLiteral("Fin de la transformation du fichier:") + nativePath(sheet), 10000);
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Vellaro [") + nativePath(sheet) + "]");
         QCOMPARE(QFileInfo(path("dropped.BIN")).size(), 4096);
         QVERIFY(!QFileInfo::exists(path("other.BIN")));
@@ -234,6 +293,32 @@ private slots:
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Vellaro ")); // the files never opened
         QVERIFY(!QFileInfo::exists(path("absent.BIN")));
         QVERIFY(child<QToolButton>(*m_form, "ToolButton2")->isEnabled());
+    }
+
+    void labelToolTipShowsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("beyond the window's edge") << QString(200, QLatin1Char('n')) + ".txt";
+        QTest::newRow("looks like markup") << "<b>gras</b> &amp; <i>.txt";
+    }
+    void labelToolTipShowsTheWholeText()
+    {
+        QFETCH(QString, name);
+        BoxRecorder boxes;
+        const QString sheet = path(name);
+        answerWith(sheet);
+        child<QAction>(*m_form, "Ouvrir1")->trigger();
+
+        const QString finished =
+            QStringLiteral("Fin de la transformation du fichier:") + nativePath(sheet);
+        QTRY_COMPARE(label()->text(), finished);
+        const QString tip = label()->toolTip();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        QCOMPARE(shown.toPlainText(), finished);
     }
 
     void jobWaitsForTheRealErrorBox()

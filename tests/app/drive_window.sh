@@ -35,6 +35,11 @@ image="$work/feuilles de test/seq.BIN"
 wait_until 30 test -s "$image" || fail "no image beside the sheet"
 quit_by_menu "$main"
 
+# The setting is all that is kept: the open dialog stores nothing of its own.
+others=$(cd "$XDG_CONFIG_HOME" && find . -mindepth 1 | sed 's|^\./||' |
+    grep -Ev '^SOFTWARE(/Halvik(/Drosen(/Brevanto(/V1\.0(/Config(\.reg|/Configuration)?)?)?)?)?)?$')
+[ -z "$others" ] || fail "the configuration folder holds more than the setting: $others"
+
 cmp "$image" "$work/reference/seq.BIN" || fail "the image differs from the converter's"
 cmp "$work/feuilles de test/debug.txt" "$work/reference/debug.txt" ||
     fail "debug.txt beside the sheet differs from the converter's"
