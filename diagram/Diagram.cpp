@@ -1,0 +1,183 @@
+#include "Diagram.h"
+
+#include "ImageBuilder.h"
+#include "SheetFindings.h"
+
+#include <string>
+
+namespace vellaro {
+
+using namespace diagram;
+
+namespace {
+
+const char* const kLaneNames[kLanes] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "hold"};
+
+bool bitAt(const Image& dataprog, int page, int step, int lane)
+{
+    return (dataprog[static_cast<std::size_t>(cible(page, step))] >> lane) & 1;
+}
+
+class DiagramBuilder {
+public:
+    DiagramBuilder(const Image& dataprog, Diagram& diagram)
+        : m_dataprog(dataprog), m_diagram(diagram)
+    {
+    }
+
+    void addPage(int page, double top)
+    {
+        addHeader(page, top);
+        addHeldSteps(page, top);
+        for (int lane = 0; lane < kLanes; ++lane)
+            addLane(page, lane, top);
+    }
+
+    void addFindingMark(int page, int step, int finding)
+    {
+        const std::optional<double> top = m_diagram.pageTop(page);
+        if (!top)
+            return;
+        DiagramRect mark;
+        mark.x = m_diagram.stepX(step);
+        mark.y = Diagram::laneTop(*top, 0);
+        mark.width = kStepWidth;
+        mark.height = kLanes * kLaneHeight;
+        mark.style = DiagramStyle::FindingMark;
+        mark.page = page;
+        mark.firstStep = step;
+        mark.finding = finding;
+        m_diagram.rects.push_back(mark);
+    }
+
+private:
+    void addHeader(int page, double top)
+    {
+        const double middle = top + kHeaderHeight / 2;
+        m_diagram.texts.push_back({2, middle, "page " + std::to_string(page),
+                                   DiagramStyle::PageTitle, TextAnchor::Start});
+        const double lanesTop = Diagram::laneTop(top, 0);
+        for (int step = 0; step < kSteps; step += kStepLabelEvery) {
+            const double x = m_diagram.stepX(step);
+            m_diagram.texts.push_back(
+                {x + 1, middle, std::to_string(step), DiagramStyle::StepNumber, TextAnchor::Start});
+            DiagramPolyline grid;
+            grid.points = {{x, lanesTop}, {x, lanesTop + kLanes * kLaneHeight}};
+            grid.style = DiagramStyle::Grid;
+            grid.page = page;
+            m_diagram.lines.push_back(std::move(grid));
+        }
+        for (int lane = 0; lane < kLanes; ++lane)
+            m_diagram.texts.push_back({kLabelWidth - 4,
+                                       Diagram::laneTop(top, lane) + kLaneHeight / 2,
+                                       kLaneNames[lane], DiagramStyle::LaneName, TextAnchor::End});
+    }
+
+    // One rectangle per run of held steps keeps the picture light to paint.
+    void addHeldSteps(int page, double top)
+    {
+        int step = 0;
+        while (step < kSteps) {
+            if (!bitAt(m_dataprog, page, step, kHoldLane)) {
+                ++step;
+                continue;
+            }
+            int end = step;
+            while (end < kSteps && bitAt(m_dataprog, page, end, kHoldLane))
+                ++end;
+            DiagramRect run;
+            run.x = m_diagram.stepX(step);
+            run.y = Diagram::laneTop(top, 0);
+            run.width = (end - step) * kStepWidth;
+            run.height = kLanes * kLaneHeight;
+            run.style = DiagramStyle::HeldSteps;
+            run.page = page;
+            run.firstStep = step;
+            run.steps = end - step;
+            m_diagram.rects.push_back(run);
+            step = end;
+        }
+    }
+
+    void addLane(int page, int lane, double top)
+    {
+        const double low = Diagram::laneTop(top, lane) + kLaneHeight - 1.5;
+        const auto level = [low](bool high) { return high ? low - kLevelHeight : low; };
+        DiagramPolyline trace;
+        trace.style = lane == kHoldLane ? DiagramStyle::Hold : DiagramStyle::Signal;
+        trace.page = page;
+        trace.lane = lane;
+        bool value = bitAt(m_dataprog, page, 0, lane);
+        trace.points.push_back({m_diagram.stepX(0), level(value)});
+        for (int step = 1; step < kSteps; ++step) {
+            const bool next = bitAt(m_dataprog, page, step, lane);
+            if (next == value)
+                continue;
+            const double x = m_diagram.stepX(step);
+            trace.points.push_back({x, level(value)});
+            trace.points.push_back({x, level(next)});
+            m_diagram.edges.push_back({page, lane, step, next});
+            value = next;
+        }
+        trace.points.push_back({m_diagram.stepX(kSteps), level(value)});
+        m_diagram.lines.push_back(std::move(trace));
+    }
+
+    const Image& m_dataprog;
+    Diagram& m_diagram;
+};
+
+} // namespace
+
+std::optional<double> Diagram::pageTop(int page) const
+{
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i] == page)
+            return static_cast<double>(i) * kPageHeight;
+    return std::nullopt;
+}
+
+std::optional<DiagramCell> Diagram::cellAt(double x, double y) const
+{
+    if (x < stepX(0) || x >= stepX(kSteps) || y < 0)
+        return std::nullopt;
+    const auto band = static_cast<std::size_t>(y / kPageHeight);
+    if (band >= pages.size())
+        return std::nullopt;
+    const double inBand = y - static_cast<double>(band) * kPageHeight;
+    if (inBand < kHeaderHeight || inBand >= kHeaderHeight + kLanes * kLaneHeight)
+        return std::nullopt;
+    return DiagramCell{pages[band], static_cast<int>((x - tracesLeft) / kStepWidth)};
+}
+
+Diagram buildDiagram(const Image& dataprog, const SheetFindings* findings, DiagramOptions options)
+{
+    Diagram diagram;
+    if (options.onlyPage >= 0 && options.onlyPage < kPages)
+        diagram.pages.push_back(options.onlyPage);
+    else
+        for (int page = 0; page < kPages; ++page)
+            diagram.pages.push_back(page);
+    diagram.width = diagram.stepX(kSteps) + kRightMargin;
+    diagram.height = static_cast<double>(diagram.pages.size()) * kPageHeight;
+
+    DiagramBuilder builder(dataprog, diagram);
+    for (std::size_t i = 0; i < diagram.pages.size(); ++i)
+        builder.addPage(diagram.pages[i], static_cast<double>(i) * kPageHeight);
+    if (findings != nullptr) {
+        for (std::size_t i = 0; i < findings->listed.size(); ++i) {
+            const Finding& finding = findings->listed[i];
+            if (finding.step < 0 || finding.step >= kSteps)
+                continue;
+            const int index = static_cast<int>(i);
+            if (finding.page >= 0)
+                builder.addFindingMark(finding.page, finding.step, index);
+            else
+                for (int page : diagram.pages)
+                    builder.addFindingMark(page, finding.step, index);
+        }
+    }
+    return diagram;
+}
+
+} // namespace vellaro

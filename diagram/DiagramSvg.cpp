@@ -1,0 +1,200 @@
+#include "DiagramSvg.h"
+
+#include "Diagram.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vellaro {
+
+namespace {
+
+// The printable area of an A4 sheet with a 10 mm margin.
+constexpr double kPrintWidthMm = 190;
+constexpr double kPrintHeightMm = 277;
+
+const char* className(DiagramStyle style)
+{
+    switch (style) {
+    case DiagramStyle::Signal:
+        return "signal";
+    case DiagramStyle::Hold:
+        return "hold";
+    case DiagramStyle::HeldSteps:
+        return "held";
+    case DiagramStyle::FindingMark:
+        return "finding";
+    case DiagramStyle::Grid:
+        return "grid";
+    case DiagramStyle::PageTitle:
+        return "page";
+    case DiagramStyle::LaneName:
+        return "lane";
+    case DiagramStyle::StepNumber:
+        return "step";
+    }
+    return "signal";
+}
+
+const char* anchorName(TextAnchor anchor)
+{
+    switch (anchor) {
+    case TextAnchor::Start:
+        return "start";
+    case TextAnchor::Middle:
+        return "middle";
+    case TextAnchor::End:
+        return "end";
+    }
+    return "start";
+}
+
+void appendNumber(std::string& out, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    out += text;
+}
+
+// Length of the well-formed UTF-8 sequence at text[i], 0 when it is not one.
+std::size_t utf8Length(const std::string& text, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    else
+        return 0;
+    if (i + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// File names are bytes; one that is not UTF-8 must not make the document unreadable.
+void appendEscaped(std::string& out, const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t length = utf8Length(text, i);
+        if (length == 0) {
+            out += '?';
+            continue;
+        }
+        if (length > 1) {
+            out.append(text, i, length);
+            i += length - 1;
+            continue;
+        }
+        const char c = text[i];
+        switch (c) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            // Control characters are not allowed in XML 1.0.
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+                out += c;
+        }
+    }
+}
+
+void appendAttribute(std::string& out, const char* name, double value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendNumber(out, value);
+    out += '"';
+}
+
+} // namespace
+
+std::string diagramSvg(const Diagram& diagram, const std::string& title)
+{
+    const double scale = std::min(kPrintWidthMm / diagram.width, kPrintHeightMm / diagram.height);
+    std::string out;
+    out.reserve(256 * 1024);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    appendNumber(out, diagram.width * scale);
+    out += "mm\" height=\"";
+    appendNumber(out, diagram.height * scale);
+    out += "mm\" viewBox=\"0 0 ";
+    appendNumber(out, diagram.width);
+    out += ' ';
+    appendNumber(out, diagram.height);
+    out += "\">\n<title>";
+    appendEscaped(out, title);
+    out += "</title>\n"
+           "<style>\n"
+           "text { font-family: sans-serif; font-size: ";
+    appendNumber(out, diagram::kTextSize);
+    out += "px; fill: #222; }\n"
+           ".page { font-weight: bold; }\n"
+           ".step { fill: #666; }\n"
+           ".signal { fill: none; stroke: #1c4f9c; stroke-width: 0.8; }\n"
+           ".hold { fill: none; stroke: #b3261e; stroke-width: 0.8; }\n"
+           ".grid { fill: none; stroke: #ccc; stroke-width: 0.4; }\n"
+           ".held { fill: #fbe3c8; }\n"
+           ".finding { fill: #f6c542; fill-opacity: 0.7; }\n"
+           "</style>\n"
+           "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+    for (const DiagramRect& rect : diagram.rects) {
+        out += "<rect class=\"";
+        out += className(rect.style);
+        out += '"';
+        appendAttribute(out, "x", rect.x);
+        appendAttribute(out, "y", rect.y);
+        appendAttribute(out, "width", rect.width);
+        appendAttribute(out, "height", rect.height);
+        out += "/>\n";
+    }
+    for (const DiagramPolyline& line : diagram.lines) {
+        out += "<polyline class=\"";
+        out += className(line.style);
+        out += "\" points=\"";
+        for (std::size_t i = 0; i < line.points.size(); ++i) {
+            if (i > 0)
+                out += ' ';
+            appendNumber(out, line.points[i].x);
+            out += ',';
+            appendNumber(out, line.points[i].y);
+        }
+        out += "\"/>\n";
+    }
+    for (const DiagramText& text : diagram.texts) {
+        out += "<text class=\"";
+        out += className(text.style);
+        out += "\" text-anchor=\"";
+        out += anchorName(text.anchor);
+        out += '"';
+        appendAttribute(out, "x", text.x);
+        // (x, y) is the text's vertical centre; SVG places the baseline.
+        appendAttribute(out, "y", text.y + diagram::kTextSize * 0.35);
+        out += '>';
+        appendEscaped(out, text.text);
+        out += "</text>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+} // namespace vellaro

@@ -1,0 +1,217 @@
+#include "Diagram.h"
+#include "ImageBuilder.h"
+#include "SheetFindings.h"
+#include "StepDetails.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace vellaro {
+namespace {
+
+using namespace diagram;
+
+void put(Image& image, int page, int step, std::uint8_t byte)
+{
+    image[static_cast<std::size_t>(cible(page, step))] = byte;
+}
+
+std::vector<DiagramEdge> edgesOf(const Diagram& diagram, int page, int lane)
+{
+    std::vector<DiagramEdge> found;
+    for (const DiagramEdge& edge : diagram.edges)
+        if (edge.page == page && edge.lane == lane)
+            found.push_back(edge);
+    return found;
+}
+
+const DiagramPolyline& traceOf(const Diagram& diagram, int page, int lane)
+{
+    const auto it = std::find_if(diagram.lines.begin(), diagram.lines.end(), [&](const auto& line) {
+        return line.page == page && line.lane == lane;
+    });
+    EXPECT_NE(it, diagram.lines.end());
+    return *it;
+}
+
+std::vector<const DiagramRect*> rectsOf(const Diagram& diagram, DiagramStyle style)
+{
+    std::vector<const DiagramRect*> found;
+    for (const DiagramRect& rect : diagram.rects)
+        if (rect.style == style)
+            found.push_back(&rect);
+    return found;
+}
+
+TEST(Diagram, AllZeroImageIsSixteenPagesOfFlatLowTraces)
+{
+    const Diagram diagram = buildDiagram(Image{});
+    EXPECT_TRUE(diagram.edges.empty());
+    EXPECT_TRUE(diagram.rects.empty());
+    ASSERT_EQ(diagram.pages.size(), 16u);
+    EXPECT_DOUBLE_EQ(diagram.height, 16 * kPageHeight);
+    EXPECT_DOUBLE_EQ(diagram.width, kLabelWidth + 256 * kStepWidth + kRightMargin);
+    for (int page = 0; page < kPages; ++page)
+        for (int lane = 0; lane < kLanes; ++lane) {
+            const DiagramPolyline& trace = traceOf(diagram, page, lane);
+            ASSERT_EQ(trace.points.size(), 2u);
+            EXPECT_DOUBLE_EQ(trace.points[0].x, diagram.stepX(0));
+            EXPECT_DOUBLE_EQ(trace.points[1].x, diagram.stepX(256));
+            EXPECT_DOUBLE_EQ(trace.points[0].y, trace.points[1].y);
+            EXPECT_EQ(trace.style, lane == kHoldLane ? DiagramStyle::Hold : DiagramStyle::Signal);
+        }
+}
+
+TEST(Diagram, KnownImageGivesKnownEdgesWhereTheBitsChange)
+{
+    Image image{};
+    put(image, 0, 0, 0x01);   // d0 high from the start
+    put(image, 0, 1, 0x00);   // d0 falls
+    put(image, 0, 3, 0x85);   // a held step: d0, d2 and hold rise
+    put(image, 0, 4, 0x85);   // unchanged: no edge
+    put(image, 3, 255, 0x40); // d6 rises on the last step of page 3
+    const Diagram diagram = buildDiagram(image);
+
+    const std::vector<DiagramEdge> expected = {
+        {0, 0, 1, false}, {0, 0, 3, true}, {0, 0, 5, false}, {0, 2, 3, true},
+        {0, 2, 5, false}, {0, 7, 3, true}, {0, 7, 5, false}, {3, 6, 255, true},
+    };
+    EXPECT_EQ(diagram.edges, expected);
+
+    // The trace starts high and draws each edge as a vertical stroke at its step.
+    const DiagramPolyline& d0 = traceOf(diagram, 0, 0);
+    ASSERT_EQ(d0.points.size(), 2u + 2 * 3);
+    const double high = d0.points[0].y;
+    const double low = d0.points[2].y;
+    EXPECT_DOUBLE_EQ(low - high, kLevelHeight);
+    EXPECT_DOUBLE_EQ(d0.points[1].x, diagram.stepX(1));
+    EXPECT_DOUBLE_EQ(d0.points[2].x, diagram.stepX(1));
+    EXPECT_DOUBLE_EQ(d0.points[1].y, high);
+
+    // The held steps 3 and 4 are one shaded run.
+    const auto held = rectsOf(diagram, DiagramStyle::HeldSteps);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0]->page, 0);
+    EXPECT_EQ(held[0]->firstStep, 3);
+    EXPECT_EQ(held[0]->steps, 2);
+    EXPECT_DOUBLE_EQ(held[0]->x, diagram.stepX(3));
+    EXPECT_DOUBLE_EQ(held[0]->width, 2 * kStepWidth);
+}
+
+// The edges alone must rebuild every bit of the image: the picture shows what
+// the chip plays, whatever the byte.
+TEST(Diagram, EdgesRebuildEveryBitOfARandomImage)
+{
+    std::mt19937 random(9);
+    Image image{};
+    for (auto& byte : image)
+        byte = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 0x55);
+    const Diagram diagram = buildDiagram(image);
+    for (int page = 0; page < kPages; ++page)
+        for (int lane = 0; lane < kLanes; ++lane) {
+            const std::vector<DiagramEdge> edges = edgesOf(diagram, page, lane);
+            bool value = (image[static_cast<std::size_t>(cible(page, 0))] >> lane) & 1;
+            std::size_t next = 0;
+            for (int step = 0; step < kSteps; ++step) {
+                if (next < edges.size() && edges[next].step == step) {
+                    EXPECT_NE(edges[next].rising, value);
+                    value = edges[next++].rising;
+                }
+                ASSERT_EQ(value,
+                          ((image[static_cast<std::size_t>(cible(page, step))] >> lane) & 1) != 0)
+                    << "page " << page << " lane " << lane << " step " << step;
+            }
+            EXPECT_EQ(next, edges.size());
+            EXPECT_EQ(traceOf(diagram, page, lane).points.size(), 2 + 2 * edges.size());
+        }
+}
+
+TEST(Diagram, OnePageAloneIsLaidOutAtTheTop)
+{
+    Image image{};
+    put(image, 5, 10, 0x02);
+    put(image, 6, 10, 0x02);
+    const Diagram diagram = buildDiagram(image, nullptr, {5});
+    EXPECT_EQ(diagram.pages, std::vector<int>{5});
+    EXPECT_DOUBLE_EQ(diagram.height, kPageHeight);
+    EXPECT_EQ(diagram.pageTop(5), 0.0);
+    EXPECT_EQ(diagram.pageTop(6), std::nullopt);
+    const std::vector<DiagramEdge> expected = {{5, 1, 10, true}, {5, 1, 11, false}};
+    EXPECT_EQ(diagram.edges, expected);
+    for (const DiagramPolyline& line : diagram.lines)
+        EXPECT_EQ(line.page, 5);
+    const auto title =
+        std::find_if(diagram.texts.begin(), diagram.texts.end(),
+                     [](const auto& text) { return text.style == DiagramStyle::PageTitle; });
+    ASSERT_NE(title, diagram.texts.end());
+    EXPECT_EQ(title->text, "page 5");
+}
+
+TEST(Diagram, FindingsMarkTheirSteps)
+{
+    SheetFindings findings;
+    findings.listed = {
+        {3, 5, 3, 2, 1, "no-digits", "a"},                // one cell: page 2, step 1
+        {4, 1, 4, -1, 2, "extra-fields", "b"},            // a whole step: every page
+        {1, 1, 1, -1, -1, "header-looks-like-data", "c"}, // no step: no mark
+    };
+    const Diagram all = buildDiagram(Image{}, &findings);
+    const auto marks = rectsOf(all, DiagramStyle::FindingMark);
+    ASSERT_EQ(marks.size(), 1u + 16u);
+    EXPECT_EQ(marks[0]->page, 2);
+    EXPECT_EQ(marks[0]->firstStep, 1);
+    EXPECT_EQ(marks[0]->finding, 0);
+    EXPECT_DOUBLE_EQ(marks[0]->x, all.stepX(1));
+    EXPECT_DOUBLE_EQ(marks[0]->y, Diagram::laneTop(*all.pageTop(2), 0));
+    for (std::size_t i = 1; i < marks.size(); ++i) {
+        EXPECT_EQ(marks[i]->finding, 1);
+        EXPECT_EQ(marks[i]->firstStep, 2);
+    }
+
+    const Diagram page2 = buildDiagram(Image{}, &findings, {2});
+    EXPECT_EQ(rectsOf(page2, DiagramStyle::FindingMark).size(), 2u);
+    const Diagram page7 = buildDiagram(Image{}, &findings, {7});
+    ASSERT_EQ(rectsOf(page7, DiagramStyle::FindingMark).size(), 1u);
+    EXPECT_EQ(rectsOf(page7, DiagramStyle::FindingMark)[0]->finding, 1);
+}
+
+TEST(Diagram, CellAtFindsTheStepUnderAPoint)
+{
+    const Diagram diagram = buildDiagram(Image{});
+    const double top1 = *diagram.pageTop(1);
+    struct Case {
+        double x, y;
+        std::optional<DiagramCell> cell;
+    };
+    const Case cases[] = {
+        {diagram.stepX(0), Diagram::laneTop(0, 0), DiagramCell{0, 0}},
+        {diagram.stepX(17) + kStepWidth / 2, Diagram::laneTop(top1, 7) + 1, DiagramCell{1, 17}},
+        {diagram.stepX(256) - 0.01, diagram.height - kPageGap - 0.01, DiagramCell{15, 255}},
+        {diagram.stepX(0) - 0.01, Diagram::laneTop(0, 0), std::nullopt}, // lane names
+        {diagram.stepX(256), Diagram::laneTop(0, 0), std::nullopt},      // right margin
+        {diagram.stepX(3), top1 + 1, std::nullopt},                      // page title row
+        {diagram.stepX(3), top1 - kPageGap / 2, std::nullopt},           // gap between pages
+        {diagram.stepX(3), diagram.height + 1, std::nullopt},            // below the last page
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(diagram.cellAt(c.x, c.y), c.cell) << c.x << "," << c.y;
+
+    const Diagram alone = buildDiagram(Image{}, nullptr, {9});
+    EXPECT_EQ(alone.cellAt(alone.stepX(4), Diagram::laneTop(0, 2)), (DiagramCell{9, 4}));
+}
+
+TEST(StepDetails, DescribesAddressByteAndBits)
+{
+    Image image{};
+    put(image, 3, 5, 0x85);
+    put(image, 0, 1, 0x2A);
+    EXPECT_EQ(describeStep(stepDetails(image, 3, 5)),
+              "page 3, pas 5 : adresse 3077 (0xC05), octet 133 (0x85), bits 1000 0101, maintien");
+    EXPECT_EQ(describeStep(stepDetails(image, 0, 1)),
+              "page 0, pas 1 : adresse 4 (0x004), octet 42 (0x2A), bits 0010 1010");
+}
+
+} // namespace
+} // namespace vellaro
