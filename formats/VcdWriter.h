@@ -1,0 +1,29 @@
+#pragma once
+/// @file
+/// The image as a Value Change Dump, the signal file waveform viewers open.
+
+#include "StepTable.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellaro {
+
+/// The time one step of the image lasts on the chip.
+struct StepTime {
+    std::uint64_t femtoseconds = 1'000'000'000; ///< 1 us
+};
+
+/// "250ns", "1us", "2.5 ms", "1µs" (units s, ms, us or µs, ns, ps, fs); std::nullopt
+/// for a malformed, zero or too long duration, or one finer than 1 fs.
+std::optional<StepTime> parseStepTime(std::string_view text);
+
+/// The dump of @p dataprog: one scope per page ("page0" to "page15"), in each the
+/// one-bit wires "d0" to "d6" (bits 0 to 6) and "hold" (bit 7); step k starts at
+/// k times @p stepTime, in the coarsest timescale that counts it exactly, and the
+/// dump ends at the end of step 255. Values are written only where they change.
+std::string imageVcd(const Image& dataprog, StepTime stepTime = {});
+
+} // namespace vellaro
