@@ -8,7 +8,7 @@ build=(build-essential cmake ninja-build pkg-config dpkg-dev qt6-base-dev qt6-ba
 windows=(cmake ninja-build g++ g++-mingw-w64-x86-64 wine64 wine googletest e2fsprogs)
 run=("${build[@]}")
 test=("${build[@]}" "${windows[@]}" libgtest-dev googletest libbenchmark-dev xvfb xauth xdotool
-      x11-utils imagemagick desktop-file-utils
+      x11-utils imagemagick desktop-file-utils python3
       # fuzzing, and the real programs that read the files we write
       clang libclang-rt-14-dev srecord sigrok-cli gtkwave librsvg2-bin libxml2-utils
       libjpeg-turbo-progs icoutils)

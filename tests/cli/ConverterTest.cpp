@@ -1,6 +1,6 @@
 // The headless converter as a user runs it: arguments, exit status, messages, files.
 
-#include "../conversion/TestSupport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Converts random sheets with vellaro-convert and compares image and trace
-with the independent model, byte for byte. A developer's tool, not run in CI:
+with the independent model, byte for byte. ctest runs it with a fixed seed
+(conversion.model_comparison); by hand, with other seeds and counts:
     python3 tests/data/compare_with_model.py build/cli/vellaro-convert [seed] [count]
 Sheets that differ are kept in the current folder as mismatch-N.txt."""
 import os

@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the conversion tests: a scratch folder, file bytes, a
+// Shared helpers of the test suites: a scratch folder, file bytes, a
 // listener that records what a job sends, and a way to run a job to its end.
 
 #include "JobControl.h"
