@@ -1,9 +1,18 @@
 #include "ConsoleListener.h"
 
+#include "FindingsReport.h"
+#include "IntelHex.h"
+#include "Messages.h"
+#include "SRecord.h"
+#include "SheetFindings.h"
+#include "WholeFile.h"
+
 namespace vellaro::cli {
 
-ConsoleListener::ConsoleListener(std::string sheetPath, std::FILE* out, bool showProgress)
-    : m_sheetPath(std::move(sheetPath)), m_out(out), m_showProgress(showProgress)
+ConsoleListener::ConsoleListener(std::string sheetPath, std::FILE* out, bool showProgress,
+                                 Options options)
+    : m_sheetPath(std::move(sheetPath)), m_out(out), m_showProgress(showProgress),
+      m_options(std::move(options))
 {
 }
 
@@ -34,6 +43,33 @@ void ConsoleListener::showError(const std::string& message, const std::string&)
     resetProgress();
     std::fprintf(m_out, "vellaro-convert: %s\n", message.c_str());
     std::fflush(m_out);
+}
+
+void ConsoleListener::conversionEnded(const ConversionOutcome& outcome)
+{
+    resetProgress();
+    // Findings only report: they never touch the image or the exit status.
+    if (const auto findings = findSheetFindings(outcome.sheetPath))
+        printFindings(m_out, outcome.sheetPath, *findings);
+    if (!outcome.imageWritten)
+        return;
+    if (m_options.intelHex)
+        writeBesideImage(outcome, ".hex", intelHexText(outcome.dataprog));
+    if (m_options.sRecord) {
+        const std::string& image = outcome.imagePath;
+        const std::size_t separator = image.find_last_of("/\\");
+        const std::string name =
+            separator == std::string::npos ? image : image.substr(separator + 1);
+        writeBesideImage(outcome, ".s19", sRecordText(outcome.dataprog, name));
+    }
+}
+
+void ConsoleListener::writeBesideImage(const ConversionOutcome& outcome, const char* extension,
+                                       const std::string& bytes)
+{
+    const std::string path = besideImage(outcome.imagePath, extension);
+    if (!writeWholeFile(path, bytes))
+        showError(messages::kCannotWriteImage + path, messages::kWriteCaption);
 }
 
 void ConsoleListener::drawProgress()

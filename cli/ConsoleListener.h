@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JobListener.h"
+#include "Options.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -8,10 +9,11 @@
 
 namespace vellaro::cli {
 
-/// Reports one job on the console: errors always, a progress line on a terminal.
+/// Reports one job on the console: errors always, a progress line on a terminal,
+/// the sheet's findings, and the programmer files the options ask for.
 class ConsoleListener final : public JobListener {
 public:
-    ConsoleListener(std::string sheetPath, std::FILE* out, bool showProgress);
+    ConsoleListener(std::string sheetPath, std::FILE* out, bool showProgress, Options options = {});
 
     void setTitle(const std::string&) override {}
     void setStatus(const std::string&) override {}
@@ -20,15 +22,19 @@ public:
     void stepProgress() override;
     void resetProgress() override;
     void showError(const std::string& message, const std::string& caption) override;
+    void conversionEnded(const ConversionOutcome& outcome) override;
 
     bool failed() const { return m_failed; }
 
 private:
     void drawProgress();
+    void writeBesideImage(const ConversionOutcome& outcome, const char* extension,
+                          const std::string& bytes);
 
     std::string m_sheetPath;
     std::FILE* m_out;
     bool m_showProgress;
+    Options m_options;
     bool m_failed = false;
     bool m_lineOpen = false;
     std::int64_t m_position = 0;

@@ -1,47 +1,50 @@
-// vellaro-convert: converts sheets to .BIN images without the window.
+// vellaro-convert: converts sheets to .BIN images without the window, checks
+// sheets before burning, and checks or decodes chips read back.
 
-#include "ConsoleListener.h"
-#include "TLecture.h"
+#include "Commands.h"
+#include "Options.h"
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #ifdef _WIN32
-#include <io.h>
 #include <windows.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
 #endif
 
 namespace {
 
-constexpr int kAllConverted = 0;
-constexpr int kSomeFailed = 1;
-constexpr int kUsageError = 2;
+using vellaro::cli::Options;
 
 const char* const kUsage =
-    "Usage: vellaro-convert [--help] [--version] SHEET...\n"
+    "Usage: vellaro-convert [--ihex] [--srec] SHEET...\n"
+    "       vellaro-convert --check SHEET...\n"
+    "       vellaro-convert --compare SHEET DUMP\n"
+    "       vellaro-convert --decode IMAGE\n"
+    "       vellaro-convert --help | --version\n"
+    "\n"
     "Converts each SHEET into a 4096-byte image beside it (SHEET with its extension\n"
     "replaced by .BIN) and writes the trace debug.txt in the current directory.\n"
-    "Exit status: 0 when every sheet converted, 1 when any failed, 2 on a usage error.\n";
-
-bool convert(const std::string& sheetPath, bool showProgress)
-{
-    auto listener =
-        std::make_shared<vellaro::cli::ConsoleListener>(sheetPath, stderr, showProgress);
-    vellaro::JobSettings settings;
-    settings.linePause = {};
-    auto* job = new vellaro::TLecture(sheetPath, listener, std::move(settings));
-    job->resume();
-    job->waitFor();
-    delete job;
-    return !listener->failed();
-}
+    "What the sheet says that was probably not meant (text read as 0, numbers\n"
+    "outside 0..255, lines cut at 255 characters, ...) is printed on standard error\n"
+    "as SHEET:LINE:COLUMN: warning: MESSAGE [CODE]; it never changes the image.\n"
+    "\n"
+    "  --ihex     also write the image as Intel HEX beside the .BIN (.hex)\n"
+    "  --srec     also write the image as Motorola S-records beside the .BIN (.s19)\n"
+    "  --check    print the findings of each SHEET only; writes no image and no trace\n"
+    "  --compare  check a chip read back: DUMP is a binary dump (its first 4096\n"
+    "             bytes), Intel HEX or S-records, told apart by content; prints\n"
+    "             every cell that differs from SHEET's image, with its page, step,\n"
+    "             address, both bytes and the bits that differ\n"
+    "  --decode   write on standard output a sheet that converts back into IMAGE\n"
+    "             (binary, Intel HEX or S-records); a byte no sheet gives is\n"
+    "             written as the nearest cell and reported on standard error\n"
+    "  --         end of options: every later argument is a file\n"
+    "\n"
+    "Exit status: 0 on success (converted, no finding, identical, decoded exactly);\n"
+    "1 when a conversion failed, a sheet has findings or cannot be opened, a cell\n"
+    "differs or a byte cannot be decoded exactly; 2 on a usage error or, for\n"
+    "--compare and --decode, a file that cannot be read or parsed.\n";
 
 #ifdef _WIN32
 /// The narrow argv holds the names in the ANSI code page, which cannot carry
@@ -72,39 +75,37 @@ int main(int argc, char** argv)
 {
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
-    const std::vector<std::string> arguments = utf8Arguments();
-    argc = static_cast<int>(arguments.size());
+    std::vector<std::string> arguments = utf8Arguments();
+    (void)argc;
     (void)argv;
 #else
-    const std::vector<std::string> arguments(argv, argv + argc);
+    std::vector<std::string> arguments(argv, argv + argc);
 #endif
-    std::vector<std::string> sheets;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* arg = arguments[static_cast<std::size_t>(i)].c_str();
-        if (!optionsEnded && std::strcmp(arg, "--") == 0) {
-            optionsEnded = true;
-        } else if (!optionsEnded && std::strcmp(arg, "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return kAllConverted;
-        } else if (!optionsEnded && std::strcmp(arg, "--version") == 0) {
-            std::printf("vellaro-convert %s\n", VELLARO_VERSION);
-            return kAllConverted;
-        } else if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "vellaro-convert: unknown option '%s'\n%s", arg, kUsage);
-            return kUsageError;
-        } else {
-            sheets.emplace_back(arg);
-        }
-    }
-    if (sheets.empty()) {
-        std::fputs(kUsage, stderr);
-        return kUsageError;
-    }
+    if (!arguments.empty())
+        arguments.erase(arguments.begin()); // the program's name
 
-    const bool showProgress = isatty(fileno(stderr)) != 0;
-    bool allConverted = true;
-    for (const auto& sheet : sheets)
-        allConverted = convert(sheet, showProgress) && allConverted;
-    return allConverted ? kAllConverted : kSomeFailed;
+    namespace cli = vellaro::cli;
+    const cli::ParsedOptions parsed = cli::parseOptions(arguments);
+    if (!parsed.options) {
+        std::fprintf(stderr, "%s: %s\n%s", cli::kProgram, parsed.error.c_str(), kUsage);
+        return cli::kUsageOrInputError;
+    }
+    const Options& options = *parsed.options;
+    switch (options.mode) {
+    case Options::Mode::Help:
+        std::fputs(kUsage, stdout);
+        return cli::kSuccess;
+    case Options::Mode::Version:
+        std::printf("vellaro-convert %s\n", VELLARO_VERSION);
+        return cli::kSuccess;
+    case Options::Mode::Check:
+        return cli::runCheck(options);
+    case Options::Mode::Compare:
+        return cli::runCompare(options);
+    case Options::Mode::Decode:
+        return cli::runDecode(options);
+    case Options::Mode::Convert:
+        break;
+    }
+    return cli::runConversions(options);
 }

@@ -1,32 +1,16 @@
 // The headless converter as a user runs it: arguments, exit status, messages, files.
 
+#include "RunConverter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 namespace vellaro::test {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string output; // standard output and standard error together
-};
-
-/// Runs the converter in @p folder with @p arguments (already quoted for the shell).
 Outcome convert(const fs::path& folder, const std::string& arguments)
 {
-    const std::string command =
-        "cd '" + folder.string() + "' && '" VELLARO_CONVERT "' " + arguments + " 2>&1 </dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-        output += buffer;
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return runConverter(folder, arguments);
 }
 
 TEST(Converter, ConvertsEachSheetAsTheWindowsJobDoes)
@@ -37,8 +21,8 @@ TEST(Converter, ConvertsEachSheetAsTheWindowsJobDoes)
         fs::copy_file(dataDir() / "sheets" / sheet, dir / sheet);
 
     const Outcome run = convert(dir / "work", "../fields.txt ../lines300.txt");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.status, 0); // findings are only reported
+    EXPECT_EQ(run.output.rfind("../fields.txt:2:4: warning: ", 0), 0u) << run.output;
     EXPECT_EQ(readBytes(dir / "fields.BIN"), readBytes(dataDir() / "expected" / "fields.txt.BIN"));
     EXPECT_EQ(readBytes(dir / "lines300.BIN"),
               readBytes(dataDir() / "expected" / "lines300.txt.BIN"));
@@ -65,7 +49,7 @@ TEST(Converter, UsageAndInformation)
         int status;
         const char* outputStart;
     } cases[] = {
-        {"", 2, "Usage: vellaro-convert"},
+        {"", 2, "vellaro-convert: no sheet given\nUsage: vellaro-convert"},
         {"--bogus seq.txt", 2, "vellaro-convert: unknown option '--bogus'"},
         {"--help", 0, "Usage: vellaro-convert"},
         {"--version", 0, "vellaro-convert "},

@@ -1,0 +1,26 @@
+#pragma once
+// The converter's commands; each returns the process's exit status.
+
+#include "Options.h"
+
+namespace vellaro::cli {
+
+inline constexpr int kSuccess = 0;
+/// A conversion failed, a sheet has findings, the chip differs, a byte no sheet gives.
+inline constexpr int kFailure = 1;
+/// A usage error, or a file that cannot be read or parsed.
+inline constexpr int kUsageOrInputError = 2;
+
+inline constexpr const char* kProgram = "vellaro-convert";
+
+int runConversions(const Options& options);
+int runCheck(const Options& options);
+int runCompare(const Options& options);
+int runDecode(const Options& options);
+
+/// "vellaro-convert: PATH[:LINE]: MESSAGE" for a dump that cannot be read.
+void printDumpError(const std::string& path, int line, const std::string& message);
+/// Tells that only the first 4096 bytes of a larger dump are used.
+void printLargerDumpNote(const std::string& path, unsigned long long extent, const char* use);
+
+} // namespace vellaro::cli

@@ -1,0 +1,63 @@
+#include "Commands.h"
+
+#include "DumpReader.h"
+#include "ImageComparison.h"
+#include "Messages.h"
+#include "SheetImage.h"
+#include "platform/FileIO.h"
+
+#include <cstdio>
+
+namespace vellaro::cli {
+
+void printDumpError(const std::string& path, int line, const std::string& message)
+{
+    if (line > 0)
+        std::fprintf(stderr, "%s: %s:%d: %s\n", kProgram, path.c_str(), line, message.c_str());
+    else
+        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), message.c_str());
+}
+
+void printLargerDumpNote(const std::string& path, unsigned long long extent, const char* use)
+{
+    std::fprintf(stderr, "%s: note: it holds %llu bytes; only the first 4096 are %s\n",
+                 path.c_str(), extent, use);
+}
+
+int runCompare(const Options& options)
+{
+    const std::string& sheetPath = options.files[0];
+    const std::string& dumpPath = options.files[1];
+    const std::unique_ptr<ByteSource> sheet = openSheetFile(sheetPath);
+    if (!sheet) {
+        std::fprintf(stderr, "%s: %s%s\n", kProgram, messages::kCannotOpenSheet, sheetPath.c_str());
+        return kUsageOrInputError;
+    }
+    const std::optional<Image> expected = imageOfSheet(*sheet);
+    if (!expected) {
+        std::fprintf(stderr, "%s: %s%s\n", kProgram, messages::kCannotReadSheet, sheetPath.c_str());
+        return kUsageOrInputError;
+    }
+    const DumpResult dump = readDumpFile(dumpPath);
+    if (!dump.dump) {
+        printDumpError(dumpPath, dump.errorLine, dump.error);
+        return kUsageOrInputError;
+    }
+    if (dump.dump->larger())
+        printLargerDumpNote(dumpPath, dump.dump->extent, "compared");
+
+    const std::vector<CellDifference> differences = compareImages(*expected, dump.dump->bytes);
+    for (const CellDifference& difference : differences)
+        std::printf("%s\n", describeDifference(difference).c_str());
+    std::fflush(stdout);
+    if (differences.empty()) {
+        std::fprintf(stderr, "%s: %s (%s) holds the image of %s\n", kProgram, dumpPath.c_str(),
+                     dumpFormatName(dump.dump->format), sheetPath.c_str());
+        return kSuccess;
+    }
+    std::fprintf(stderr, "%s: %zu of 4096 cells of %s differ from %s\n", kProgram,
+                 differences.size(), dumpPath.c_str(), sheetPath.c_str());
+    return kFailure;
+}
+
+} // namespace vellaro::cli

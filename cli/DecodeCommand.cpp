@@ -1,0 +1,44 @@
+#include "Commands.h"
+
+#include "DumpReader.h"
+#include "ImageDecoder.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace vellaro::cli {
+
+int runDecode(const Options& options)
+{
+    const std::string& imagePath = options.files[0];
+    const DumpResult dump = readDumpFile(imagePath);
+    if (!dump.dump) {
+        printDumpError(imagePath, dump.errorLine, dump.error);
+        return kUsageOrInputError;
+    }
+    if (dump.dump->larger())
+        printLargerDumpNote(imagePath, dump.dump->extent, "decoded");
+    const DecodedSheet sheet = decodeImage(dump.dump->bytes);
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY); // the sheet's CR LF as they are
+#endif
+    if (std::fwrite(sheet.text.data(), 1, sheet.text.size(), stdout) != sheet.text.size() ||
+        std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write the sheet on standard output\n", kProgram);
+        return kUsageOrInputError;
+    }
+    for (const UnproducibleCell& cell : sheet.unproducible) {
+        std::fprintf(stderr,
+                     "%s: page %d step %d address 0x%04X: no sheet gives the byte 0x%02X; "
+                     "written as the nearest cell, giving 0x%02X\n",
+                     imagePath.c_str(), cell.page, cell.step, cell.address, cell.byte,
+                     cell.written);
+    }
+    return sheet.unproducible.empty() ? kSuccess : kFailure;
+}
+
+} // namespace vellaro::cli

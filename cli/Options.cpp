@@ -1,0 +1,106 @@
+#include "Options.h"
+
+namespace vellaro::cli {
+namespace {
+
+using Mode = Options::Mode;
+
+struct ModeOption {
+    const char* name;
+    Mode mode;
+};
+
+constexpr ModeOption kModes[] = {
+    {"--help", Mode::Help},       {"--version", Mode::Version}, {"--check", Mode::Check},
+    {"--compare", Mode::Compare}, {"--decode", Mode::Decode},
+};
+
+struct FlagOption {
+    const char* name;
+    bool Options::*flag;
+};
+
+/// Flags that add an output beside each image of a conversion.
+constexpr FlagOption kOutputFlags[] = {
+    {"--ihex", &Options::intelHex},
+    {"--srec", &Options::sRecord},
+};
+
+ParsedOptions refuse(std::string error)
+{
+    return {std::nullopt, std::move(error)};
+}
+
+/// Checks that the files suit the mode, once every argument is read.
+ParsedOptions validated(Options options, bool anyOutputFlag)
+{
+    const std::size_t count = options.files.size();
+    switch (options.mode) {
+    case Mode::Help:
+    case Mode::Version:
+        return {std::move(options), {}};
+    case Mode::Convert:
+        if (count == 0)
+            return refuse("no sheet given");
+        return {std::move(options), {}};
+    case Mode::Check:
+        if (count == 0)
+            return refuse("--check needs at least one SHEET");
+        break;
+    case Mode::Compare:
+        if (count != 2)
+            return refuse("--compare needs a SHEET and a DUMP");
+        break;
+    case Mode::Decode:
+        if (count != 1)
+            return refuse("--decode needs one IMAGE");
+        break;
+    }
+    if (anyOutputFlag)
+        return refuse("--ihex and --srec go with a conversion only");
+    return {std::move(options), {}};
+}
+
+} // namespace
+
+ParsedOptions parseOptions(const std::vector<std::string>& arguments)
+{
+    Options options;
+    bool modeGiven = false;
+    bool anyOutputFlag = false;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+            options.files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        bool known = false;
+        for (const ModeOption& mode : kModes) {
+            if (argument != mode.name)
+                continue;
+            known = true;
+            if (mode.mode == Mode::Help || mode.mode == Mode::Version)
+                return {Options{mode.mode, {}, false, false}, {}};
+            if (modeGiven && options.mode != mode.mode)
+                return refuse("only one of --check, --compare and --decode at a time");
+            options.mode = mode.mode;
+            modeGiven = true;
+        }
+        for (const FlagOption& flag : kOutputFlags) {
+            if (argument == flag.name) {
+                known = true;
+                options.*flag.flag = true;
+                anyOutputFlag = true;
+            }
+        }
+        if (!known)
+            return refuse("unknown option '" + argument + "'");
+    }
+    return validated(std::move(options), anyOutputFlag);
+}
+
+} // namespace vellaro::cli

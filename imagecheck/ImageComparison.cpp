@@ -1,0 +1,44 @@
+#include "ImageComparison.h"
+
+#include "ImageBuilder.h"
+
+#include <cstdio>
+
+namespace vellaro {
+
+std::vector<CellDifference> compareImages(const Image& expected, const Image& found)
+{
+    std::vector<CellDifference> differences;
+    for (int page = 0; page < kPages; ++page) {
+        for (int step = 0; step < kSteps; ++step) {
+            const int address = cible(page, step);
+            const auto index = static_cast<std::size_t>(address);
+            if (expected[index] != found[index])
+                differences.push_back({page, step, address, expected[index], found[index]});
+        }
+    }
+    return differences;
+}
+
+std::string describeDifference(const CellDifference& difference)
+{
+    char head[96];
+    std::snprintf(head, sizeof head,
+                  "page %d step %d address 0x%04X: expected 0x%02X, found 0x%02X", difference.page,
+                  difference.step, difference.address, difference.expected, difference.found);
+    std::string text = head;
+    const unsigned bits = static_cast<unsigned>(difference.expected ^ difference.found);
+    std::string signal;
+    for (int bit = 0; bit < 7; ++bit) {
+        if (bits & (1u << bit))
+            signal += (signal.empty() ? "" : " ") + std::to_string(bit);
+    }
+    text += "; differing bits:";
+    if (!signal.empty())
+        text += " " + signal + " (signal)";
+    if (bits & 0x80u)
+        text += std::string(signal.empty() ? "" : ",") + " 7 (hold marker)";
+    return text;
+}
+
+} // namespace vellaro
