@@ -1,7 +1,7 @@
 #include "About.h"
 #include "ui_About.h"
 
-#include "Application.h"
+#include "FormFont.h"
 #include "Resources.h"
 
 #include <QPixmap>

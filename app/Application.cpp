@@ -13,7 +13,6 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTranslator>
-#include <QWidget>
 
 #include <exception>
 #include <utility>
@@ -76,16 +75,6 @@ void persistNothingOfQtsOwn()
 #ifndef Q_OS_WIN
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 #endif
-}
-
-void applyFormFont(QWidget& form)
-{
-    QFont font = form.font();
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    form.setFont(font);
 }
 
 VellaroApplication::VellaroApplication(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QString>
 
-class QWidget;
-
 namespace vellaro {
 
 /// The title the application goes by: its executable's file name up to the
@@ -28,9 +26,6 @@ bool installFrenchTranslations(QCoreApplication& application);
 /// folder, sidebar, columns) out of the configuration folder: the last-file
 /// setting is the application's only persisted state.
 void persistNothingOfQtsOwn();
-
-/// The font of the designer forms: 8 points ("height -11") of a plain sans serif.
-void applyFormFont(QWidget& form);
 
 /// Shows an exception that escapes a command in the standard error box and
 /// lets the application go on.

@@ -4,6 +4,7 @@
 #include "About.h"
 #include "Application.h"
 #include "ErrorBox.h"
+#include "FormFont.h"
 #include "ImageList.h"
 #include "OpenDialog.h"
 #include "QueuedDispatcher.h"
