@@ -18,4 +18,8 @@ inline constexpr const char* kWriteCaption = "Erreur lors de l'écriture du fich
 inline constexpr const char* kCannotReadSheet = "Erreur de lecture du fichier ";
 inline constexpr const char* kReadCaption = "Erreur lors de la lecture du fichier";
 
+/// A job that stopped on an unexpected failure: its own message, or this one.
+inline constexpr const char* kUnknownError = "Erreur inconnue";
+inline constexpr const char* kJobFailedCaption = "Erreur lors de la transformation du fichier";
+
 } // namespace vellaro::messages

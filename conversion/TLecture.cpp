@@ -10,6 +10,7 @@
 #include "SheetReader.h"
 #include "platform/FileIO.h"
 
+#include <exception>
 #include <thread>
 
 #ifdef __linux__
@@ -182,18 +183,76 @@ TLecture::TLecture(std::string sheetPath, std::shared_ptr<JobListener> listener,
 
 TLecture::~TLecture() = default;
 
+namespace {
+
+/// What the user is told about an exception that ended a job.
+std::string failureMessage(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const std::exception& error) {
+        const char* what = error.what();
+        if (what != nullptr && what[0] != '\0')
+            return what;
+    } catch (...) {
+    }
+    return messages::kUnknownError;
+}
+
+/// Marks the job finished however its body is left.
+class FinishedMark {
+public:
+    explicit FinishedMark(JobControl* control) : m_control(control) {}
+    ~FinishedMark()
+    {
+        if (m_control)
+            m_control->markFinished();
+    }
+    FinishedMark(const FinishedMark&) = delete;
+    FinishedMark& operator=(const FinishedMark&) = delete;
+
+private:
+    JobControl* m_control;
+};
+
+} // namespace
+
 void TLecture::execute()
 {
 #ifdef __linux__
     // The default 50 us timer slack would stretch every 1 ms line pause by 5 %.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
-    {
+    const FinishedMark finishedMark(m_settings.control.get());
+    std::exception_ptr failure;
+    try {
+        // The conversion's files are closed, and its temporary image removed,
+        // before the failure is told.
         Conversion conversion(m_sheetPath, *m_listener, m_settings);
         conversion.run();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    if (m_settings.control)
-        m_settings.control->markFinished();
+    if (failure)
+        endAfterFailure(failureMessage(failure));
+}
+
+void TLecture::endAfterFailure(const std::string& message)
+{
+    if (m_settings.control && m_settings.control->cancelled())
+        return;
+    // The window must come back to its idle state even when a notification
+    // throws again, so each one is tried on its own.
+    const auto attempt = [](auto notification) {
+        try {
+            notification();
+        } catch (...) {
+        }
+    };
+    attempt([&] { m_listener->showError(message, messages::kJobFailedCaption); });
+    attempt([&] { m_listener->setStatus(messages::kFinished + m_sheetPath); });
+    attempt([&] { m_listener->enableOpen(true); });
+    attempt([&] { m_listener->resetProgress(); });
 }
 
 } // namespace vellaro

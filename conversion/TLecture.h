@@ -35,6 +35,9 @@ struct JobSettings {
 /// setFreeOnTerminate(true) and resume(); nobody needs to keep it.
 /// The image file is complete or untouched: it replaces the old one only once
 /// every byte is on disk, and a cancelled or failed job leaves the old one as it was.
+/// A job that meets an exception (a listener that throws, memory running out)
+/// still ends: it reports the failure, enables "Ouvrir" again, resets the bar
+/// and marks its control finished.
 class TLecture : public WorkerThread {
 public:
     TLecture(std::string sheetPath, std::shared_ptr<JobListener> listener,
@@ -45,6 +48,10 @@ protected:
     void execute() override;
 
 private:
+    /// Tells the listener that the job stopped on an exception and brings the
+    /// window back to where a finished job leaves it.
+    void endAfterFailure(const std::string& message);
+
     std::string m_sheetPath;
     std::shared_ptr<JobListener> m_listener;
     JobSettings m_settings;

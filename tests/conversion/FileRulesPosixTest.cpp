@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
-#include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,6 +213,29 @@ TEST(FileRules, TraceThatCannotBeCreatedIsSkippedSilently)
     for (const auto& event : listener.events)
         EXPECT_NE(event.rfind("error", 0), 0u) << event;
     EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+}
+
+// Only a regular file is a sheet; nothing else may hold the job up.
+TEST(FileRules, AFifoOrADeviceIsRefusedAtOnce)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "seq.txt").c_str(), 0600), 0);
+    const fs::path sheets[] = {dir / "seq.txt", "/dev/null"};
+    for (const fs::path& sheet : sheets) {
+        auto listener = std::make_shared<RecordingListener>();
+        auto control = std::make_shared<JobControl>();
+        JobSettings settings;
+        settings.control = control;
+        settings.tracePath = (dir / "debug.txt").string();
+        auto* job = new TLecture(sheet.string(), listener, settings);
+        job->setFreeOnTerminate(true);
+        job->resume();
+        ASSERT_TRUE(control->waitFinished(std::chrono::seconds(20))) << sheet;
+        ASSERT_FALSE(listener->events.empty()) << sheet;
+        EXPECT_EQ(listener->events.front(), std::string("error ") + messages::kCannotOpenSheet +
+                                                sheet.string() + " | " + messages::kOpenCaption);
+    }
+    EXPECT_FALSE(fs::exists(dir / "seq.BIN"));
 }
 
 /// Tells the parent process, through a pipe, that the job has read some lines.

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 namespace vellaro::test {
@@ -307,6 +308,116 @@ TEST(JobFailures, ReadErrorMidSheetIsReportedAndKeepsTheOldImage)
     EXPECT_EQ(listener.events, expected);
     EXPECT_EQ(readBytes(dir / "seq.BIN"), "old image");
     EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+}
+
+/// Throws once, at the first call of the notification named @p at.
+class ThrowingListener final : public RecordingListener {
+public:
+    explicit ThrowingListener(std::string at) : m_at(std::move(at)) {}
+    void setTitle(const std::string& text) override
+    {
+        maybeThrow("title");
+        RecordingListener::setTitle(text);
+    }
+    void setStatus(const std::string& text) override
+    {
+        maybeThrow("status");
+        RecordingListener::setStatus(text);
+    }
+    void enableOpen(bool enabled) override
+    {
+        maybeThrow(enabled ? "enable" : "disable");
+        RecordingListener::enableOpen(enabled);
+    }
+    void setProgressRange(std::int64_t minimum, std::int64_t maximum) override
+    {
+        maybeThrow("range");
+        RecordingListener::setProgressRange(minimum, maximum);
+    }
+    void stepProgress() override
+    {
+        maybeThrow("step");
+        RecordingListener::stepProgress();
+    }
+    void resetProgress() override
+    {
+        maybeThrow("reset");
+        RecordingListener::resetProgress();
+    }
+    void showError(const std::string& message, const std::string& caption) override
+    {
+        maybeThrow("error");
+        RecordingListener::showError(message, caption);
+    }
+    void conversionEnded(const ConversionOutcome&) override { maybeThrow("outcome"); }
+
+private:
+    void maybeThrow(const char* notification)
+    {
+        if (m_at == notification) {
+            m_at.clear();
+            throw std::runtime_error(std::string("no ") + notification);
+        }
+    }
+    std::string m_at;
+};
+
+// However a notification fails, the job ends as a finished one does: the
+// failure in the error box, "Ouvrir" enabled, the bar reset, the control told.
+TEST(JobFailures, AThrowingListenerStillEndsTheJob)
+{
+    const char* const notifications[] = {"title", "disable", "status", "range", "step",
+                                         "error", "outcome", "enable", "reset"};
+    for (const std::string at : notifications) {
+        TempDir dir;
+        // A missing sheet is what makes the job show an error of its own.
+        const bool sheetPresent = at != "error";
+        if (sheetPresent)
+            fs::copy_file(dataDir() / "sheets" / "fields.txt", dir / "seq.txt");
+        writeBytes(dir / "seq.BIN", "old image");
+        auto control = std::make_shared<JobControl>();
+        JobSettings settings;
+        settings.control = control;
+        ThrowingListener listener(at);
+        runJob(dir / "seq.txt", listener, dir / "debug.txt", settings);
+
+        const std::string sheet = (dir / "seq.txt").string();
+        ASSERT_GE(listener.events.size(), 4u) << at;
+        const Events tail(listener.events.end() - 4, listener.events.end());
+        const Events expected = {"error no " + at + " | " + messages::kJobFailedCaption,
+                                 "status Fin de la transformation du fichier:" + sheet, "enable",
+                                 "reset after " + std::to_string(listener.steps) + " steps"};
+        EXPECT_EQ(tail, expected) << at;
+        EXPECT_TRUE(control->finished()) << at;
+        EXPECT_TRUE(hiddenFiles(dir.path()).empty()) << at;
+        // Only the last notifications come after the image is in place.
+        const bool imageReplaced = at == "outcome" || at == "enable" || at == "reset";
+        EXPECT_EQ(readBytes(dir / "seq.BIN") == "old image", !imageReplaced) << at;
+    }
+}
+
+TEST(JobFailures, AnExceptionWithoutMessageIsAnUnknownError)
+{
+    struct Thrower : RecordingListener {
+        explicit Thrower(bool standard) : m_standard(standard) {}
+        void setTitle(const std::string&) override
+        {
+            if (m_standard)
+                throw std::runtime_error("");
+            throw 42;
+        }
+        bool m_standard;
+    };
+    for (const bool standard : {true, false}) {
+        TempDir dir;
+        writeBytes(dir / "seq.txt", "h\n1\n");
+        Thrower listener(standard);
+        runJob(dir / "seq.txt", listener, dir / "debug.txt");
+        ASSERT_FALSE(listener.events.empty());
+        EXPECT_EQ(listener.events.front(),
+                  std::string("error Erreur inconnue | ") + messages::kJobFailedCaption);
+        EXPECT_FALSE(fs::exists(dir / "seq.BIN"));
+    }
 }
 
 /// Cancels the job from inside its own step notification once @p atStep steps were sent.

@@ -91,6 +91,25 @@ TEST_F(FileRules, LockedSheetCannotBeOpened)
     EXPECT_EQ(readBytes(image), kOldImage);
 }
 
+// Only a file on disk is a sheet: a pipe waiting for its client or a device
+// is refused at once, never read from.
+TEST(SheetKinds, APipeOrADeviceIsRefusedAtOnce)
+{
+    const std::string pipeName =
+        "\\\\.\\pipe\\vellaro-sheet-" + std::to_string(GetCurrentProcessId());
+    const HANDLE pipe = CreateNamedPipeW(wide(pipeName).c_str(), PIPE_ACCESS_OUTBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    ScratchFolder scratch;
+    for (const std::string& sheet : {pipeName, std::string("NUL")}) {
+        const JobRun run = runJob(sheet, scratch / "debug.txt");
+        EXPECT_EQ(run.errors(),
+                  std::vector<std::string>{std::string("error ") + messages::kCannotOpenSheet +
+                                           sheet + " | " + messages::kOpenCaption});
+    }
+    CloseHandle(pipe);
+}
+
 TEST_F(FileRules, SheetOpenInAnEditorIsStillRead)
 {
     const HANDLE editor =
