@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Vellaro for 64-bit Windows and proves it under Wine:
 #   1. the .exe files need no DLL beside them;
-#   2. the test programs of the core, the settings and the Windows suite pass,
-#      each started once in a fresh Wine prefix of our own;
+#   2. the test programs of the core, the settings, the window's rules and the
+#      Windows suite pass, each started once in a fresh Wine prefix of our own;
 #   3. Wine's own "reg query" sees the saved value as REG_BINARY of 260 bytes;
 #   4. vellaro-convert.exe writes the same bytes as the Linux vellaro-convert,
 #      image and trace, on the fixture sheets and on freshly generated random ones.

@@ -1,0 +1,210 @@
+// The main window's behaviour with a recording view: the setting at show and
+// close, a conversion from "Ouvrir" or a drop as the window follows it, the
+// job's error box, and closing while a job runs.
+
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+
+#include "Configuration.h"
+#include "LastFilePath.h"
+#include "MainWindowRules.h"
+#include "testing/FreshStore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace vellaro {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+using settings::registry::ValueType;
+
+const std::string kConverting = "status Transformation du fichier:";
+const std::string kFinished = "status Fin de la transformation du fichier:";
+
+class MainWindowRulesTest : public ::testing::Test {
+protected:
+    MainWindowRulesTest() { LastFilePath().assign({}); }
+
+    /// Runs the window's thread until @p event has been shown.
+    bool runUntilSeen(const std::string& event)
+    {
+        return dispatcher.runUntil([&] { return view.saw(event); });
+    }
+    bool inFolder() const { return fs::equivalent(fs::current_path(), folder.path()); }
+    std::string file(const std::string& name) const { return utf8(folder / name); }
+
+    settings::testing::FreshStore store;
+    test::TempDir folder;
+    CurrentFolderKeeper currentFolder; // before the folder goes
+    RecordingView view;
+    QueueDispatcher dispatcher;
+    std::unique_ptr<MainWindowRules> rules = std::make_unique<MainWindowRules>(view, dispatcher);
+};
+
+std::vector<std::uint8_t> blockWith(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes(LastFilePathBlock::kSize, 0);
+    std::copy(path.begin(), path.end(), bytes.begin());
+    return bytes;
+}
+
+TEST_F(MainWindowRulesTest, ShowLoadsTheSettingThenSetsTheCaptionUnlessLoadingFails)
+{
+    const struct {
+        const char* what;
+        std::optional<settings::registry::Value> stored;
+        std::vector<std::string> shown;
+        std::string path;
+    } cases[] = {
+        {"first run", std::nullopt, {"caption Vellaro "}, ""},
+        {"a saved path",
+         settings::registry::Value{"", ValueType::Binary, blockWith("C:\\mes\\seq.txt")},
+         {"caption Vellaro "},
+         "C:\\mes\\seq.txt"},
+        {"a string value",
+         settings::registry::Value{"", ValueType::String, {'x', 0, 0, 0}},
+         {"standard error Type de données incorrect pour 'Configuration'"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        settings::testing::FreshStore fresh;
+        LastFilePath().assign({});
+        if (c.stored) {
+            ASSERT_TRUE(fresh.putValue(c.stored->type, c.stored->data)) << c.what;
+        }
+        view.events.clear();
+        rules->FormShow();
+        EXPECT_EQ(view.events, c.shown) << c.what;
+        EXPECT_EQ(LastFilePath().path(), c.path) << c.what;
+    }
+}
+
+TEST_F(MainWindowRulesTest, CloseSavesTheSetting)
+{
+    LastFilePath().record("C:\\x.txt");
+    EXPECT_TRUE(rules->FormClose());
+    EXPECT_TRUE(view.events.empty());
+    const auto saved = store.value();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->type, ValueType::Binary);
+    EXPECT_EQ(saved->data, blockWith("C:\\x.txt"));
+}
+
+TEST_F(MainWindowRulesTest, AFailedSaveKeepsTheWindowOpenOnceThenCloses)
+{
+    const std::string why = store.makeValueUnwritable();
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const std::string box =
+        "standard error Erreur à la définition des données pour 'Configuration'";
+    EXPECT_FALSE(rules->FormClose());
+    EXPECT_EQ(view.events, std::vector<std::string>{box});
+    EXPECT_TRUE(rules->FormClose());
+    EXPECT_EQ(view.events, (std::vector<std::string>{box, box}));
+}
+
+TEST_F(MainWindowRulesTest, ACancelledDialogChangesNothing)
+{
+    const fs::path start = fs::current_path();
+    rules->Ouvrir1Click();
+    EXPECT_EQ(dispatcher.runPending(), 0u);
+    EXPECT_EQ(view.events, std::vector<std::string>{"dialog"});
+    EXPECT_EQ(fs::current_path(), start);
+}
+
+TEST_F(MainWindowRulesTest, AConversionIsFollowedStepByStepAndEndsIdle)
+{
+    const std::string sheet = file("seq.txt");
+    test::writeBytes(folder / "seq.txt", sheetText(19));
+    view.nextChoice = sheet;
+    rules->Ouvrir1Click();
+    EXPECT_TRUE(inFolder()); // before the job starts, so the trace lands beside the sheet
+    ASSERT_TRUE(runUntilSeen(kFinished + sheet));
+    ASSERT_TRUE(dispatcher.runUntil([&] { return rules->openEnabled(); }));
+    dispatcher.runUntil([&] { return view.events.back() == "progress 0 20 0"; });
+
+    std::vector<std::string> expected = {"dialog", "caption Vellaro [" + sheet + "]", "open off",
+                                         kConverting + sheet};
+    for (int position = 0; position <= 20; ++position) // the range, then header and 19 rows
+        expected.push_back("progress 0 20 " + std::to_string(position));
+    expected.insert(expected.end(), {kFinished + sheet, "open on", "progress 0 20 0"});
+    EXPECT_EQ(view.events, expected);
+
+    EXPECT_EQ(fs::file_size(folder.path() / "seq.BIN"), 4096u);
+    EXPECT_TRUE(fs::exists(folder.path() / "debug.txt"));
+    ASSERT_TRUE(rules->lastOutcome().has_value());
+    EXPECT_TRUE(rules->lastOutcome()->imageWritten);
+    EXPECT_EQ(rules->lastOutcome()->sheetPath, sheet);
+}
+
+TEST_F(MainWindowRulesTest, AMissingSheetShowsTheJobsErrorBoxAndLeavesTheCaption)
+{
+    const std::string sheet = file("absent.txt");
+    view.nextChoice = sheet;
+    rules->Ouvrir1Click();
+    ASSERT_TRUE(dispatcher.runUntil([&] { return view.events.size() == 5; }));
+    const std::vector<std::string> expected = {"dialog",
+                                               "error Impossible d'ouvrir le fichier " + sheet +
+                                                   " | Erreur lors de l'ouverture des fichiers",
+                                               kFinished + sheet, "open on", "progress 0 100 0"};
+    EXPECT_EQ(view.events, expected);
+    EXPECT_FALSE(fs::exists(folder.path() / "absent.BIN"));
+    EXPECT_FALSE(rules->lastOutcome()->imageWritten);
+}
+
+TEST_F(MainWindowRulesTest, ADroppedSheetIsTakenOnlyWhileOuvrirIsOffered)
+{
+    const std::string sheet = file("dropped.txt");
+    test::writeBytes(folder / "dropped.txt", sheetText(3));
+    EXPECT_TRUE(rules->acceptsDrop());
+    EXPECT_FALSE(rules->sheetDropped(""));
+    EXPECT_TRUE(view.events.empty());
+
+    EXPECT_TRUE(rules->sheetDropped(sheet));
+    EXPECT_EQ(view.events.front(), "offer " + sheet); // the dialog offers it next time
+    EXPECT_TRUE(inFolder());
+    ASSERT_TRUE(runUntilSeen("open off"));
+    EXPECT_FALSE(rules->acceptsDrop());
+    EXPECT_FALSE(rules->sheetDropped(file("other.txt")));
+
+    ASSERT_TRUE(runUntilSeen("open on"));
+    EXPECT_TRUE(rules->acceptsDrop());
+    EXPECT_EQ(fs::file_size(folder.path() / "dropped.BIN"), 4096u);
+    EXPECT_FALSE(fs::exists(folder.path() / "other.BIN"));
+}
+
+TEST_F(MainWindowRulesTest, ClosingDuringAJobCancelsItAndLeavesTheOldImage)
+{
+    const std::string sheet = file("long.txt");
+    test::writeBytes(folder / "long.txt", sheetText(255) + "fin\r\n" + std::string(100000, 'x'));
+    const std::string oldImage(4096, char(0xA5));
+    test::writeBytes(folder / "long.BIN", oldImage);
+    view.nextChoice = sheet;
+    rules->Ouvrir1Click();
+    ASSERT_TRUE(dispatcher.runUntil([&] { return rules->progress().position >= 5; }));
+
+    const std::size_t beforeClose = view.events.size();
+    EXPECT_TRUE(rules->FormClose());
+    dispatcher.runPending(); // what the job had sent is dropped
+    const std::vector<std::string> afterClose = view.since(beforeClose);
+    ASSERT_EQ(afterClose.size(), 2u);
+    EXPECT_EQ(afterClose[0], "open on"); // back to idle should the window stay open
+    EXPECT_EQ(rules->progress().position, 0);
+
+    EXPECT_EQ(test::readBytes(folder / "long.BIN"), oldImage);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"debug.txt", "long.BIN", "long.txt"}));
+    EXPECT_EQ(store.value()->data, blockWith(sheet));
+}
+
+} // namespace
+} // namespace vellaro
