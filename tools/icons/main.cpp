@@ -1,17 +1,14 @@
-// Turns the application icon's XPM into the files the platforms want:
-//   vellaro-icons ico ICON.xpm OUT.ico        the 16-colour Windows icon
-//   vellaro-icons png ICON.xpm SIZE OUT.png   a SIZE x SIZE picture for the desktop's theme
-// Larger sizes are whole multiples, scaled without smoothing so the pixel art stays sharp.
-
-#include "IconFile.h"
+// Turns the application icon's XPM into a PNG, for the desktop's theme and as
+// the input of the Windows icon (icotool makes the .ico from the 32 x 32 one):
+//   vellaro-icons png ICON.xpm SIZE OUT.png
+// SIZE is a whole multiple of the icon's side, scaled without smoothing so the
+// pixel art stays sharp.
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
 #include <cstdio>
-#include <exception>
 
 namespace {
 
@@ -26,9 +23,8 @@ int fail(const QString& message)
 int main(int argc, char** argv)
 {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (!((mode == "ico" && argc == 4) || (mode == "png" && argc == 5))) {
-        std::fprintf(stderr, "usage: vellaro-icons ico ICON.xpm OUT.ico\n"
-                             "       vellaro-icons png ICON.xpm SIZE OUT.png\n");
+    if (mode != "png" || argc != 5) {
+        std::fprintf(stderr, "usage: vellaro-icons png ICON.xpm SIZE OUT.png\n");
         return 2;
     }
     const QString input = QString::fromLocal8Bit(argv[2]);
@@ -37,20 +33,6 @@ int main(int argc, char** argv)
     if (icon.isNull())
         return fail("cannot read " + input);
     QDir().mkpath(QFileInfo(output).absolutePath());
-
-    if (mode == "ico") {
-        QByteArray bytes;
-        try {
-            bytes = vellaro::icons::sixteenColourIcon(icon);
-        } catch (const std::exception& e) {
-            return fail(input + ": " + e.what());
-        }
-        QFile file(output);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(bytes) != bytes.size() || !file.flush())
-            return fail("cannot write " + output);
-        return 0;
-    }
 
     bool ok = false;
     const int size = QString::fromLocal8Bit(argv[3]).toInt(&ok);
