@@ -82,25 +82,13 @@ public:
 
     void checkDataLine(const PlacedRead& read, int readNumber)
     {
-        const int step = readNumber - 2;
         const char* const text = read.line.text.data();
         const char* const textEnd = text + std::strlen(text);
+        checkFields(read, readNumber, text, textEnd);
+        // The parser stops at a NUL byte, so whatever follows it is never read.
         if (textEnd - text < static_cast<std::ptrdiff_t>(read.line.length)) {
-            add(read, textEnd - text, readNumber, -1, step, codes::kNulByte,
+            add(read, textEnd - text, readNumber, -1, readNumber - 2, codes::kNulByte,
                 "octet nul : la suite de la ligne n'est pas lue");
-        }
-        const char* cursor = text;
-        for (int page = 0; page < kPages; ++page) {
-            const char* tab = std::strchr(cursor, '\t');
-            const char* fieldEnd = tab ? tab : textEnd;
-            checkField(read, readNumber, page, step, cursor, fieldEnd, textEnd);
-            if (tab == nullptr)
-                return;
-            cursor = tab + 1;
-        }
-        if (hasText(cursor, textEnd)) {
-            add(read, cursor - text, readNumber, -1, step, codes::kExtraFields,
-                "plus de 16 champs : la suite de la ligne est ignorée");
         }
     }
 
@@ -121,6 +109,24 @@ public:
     }
 
 private:
+    void checkFields(const PlacedRead& read, int readNumber, const char* text, const char* textEnd)
+    {
+        const int step = readNumber - 2;
+        const char* cursor = text;
+        for (int page = 0; page < kPages; ++page) {
+            const char* tab = std::strchr(cursor, '\t');
+            const char* fieldEnd = tab ? tab : textEnd;
+            checkField(read, readNumber, page, step, cursor, fieldEnd, textEnd);
+            if (tab == nullptr)
+                return;
+            cursor = tab + 1;
+        }
+        if (hasText(cursor, textEnd)) {
+            add(read, cursor - text, readNumber, -1, step, codes::kExtraFields,
+                "plus de 16 champs : la suite de la ligne est ignorée");
+        }
+    }
+
     void checkField(const PlacedRead& read, int readNumber, int page, int step, const char* start,
                     const char* end, const char* textEnd)
     {
@@ -179,11 +185,11 @@ private:
                 "la case vaut " + number(value) + " : l'image perd le bit 7 et écrit " +
                     number(value & 0x7F));
         }
+        checkHoldAtStepZero(read, column, readNumber, page, step, value);
         if (hasText(c, end)) {
             add(read, at(c), readNumber, page, step, codes::kTrailingText,
                 "texte après le nombre ignoré : la case vaut " + number(value));
         }
-        checkHoldAtStepZero(read, column, readNumber, page, step, value);
     }
 
     void checkHoldAtStepZero(const PlacedRead& read, std::ptrdiff_t offset, int readNumber,

@@ -27,6 +27,9 @@ run_suite default -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLARO_BUILD_PICTURE_REND
 run_suite asan-ubsan -DCMAKE_BUILD_TYPE=Debug -DVELLARO_SANITIZE=address,undefined
 run_suite tsan -DCMAKE_BUILD_TYPE=Debug -DVELLARO_SANITIZE=thread
 
+echo "=== fuzzing (clang, ASan + UBSan) ==="
+scripts/fuzz.sh 9
+
 if [[ -x scripts/windows-tests.sh ]]; then
     echo "=== Windows build under Wine ==="
     scripts/windows-tests.sh
