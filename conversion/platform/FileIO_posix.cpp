@@ -1,9 +1,10 @@
 #include "FileIO.h"
+#include "TemporaryName.h"
 
-#include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
-#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,22 +51,15 @@ bool isWritable(const std::string& path, const struct stat& info)
     return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
-/// "<folder>/.<name>." for the hidden temporary names beside @p target.
-std::string temporaryPrefix(const std::string& target)
-{
-    return folderOf(target) + "/." + nameOf(target) + ".";
-}
-
-/// Calls @p make with fresh names after @p prefix until one does not exist yet;
-/// the name taken goes to @p name. Returns what @p make returned last (< 0: failed).
+/// Calls @p make with fresh temporary names for @p target until one does not
+/// exist yet; the name taken goes to @p name. Returns what @p make returned
+/// last (< 0: failed).
 template <class Make>
-int createUniquelyNamed(const std::string& prefix, Make make, std::string& name)
+int createUniquelyNamed(const std::string& target, Make make, std::string& name)
 {
-    static std::atomic<unsigned> counter{0};
-    std::random_device entropy;
+    const std::string folder = folderOf(target) + "/";
     for (int attempt = 0; attempt < 16; ++attempt) {
-        name = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-               std::to_string(entropy());
+        name = folder + temporaryName(nameOf(target), uniqueTemporaryNumber());
         const int result = make(name);
         if (result >= 0 || errno != EEXIST) {
             if (result < 0)
@@ -74,6 +68,71 @@ int createUniquelyNamed(const std::string& prefix, Make make, std::string& name)
         }
     }
     name.clear();
+    return -1;
+}
+
+/// Removes the temporary files of earlier replacements of @p target that no
+/// process holds any more: each is locked by its writer for as long as it is
+/// written, so one that can be locked was left by a process that died. Other
+/// files are never touched.
+void removeLeftovers(const std::string& target)
+{
+    DIR* folder = ::opendir(folderOf(target).c_str());
+    if (folder == nullptr)
+        return;
+    const int folderFd = ::dirfd(folder);
+    const std::string targetName = nameOf(target);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!isTemporaryNameOf(entry->d_name, targetName))
+            continue;
+        const int fd =
+            ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlinkat(folderFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
+/// Marks a temporary file as one being written. A file system without locks
+/// refuses; then no one can lock a leftover either, and none is removed.
+void lockAsLive(int fd)
+{
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+/// Opens a new temporary file for @p target under a name of its own, locked as
+/// a live one; -1 on failure.
+int createNamedTemporary(const std::string& target, std::string& tempPath)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd = createUniquelyNamed(
+            target,
+            [](const std::string& name) {
+                return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              0666);
+            },
+            tempPath);
+        if (fd < 0)
+            return -1;
+        // Between the create and the lock another job may take the new file for a
+        // leftover and remove it: then the name is gone and another is drawn.
+        // Where there are no locks, no one can take a file for a leftover.
+        lockAsLive(fd);
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    tempPath.clear();
     return -1;
 }
 
@@ -181,12 +240,15 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
         return nullptr;
     }
 
+    removeLeftovers(target);
 #ifdef O_TMPFILE
     // A file without a name until its commit: a process that dies before then
     // leaves nothing behind. The name is given through /proc at commit.
     if (::access("/proc/self/fd", X_OK) == 0) {
         const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            // Locked before it has a name, so no one ever sees it as a leftover.
+            lockAsLive(fd);
             if (mode != 0)
                 ::fchmod(fd, mode);
             return std::unique_ptr<ReplacementFile>(new ReplacementFile(fd, "", target));
@@ -196,11 +258,8 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
             return nullptr;
     }
 #endif
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     std::string tempPath;
-    const int fd = createUniquelyNamed(
-        temporaryPrefix(target),
-        [flags](const std::string& name) { return ::open(name.c_str(), flags, 0666); }, tempPath);
+    const int fd = createNamedTemporary(target, tempPath);
     if (fd < 0)
         return nullptr;
     if (mode != 0)
@@ -228,21 +287,23 @@ bool ReplacementFile::commit()
         // An unnamed file gets a hidden name beside the target just before the rename.
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         synced = createUniquelyNamed(
-                     temporaryPrefix(m_target),
+                     m_target,
                      [&self](const std::string& name) {
                          return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
                                          AT_SYMLINK_FOLLOW);
                      },
                      m_tempPath) == 0;
     }
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed || ::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
-        if (!m_tempPath.empty())
-            ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
-        return false;
-    }
+    // The file stays open, and so locked, until it has the target's name: no
+    // other job can take it for a leftover meanwhile. Its bytes are on disk
+    // already, so closing it cannot lose any.
+    const bool renamed = synced && ::rename(m_tempPath.c_str(), m_target.c_str()) == 0;
+    if (!renamed && !m_tempPath.empty())
+        ::unlink(m_tempPath.c_str());
+    ::close(fd);
     m_tempPath.clear();
+    if (!renamed)
+        return false;
     // The rename is what replaces the old image; make it last across a power cut.
     syncFolder(folderOf(m_target));
     return true;

@@ -1,4 +1,5 @@
 #include "FileIO.h"
+#include "TemporaryName.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -9,10 +10,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <limits>
-#include <random>
 
 namespace vellaro {
 namespace {
@@ -29,9 +28,8 @@ long long storedHandle(HANDLE handle)
     return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle));
 }
 
-/// The plain form of a name is limited to MAX_PATH characters, and the image's
-/// temporary file is some 30 longer than the image: long names go in the
-/// extended form, which must be a full path.
+/// The plain form of a name is limited to MAX_PATH characters: long names go
+/// in the extended form, which must be a full path.
 std::wstring withinLengthLimit(std::wstring path)
 {
     constexpr std::size_t kPlainLimit = MAX_PATH - 12; // what CreateDirectoryW allows
@@ -102,6 +100,55 @@ std::string nameOf(const std::string& path)
 {
     const auto separator = path.find_last_of("\\/:");
     return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+/// The target's name as the temporary names are drawn from it: Windows names
+/// ignore case, so "Seq.BIN" and "seq.bin" are one image.
+std::string nameForTemporaries(const std::string& target)
+{
+    std::string name = nameOf(target);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+/// @p wide when it is plain ASCII, as every temporary name is; else empty.
+std::string asciiOnly(const wchar_t* wide)
+{
+    std::string text;
+    for (; *wide != L'\0'; ++wide) {
+        if (*wide >= 0x80)
+            return {};
+        text += static_cast<char>(*wide);
+    }
+    return text;
+}
+
+/// Removes the temporary files of earlier replacements of @p target that no
+/// process holds any more. A live one is open without sharing, so Windows
+/// refuses to delete it; one that can be deleted was left by a process that
+/// died. Other files are never touched.
+void removeLeftovers(const std::string& target)
+{
+    const std::string folder = folderPrefixOf(target);
+    const std::string name = nameForTemporaries(target);
+    const std::wstring pattern = widePath(folder + temporaryNamePrefix(name) + "*");
+    if (pattern.empty())
+        return;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string foundName = asciiOnly(found.cFileName);
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                       FILE_ATTRIBUTE_READONLY)) == 0 &&
+            isTemporaryNameOf(foundName, name))
+            ::DeleteFileW(widePath(folder + foundName).c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
 }
 
 /// An existing target must be a plain file we may write and replace: not a
@@ -246,13 +293,13 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
     if (wideTarget.empty() || !existingTargetAllowsReplacement(wideTarget))
         return nullptr;
 
-    static std::atomic<unsigned> counter{0};
-    std::random_device entropy;
-    const std::string prefix = folderPrefixOf(target) + "." + nameOf(target) + ".";
+    removeLeftovers(target);
+    const std::string folder = folderPrefixOf(target);
+    const std::string name = nameForTemporaries(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string tempPath = prefix + std::to_string(::GetCurrentProcessId()) + "-" +
-                                     std::to_string(counter++) + "-" + std::to_string(entropy());
+        const std::string tempPath = folder + temporaryName(name, uniqueTemporaryNumber());
         const std::wstring wideTemp = widePath(tempPath);
+        // Shared with no one, so no other job can delete it as a leftover.
         const HANDLE file = ::CreateFileW(wideTemp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE)

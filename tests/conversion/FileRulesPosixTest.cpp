@@ -3,6 +3,7 @@
 
 #include "Messages.h"
 #include "TestSupport.h"
+#include "platform/TemporaryName.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -236,6 +238,59 @@ TEST(FileRules, AFifoOrADeviceIsRefusedAtOnce)
                                                 sheet.string() + " | " + messages::kOpenCaption);
     }
     EXPECT_FALSE(fs::exists(dir / "seq.BIN"));
+}
+
+// The temporary image's name must fit wherever the image's own name does.
+TEST(FileRules, TheLongestNameTheFolderAcceptsConverts)
+{
+    TempDir dir;
+    const long nameMax = ::pathconf(dir.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 4);
+    const std::string stem(static_cast<std::size_t>(nameMax) - 4, 's');
+    writeBytes(dir / (stem + ".txt"), kSheet);
+    ASSERT_EQ(readBytes(dir / (stem + ".txt")), kSheet);
+    RecordingListener listener;
+    runJob(dir / (stem + ".txt"), listener, dir / "debug.txt");
+    for (const auto& event : listener.events)
+        EXPECT_NE(event.rfind("error", 0), 0u) << event;
+    EXPECT_EQ(fs::file_size(dir / (stem + ".BIN")), 4096u);
+    EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+}
+
+// A temporary image left by a job that died is removed by the next conversion
+// of that image; a live job's, another image's and anything else stays.
+TEST(FileRules, ALeftoverOfTheImageIsRemovedAndNothingElse)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", kSheet);
+    writeBytes(dir / "precious", "someone else's file");
+    const std::string leftover = temporaryName("seq.BIN", 1);
+    writeBytes(dir / leftover, std::string(4096, 'x'));
+    const std::string live = temporaryName("seq.BIN", 2);
+    writeBytes(dir / live, "being written");
+    const int liveFd = ::open((dir / live).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
+    const std::vector<std::string> kept = {
+        temporaryName("other.BIN", 3),                 // another image's
+        temporaryNamePrefix("seq.BIN") + "not-a-copy", // not a name we give
+        ".seq.BIN.1234",
+        temporaryName("seq.BIN", 4), // a folder
+        temporaryName("seq.BIN", 5), // a link
+    };
+    for (std::size_t i = 0; i < 3; ++i)
+        writeBytes(dir / kept[i], "keep");
+    fs::create_directory(dir / kept[3]);
+    fs::create_symlink(dir / "precious", dir / kept[4]);
+
+    RecordingListener listener;
+    runJob(dir / "seq.txt", listener, dir / "debug.txt");
+    ::close(liveFd);
+    EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+    EXPECT_FALSE(fs::exists(dir / leftover));
+    EXPECT_EQ(readBytes(dir / live), "being written");
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir / name))) << name;
+    EXPECT_EQ(readBytes(dir / "precious"), "someone else's file");
 }
 
 /// Tells the parent process, through a pipe, that the job has read some lines.

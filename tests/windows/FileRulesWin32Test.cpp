@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "WinTestSupport.h"
 #include "platform/FileIO.h"
+#include "platform/TemporaryName.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,54 @@ TEST_F(FileRules, ReadOnlyTraceIsLeftAloneAndTheImageStillWritten)
 // Windows ignores the read-only attribute of a folder; what stops writing is
 // its security. Wine keeps no security on files, so there the runner hands us
 // a folder it made unwritable from the outside.
+// The temporary image's name must fit wherever the image's own name does.
+TEST(TemporaryImage, TheLongestNameTheFolderAcceptsConverts)
+{
+    ScratchFolder scratch;
+    std::string stem;
+    for (std::size_t length = 255; length > 4 && stem.empty(); --length)
+        if (writeBytes(scratch / (std::string(length - 4, 's') + ".txt"), "probe"))
+            stem.assign(length - 4, 's');
+    ASSERT_FALSE(stem.empty());
+    const std::string sheet = scratch / (stem + ".txt");
+    ASSERT_TRUE(writeBytes(sheet, readBytes(fixture("sheets\\fields.txt"))));
+    const JobRun run = runJob(sheet, scratch / "debug.txt");
+    EXPECT_TRUE(run.errors().empty()) << run.errors().front();
+    EXPECT_EQ(readBytes(scratch / (stem + ".BIN")), readBytes(fixture("expected\\fields.txt.BIN")));
+}
+
+// A temporary image left by a job that died is removed by the next conversion
+// of that image, whatever the case of its name; a live job's, another image's
+// and anything else stays.
+TEST(TemporaryImage, ALeftoverOfTheImageIsRemovedAndNothingElse)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE(writeBytes(scratch / "Seq.txt", readBytes(fixture("sheets\\fields.txt"))));
+    const std::string leftover = temporaryName("seq.bin", 1);
+    ASSERT_TRUE(writeBytes(scratch / leftover, std::string(4096, 'x')));
+    const std::string live = temporaryName("seq.bin", 2);
+    ASSERT_TRUE(writeBytes(scratch / live, "being written"));
+    const HANDLE liveFile = CreateFileW(wide(scratch / live).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(liveFile, INVALID_HANDLE_VALUE);
+    const std::vector<std::string> kept = {temporaryName("other.bin", 3),
+                                           temporaryNamePrefix("seq.bin") + "not-a-copy",
+                                           ".Seq.BIN.1234"};
+    for (const auto& name : kept)
+        ASSERT_TRUE(writeBytes(scratch / name, "keep"));
+    ASSERT_TRUE(makeFolder(scratch / temporaryName("seq.bin", 4)));
+
+    const JobRun run = runJob(scratch / "Seq.txt", scratch / "debug.txt");
+    CloseHandle(liveFile);
+    EXPECT_TRUE(run.errors().empty()) << run.errors().front();
+    EXPECT_FALSE(exists(scratch / leftover));
+    EXPECT_EQ(readBytes(scratch / live), "being written");
+    for (const auto& name : kept)
+        EXPECT_EQ(readBytes(scratch / name), "keep") << name;
+    EXPECT_TRUE(exists(scratch / temporaryName("seq.bin", 4)));
+    EXPECT_EQ(readBytes(scratch / "Seq.BIN").size(), 4096u);
+}
+
 TEST(ReadOnlyFolder, ImageCannotBeCreatedThere)
 {
     const std::string folder = environment("VELLARO_READONLY_FOLDER");
