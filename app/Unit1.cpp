@@ -3,6 +3,7 @@
 
 #include "About.h"
 #include "Application.h"
+#include "Chronogramme.h"
 #include "ErrorBox.h"
 #include "FormFont.h"
 #include "ImageList.h"
@@ -91,6 +92,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
     connect(ui->Ouvrir1, &QAction::triggered, this, &TForm1::Ouvrir1Click);
     connect(ui->ToolButton2Action, &QAction::triggered, this, &TForm1::Ouvrir1Click);
+    connect(ui->Chronogramme1, &QAction::triggered, this, &TForm1::Chronogramme1Click);
     connect(ui->Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
     connect(ui->APropos1, &QAction::triggered, this, &TForm1::APropos1Click);
     connect(ui->ToolButton7Action, &QAction::triggered, this, &TForm1::APropos1Click);
@@ -144,6 +146,9 @@ void TForm1::buildStatusBar()
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (panel == 0)
             label->setFixedWidth(50);
+        else
+            connect(label, &QLabel::linkActivated, this,
+                    [this] { m_rules->findingsNoticeClick(); });
         bar->addWidget(label, panel == 0 ? 0 : 1);
     }
 }
@@ -185,6 +190,11 @@ void TForm1::Quitter1Click()
 void TForm1::APropos1Click()
 {
     m_rules->APropos1Click();
+}
+
+void TForm1::Chronogramme1Click()
+{
+    m_rules->Chronogramme1Click();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
@@ -262,6 +272,49 @@ void TForm1::runAboutBox()
 void TForm1::closeWindow()
 {
     close();
+}
+
+void TForm1::showChronogrammeEnabled(bool enabled)
+{
+    ui->Chronogramme1->setEnabled(enabled);
+}
+
+void TForm1::showFindingsNotice(const std::string& text)
+{
+    auto* panel = ui->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel1"));
+    if (panel == nullptr)
+        return;
+    if (text.empty()) {
+        panel->setTextFormat(Qt::PlainText);
+        panel->clear();
+        panel->setToolTip({});
+        return;
+    }
+    // A link: one click reaches the list of findings.
+    panel->setTextFormat(Qt::RichText);
+    panel->setText(QStringLiteral("<a href=\"#findings\">%1</a>")
+                       .arg(QString::fromStdString(text).toHtmlEscaped()));
+    panel->setToolTip(QStringLiteral("Voir les avertissements dans le Chronogramme"));
+}
+
+void TForm1::showConversionEnded(const ConversionOutcome& outcome, const SheetFindings* findings)
+{
+    if (m_chronogramme != nullptr)
+        m_chronogramme->showConversion(outcome, findings ? std::optional(*findings) : std::nullopt);
+}
+
+void TForm1::openChronogramme(bool onFindings)
+{
+    if (m_chronogramme == nullptr) {
+        m_chronogramme = new TChronogramme(this);
+        if (m_rules->lastOutcome())
+            m_chronogramme->showConversion(*m_rules->lastOutcome(), m_rules->lastFindings());
+    }
+    m_chronogramme->show();
+    m_chronogramme->raise();
+    m_chronogramme->activateWindow();
+    if (onFindings)
+        m_chronogramme->focusFindings();
 }
 
 } // namespace vellaro

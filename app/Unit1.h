@@ -19,6 +19,7 @@ namespace vellaro {
 class MainWindowRules;
 class QueuedDispatcher;
 class TAPropos;
+class TChronogramme;
 class TImageList;
 class TOpenDialog;
 
@@ -44,6 +45,10 @@ public slots:
     void Ouvrir1Click();
     void Quitter1Click();
     void APropos1Click();
+    void Chronogramme1Click();
+
+    /// The Chronogramme window, once it has been opened.
+    TChronogramme* chronogramme() const { return m_chronogramme; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,6 +67,11 @@ private:
     void offerInOpenDialog(const std::string& path) override;
     void runAboutBox() override;
     void closeWindow() override;
+    void showChronogrammeEnabled(bool enabled) override;
+    void showFindingsNotice(const std::string& text) override;
+    void showConversionEnded(const ConversionOutcome& outcome,
+                             const SheetFindings* findings) override;
+    void openChronogramme(bool onFindings) override;
 
     void buildToolBar();
     void buildStatusBar();
@@ -71,6 +81,7 @@ private:
     TImageList* m_imageList = nullptr;
     TOpenDialog* m_openDialog = nullptr;
     TAPropos* m_about = nullptr;
+    TChronogramme* m_chronogramme = nullptr;
     std::unique_ptr<QueuedDispatcher> m_dispatcher;
     std::unique_ptr<MainWindowRules> m_rules;
 };

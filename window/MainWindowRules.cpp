@@ -1,6 +1,7 @@
 #include "MainWindowRules.h"
 
 #include "Configuration.h"
+#include "FindingsNotice.h"
 #include "JobControl.h"
 #include "MainWindowView.h"
 #include "Messages.h"
@@ -120,7 +121,8 @@ void MainWindowRules::startJob(const std::string& sheetPath)
     std::erase_if(m_jobs, [](const Job& job) { return job.control->finished(); });
 
     auto control = std::make_shared<JobControl>();
-    auto listener = std::make_shared<WindowJobListener>(m_self, m_dispatcher, control);
+    auto listener =
+        std::make_shared<WindowJobListener>(m_self, m_dispatcher, control, m_jobSettings.openSheet);
     m_jobs.push_back({control, listener});
 
     JobSettings settings = m_jobSettings;
@@ -201,7 +203,29 @@ void MainWindowRules::applyError(const std::string& message, const std::string& 
 
 void MainWindowRules::applyConversionEnded(const ConversionOutcome& outcome)
 {
+    applyConversionEnded(outcome, std::nullopt);
+}
+
+void MainWindowRules::applyConversionEnded(const ConversionOutcome& outcome,
+                                           std::optional<SheetFindings> findings)
+{
     m_lastOutcome = outcome;
+    m_lastFindings = std::move(findings);
+    m_view.showChronogrammeEnabled(true);
+    m_view.showFindingsNotice(findingsNoticeText(m_lastFindings ? m_lastFindings->total : 0));
+    m_view.showConversionEnded(*m_lastOutcome, m_lastFindings ? &*m_lastFindings : nullptr);
+}
+
+void MainWindowRules::Chronogramme1Click()
+{
+    if (m_lastOutcome)
+        m_view.openChronogramme(false);
+}
+
+void MainWindowRules::findingsNoticeClick()
+{
+    if (m_lastFindings && m_lastFindings->total > 0)
+        m_view.openChronogramme(true);
 }
 
 } // namespace vellaro

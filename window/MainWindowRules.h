@@ -4,6 +4,7 @@
 
 #include "JobListener.h"
 #include "ProgressState.h"
+#include "SheetFindings.h"
 #include "TLecture.h"
 
 #include <memory>
@@ -52,6 +53,10 @@ public:
     void Ouvrir1Click();
     void Quitter1Click();
     void APropos1Click();
+    /// Opens the Chronogramme window; offered once a conversion has ended.
+    void Chronogramme1Click();
+    /// The findings notice was clicked: the Chronogramme on its findings' list.
+    void findingsNoticeClick();
 
     /// Whether a sheet dropped now would be taken: only while "Ouvrir" is
     /// offered, as one conversion runs at a time.
@@ -65,6 +70,9 @@ public:
     const ProgressState& progress() const { return m_progress; }
     /// What the latest conversion that ran to its end produced, if any.
     const std::optional<ConversionOutcome>& lastOutcome() const { return m_lastOutcome; }
+    /// The findings of that conversion's sheet; std::nullopt when it could not be read again.
+    const std::optional<SheetFindings>& lastFindings() const { return m_lastFindings; }
+    bool chronogrammeEnabled() const { return m_lastOutcome.has_value(); }
 
     /// The running job's notifications, carried onto the window's thread.
     void applyTitle(const std::string& text);
@@ -75,6 +83,8 @@ public:
     void applyProgressReset();
     void applyError(const std::string& message, const std::string& caption);
     void applyConversionEnded(const ConversionOutcome& outcome);
+    void applyConversionEnded(const ConversionOutcome& outcome,
+                              std::optional<SheetFindings> findings);
 
 private:
     /// A job started here, while it may still be running.
@@ -96,6 +106,7 @@ private:
     bool m_openEnabled = true;
     ProgressState m_progress;
     std::optional<ConversionOutcome> m_lastOutcome;
+    std::optional<SheetFindings> m_lastFindings;
     bool m_saveFailed = false;
     /// Owns nothing: the jobs' listeners hold it weakly, to drop calls still
     /// queued once this object is gone.

@@ -7,7 +7,9 @@
 
 namespace vellaro {
 
+struct ConversionOutcome;
 struct ProgressState;
+struct SheetFindings;
 
 /// The widgets of Form1 as the rules drive them. Every call comes on the
 /// window's thread. Texts are UTF-8; paths are spelt the platform's way
@@ -42,6 +44,24 @@ public:
     virtual void runAboutBox() = 0;
     /// Closes the window the platform's way, which asks FormClose() first.
     virtual void closeWindow() = 0;
+
+    /// Enables or greys the menu item Chronogramme1. A front end without the
+    /// timing diagram may leave these four as they are.
+    virtual void showChronogrammeEnabled(bool enabled) { (void)enabled; }
+    /// The findings notice of the status bar's second panel: its text (see
+    /// findingsNoticeText), empty to show nothing there.
+    virtual void showFindingsNotice(const std::string& text) { (void)text; }
+    /// A conversion ended: an open Chronogramme window follows it. @p findings
+    /// is null when the sheet could not be read again.
+    virtual void showConversionEnded(const ConversionOutcome& outcome,
+                                     const SheetFindings* findings)
+    {
+        (void)outcome;
+        (void)findings;
+    }
+    /// Opens the non-modal Chronogramme window on the last conversion, or
+    /// brings it forward; on its findings' list when @p onFindings.
+    virtual void openChronogramme(bool onFindings) { (void)onFindings; }
 };
 
 } // namespace vellaro

@@ -3,6 +3,8 @@
 #include "Dispatcher.h"
 #include "JobControl.h"
 #include "MainWindowRules.h"
+#include "SheetFindings.h"
+#include "platform/FileIO.h"
 
 #include <algorithm>
 #include <limits>
@@ -19,8 +21,9 @@ int clampToInt(std::int64_t value)
 } // namespace
 
 WindowJobListener::WindowJobListener(std::weak_ptr<MainWindowRules> rules, Dispatcher& dispatcher,
-                                     std::shared_ptr<JobControl> control)
-    : m_link(std::make_shared<Link>()), m_control(std::move(control))
+                                     std::shared_ptr<JobControl> control, SheetOpener openSheet)
+    : m_link(std::make_shared<Link>()), m_control(std::move(control)),
+      m_openSheet(std::move(openSheet))
 {
     m_link->rules = std::move(rules);
     m_link->dispatcher = &dispatcher;
@@ -111,7 +114,18 @@ void WindowJobListener::showError(const std::string& message, const std::string&
 
 void WindowJobListener::conversionEnded(const ConversionOutcome& outcome)
 {
-    post([outcome](MainWindowRules& rules) { rules.applyConversionEnded(outcome); });
+    // The findings pass reads the sheet again here, on the job's thread, so the
+    // window never waits for it.
+    std::optional<SheetFindings> findings;
+    if (m_openSheet) {
+        if (std::unique_ptr<ByteSource> sheet = m_openSheet(outcome.sheetPath))
+            findings = findSheetFindings(*sheet);
+    } else {
+        findings = findSheetFindings(outcome.sheetPath);
+    }
+    post([outcome, findings = std::move(findings)](MainWindowRules& rules) {
+        rules.applyConversionEnded(outcome, findings);
+    });
 }
 
 } // namespace vellaro

@@ -5,11 +5,13 @@
 #include "JobListener.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 namespace vellaro {
 
+class ByteSource;
 class Dispatcher;
 class JobControl;
 class MainWindowRules;
@@ -21,10 +23,13 @@ class MainWindowRules;
 /// even a call already posted.
 class WindowJobListener final : public JobListener {
 public:
+    using SheetOpener = std::function<std::unique_ptr<ByteSource>(const std::string&)>;
+
     /// @p rules expires when the window's rules are destroyed: a call still
-    /// queued then is dropped.
+    /// queued then is dropped. @p openSheet reads the sheet again for its
+    /// findings once the conversion has ended, the file system when empty.
     WindowJobListener(std::weak_ptr<MainWindowRules> rules, Dispatcher& dispatcher,
-                      std::shared_ptr<JobControl> control);
+                      std::shared_ptr<JobControl> control, SheetOpener openSheet = {});
     ~WindowJobListener() override;
 
     /// The window lets go (it is closing); call on the window's thread.
@@ -53,6 +58,7 @@ private:
 
     std::shared_ptr<Link> m_link;
     std::shared_ptr<JobControl> m_control;
+    SheetOpener m_openSheet;
     std::uint64_t m_sent = 0; // the job's thread only
 };
 

@@ -25,7 +25,7 @@ QByteArray sheetText(int rows)
         "Pas\tP0\tP1\tP2\tP3\tP4\tP5\tP6\tP7\tP8\tP9\tP10\tP11\tP12\tP13\tP14\tP15\r\n";
     for (int row = 0; row < rows; ++row) {
         for (int page = 0; page < 16; ++page) {
-            text += QByteArray::number((row * 7 + page * 13) % 256);
+            text += QByteArray::number((row * 7 + page * 13) % 128);
             text += page < 15 ? "\t" : "\r\n";
         }
     }

@@ -36,7 +36,8 @@ private:
     QList<ShownBox> m_boxes;
 };
 
-/// A sheet: a header line, then @p rows data lines of 16 fields, CR LF ended.
+/// A sheet without findings: a header line, then @p rows data lines of 16
+/// fields from 0 to 127, CR LF ended.
 QByteArray sheetText(int rows);
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);

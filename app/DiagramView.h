@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Diagram.h"
+
+#include <QAbstractScrollArea>
+
+#include <optional>
+
+namespace vellaro {
+
+/// Paints a Diagram: zoomed horizontally around the traces (the lane names stay
+/// put), scrolled with the bars, the wheel and the keyboard. Only what is in
+/// view is painted, so a redraw costs the same at every zoom.
+class DiagramView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr double kMinZoom = 0.25;
+    static constexpr double kMaxZoom = 64;
+
+    explicit DiagramView(QWidget* parent = nullptr);
+
+    void setDiagram(Diagram diagram);
+    const Diagram& diagram() const { return m_diagram; }
+
+    double zoom() const { return m_zoom; }
+    /// Zooms keeping the diagram x under the viewport x @p anchor in place.
+    void setZoom(double zoom, std::optional<int> anchor = std::nullopt);
+
+    /// Scrolls @p cell into the middle of the view and, when @p mark, frames it.
+    void showCell(const DiagramCell& cell, bool mark = true);
+    std::optional<DiagramCell> markedCell() const { return m_marked; }
+
+    /// The cell under a point of the viewport.
+    std::optional<DiagramCell> cellAt(const QPoint& viewportPoint) const;
+    /// The viewport point where the left edge of (page, step) at the top of
+    /// lane @p lane is painted; for tests and hit checks.
+    QPointF viewportPoint(int page, int step, double laneY) const;
+
+    /// Paints the visible part onto @p painter, as paintEvent does.
+    void paintDiagram(QPainter& painter, const QRect& area) const;
+
+signals:
+    /// The pointer moved onto a cell, or off every cell (std::nullopt).
+    void cellHovered(std::optional<vellaro::DiagramCell> cell);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    double toViewX(double x) const;
+    double toDiagramX(double viewX) const;
+    double toViewY(double y) const;
+    void updateScrollBars();
+
+    Diagram m_diagram;
+    double m_zoom = 1;
+    std::optional<DiagramCell> m_marked;
+    std::optional<DiagramCell> m_hovered;
+};
+
+} // namespace vellaro

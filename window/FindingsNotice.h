@@ -1,0 +1,14 @@
+#pragma once
+/// @file
+/// How the main window tells that the converted sheet has findings.
+
+#include <cstdint>
+#include <string>
+
+namespace vellaro {
+
+/// "1 avertissement dans la feuille", "3 avertissements dans la feuille"; empty
+/// for none, so that a sheet without findings changes nothing the window shows.
+std::string findingsNoticeText(std::uint64_t total);
+
+} // namespace vellaro
