@@ -1,7 +1,10 @@
 // The part of the timing diagram a window shows: zoom around the traces,
-// scrolling within bounds, the step under the pointer, showing a step.
+// scrolling within bounds, the step under the pointer, showing a step, and
+// where choosing a finding takes it.
 
 #include "DiagramViewport.h"
+#include "FindingPlace.h"
+#include "SheetFindings.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,31 @@ TEST_F(DiagramViewportTest, KeysAndWheelZoomAndScroll)
     view.wheel(240, true, false, 250);
     EXPECT_DOUBLE_EQ(view.zoom(), DiagramViewport::kZoomStep * DiagramViewport::kZoomStep);
     EXPECT_NEAR(view.toDiagramX(250), under, 0.5);
+}
+
+TEST(FindingPlace, ShowsTheFindingsStepSwitchingPagesOnlyWhenItMust)
+{
+    const auto finding = [](int page, int step) {
+        Finding f;
+        f.page = page;
+        f.step = step;
+        return f;
+    };
+    const struct {
+        const char* what;
+        Finding finding;
+        int shownPage;
+        std::optional<FindingPlace> place;
+    } cases[] = {
+        {"all pages shown", finding(5, 17), -1, FindingPlace{{5, 17}, -1}},
+        {"its page shown", finding(5, 17), 5, FindingPlace{{5, 17}, 5}},
+        {"another page shown", finding(5, 17), 2, FindingPlace{{5, 17}, 5}},
+        {"a step of every page, all shown", finding(-1, 30), -1, FindingPlace{{0, 30}, -1}},
+        {"a step of every page, one shown", finding(-1, 30), 9, FindingPlace{{9, 30}, 9}},
+        {"no step", finding(-1, -1), 3, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(findingPlace(c.finding, c.shownPage), c.place) << c.what;
 }
 
 } // namespace
