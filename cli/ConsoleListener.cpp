@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "SRecord.h"
 #include "SheetFindings.h"
+#include "SignalFiles.h"
 #include "WholeFile.h"
 
 namespace vellaro::cli {
@@ -49,10 +50,15 @@ void ConsoleListener::conversionEnded(const ConversionOutcome& outcome)
 {
     resetProgress();
     // Findings only report: they never touch the image or the exit status.
-    if (const auto findings = findSheetFindings(outcome.sheetPath))
+    const auto findings = findSheetFindings(outcome.sheetPath);
+    if (findings)
         printFindings(m_out, outcome.sheetPath, *findings);
     if (!outcome.imageWritten)
         return;
+    const std::string base = besideImage(outcome.imagePath, "");
+    for (const std::string& path :
+         writeSignalFiles(m_options, outcome.dataprog, findings ? &*findings : nullptr, base))
+        showError(messages::kCannotWriteImage + path, messages::kWriteCaption);
     if (m_options.intelHex)
         writeBesideImage(outcome, ".hex", intelHexText(outcome.dataprog));
     if (m_options.sRecord) {

@@ -2,8 +2,11 @@
 
 #include "DumpReader.h"
 #include "ImageDecoder.h"
+#include "SignalFiles.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -22,6 +25,11 @@ int runDecode(const Options& options)
     }
     if (dump.dump->larger())
         printLargerDumpNote(imagePath, dump.dump->extent, "decoded");
+    // What the chip plays, for the waveform viewers, beside the image.
+    const std::vector<std::string> unwritten =
+        writeSignalFiles(options, dump.dump->bytes, nullptr, withoutExtension(imagePath));
+    for (const std::string& path : unwritten)
+        std::fprintf(stderr, "%s: %s: cannot write the file\n", kProgram, path.c_str());
     const DecodedSheet sheet = decodeImage(dump.dump->bytes);
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY); // the sheet's CR LF as they are
@@ -38,7 +46,7 @@ int runDecode(const Options& options)
                      imagePath.c_str(), cell.page, cell.step, cell.address, cell.byte,
                      cell.written);
     }
-    return sheet.unproducible.empty() ? kSuccess : kFailure;
+    return sheet.unproducible.empty() && unwritten.empty() ? kSuccess : kFailure;
 }
 
 } // namespace vellaro::cli

@@ -26,14 +26,25 @@ constexpr FlagOption kOutputFlags[] = {
     {"--srec", &Options::sRecord},
 };
 
+/// Flags that add an output beside an image, converted or decoded.
+constexpr FlagOption kSignalFlags[] = {
+    {"--vcd", &Options::vcd},
+    {"--svg", &Options::svg},
+};
+
+constexpr const char* kStepTime = "--step-time";
+
 ParsedOptions refuse(std::string error)
 {
     return {std::nullopt, std::move(error)};
 }
 
 /// Checks that the files suit the mode, once every argument is read.
-ParsedOptions validated(Options options, bool anyOutputFlag)
+ParsedOptions validated(Options options, bool anyOutputFlag, bool stepTimeGiven)
 {
+    if (stepTimeGiven && !options.vcd)
+        return refuse("--step-time goes with --vcd");
+    const bool anySignalFlag = options.vcd || options.svg;
     const std::size_t count = options.files.size();
     switch (options.mode) {
     case Mode::Help:
@@ -54,10 +65,14 @@ ParsedOptions validated(Options options, bool anyOutputFlag)
     case Mode::Decode:
         if (count != 1)
             return refuse("--decode needs one IMAGE");
-        break;
+        if (anyOutputFlag)
+            return refuse("--ihex and --srec go with a conversion only");
+        return {std::move(options), {}};
     }
     if (anyOutputFlag)
         return refuse("--ihex and --srec go with a conversion only");
+    if (anySignalFlag)
+        return refuse("--vcd and --svg go with a conversion or --decode only");
     return {std::move(options), {}};
 }
 
@@ -68,8 +83,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
     Options options;
     bool modeGiven = false;
     bool anyOutputFlag = false;
+    bool stepTimeGiven = false;
     bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
             options.files.push_back(argument);
             continue;
@@ -78,13 +95,34 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
             optionsEnded = true;
             continue;
         }
+        if (argument == kStepTime || argument.starts_with(std::string(kStepTime) + "=")) {
+            std::string value;
+            if (argument == kStepTime) {
+                if (i + 1 == arguments.size())
+                    return refuse("--step-time needs a DURATION, such as 250ns");
+                value = arguments[++i];
+            } else {
+                value = argument.substr(std::string(kStepTime).size() + 1);
+            }
+            const std::optional<StepTime> stepTime = parseStepTime(value);
+            if (!stepTime)
+                return refuse("--step-time: '" + value +
+                              "' is not a duration such as 250ns, 1us or 2.5ms (s, ms, us, ns, "
+                              "ps, fs)");
+            options.stepTime = *stepTime;
+            stepTimeGiven = true;
+            continue;
+        }
         bool known = false;
         for (const ModeOption& mode : kModes) {
             if (argument != mode.name)
                 continue;
             known = true;
-            if (mode.mode == Mode::Help || mode.mode == Mode::Version)
-                return {Options{mode.mode, {}, false, false}, {}};
+            if (mode.mode == Mode::Help || mode.mode == Mode::Version) {
+                Options only;
+                only.mode = mode.mode;
+                return {std::move(only), {}};
+            }
             if (modeGiven && options.mode != mode.mode)
                 return refuse("only one of --check, --compare and --decode at a time");
             options.mode = mode.mode;
@@ -97,10 +135,16 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
                 anyOutputFlag = true;
             }
         }
+        for (const FlagOption& flag : kSignalFlags) {
+            if (argument == flag.name) {
+                known = true;
+                options.*flag.flag = true;
+            }
+        }
         if (!known)
             return refuse("unknown option '" + argument + "'");
     }
-    return validated(std::move(options), anyOutputFlag);
+    return validated(std::move(options), anyOutputFlag, stepTimeGiven);
 }
 
 } // namespace vellaro::cli

@@ -1,6 +1,8 @@
 #pragma once
 // What the command line asks for.
 
+#include "VcdWriter.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,12 @@ struct Options {
     /// Beside each .BIN, the same bytes as Intel HEX (.hex) and S-records (.s19).
     bool intelHex = false;
     bool sRecord = false;
+    /// Beside each .BIN (or the decoded IMAGE), the signals as a Value Change
+    /// Dump (.vcd) and the timing diagram (.svg).
+    bool vcd = false;
+    bool svg = false;
+    /// The time of one step in the .vcd.
+    StepTime stepTime;
 };
 
 struct ParsedOptions {

@@ -17,10 +17,10 @@ namespace {
 using vellaro::cli::Options;
 
 const char* const kUsage =
-    "Usage: vellaro-convert [--ihex] [--srec] SHEET...\n"
+    "Usage: vellaro-convert [--ihex] [--srec] [--vcd [--step-time DURATION]] [--svg] SHEET...\n"
     "       vellaro-convert --check SHEET...\n"
     "       vellaro-convert --compare SHEET DUMP\n"
-    "       vellaro-convert --decode IMAGE\n"
+    "       vellaro-convert --decode [--vcd [--step-time DURATION]] [--svg] IMAGE\n"
     "       vellaro-convert --help | --version\n"
     "\n"
     "Converts each SHEET into a 4096-byte image beside it (SHEET with its extension\n"
@@ -31,6 +31,12 @@ const char* const kUsage =
     "\n"
     "  --ihex     also write the image as Intel HEX beside the .BIN (.hex)\n"
     "  --srec     also write the image as Motorola S-records beside the .BIN (.s19)\n"
+    "  --vcd      also write the signals beside the .BIN (.vcd, a Value Change Dump):\n"
+    "             a scope per page, page0 to page15, each with the wires d0 to d6 and\n"
+    "             hold (bit 7); step k at time k times the step time\n"
+    "  --step-time DURATION\n"
+    "             the time of one step in the .vcd, such as 250ns or 2.5ms (1us)\n"
+    "  --svg      also write the timing diagram of the 16 pages beside the .BIN (.svg)\n"
     "  --check    print the findings of each SHEET only; writes no image and no trace\n"
     "  --compare  check a chip read back: DUMP is a binary dump (its first 4096\n"
     "             bytes), Intel HEX or S-records, told apart by content; prints\n"
@@ -38,13 +44,15 @@ const char* const kUsage =
     "             address, both bytes and the bits that differ\n"
     "  --decode   write on standard output a sheet that converts back into IMAGE\n"
     "             (binary, Intel HEX or S-records); a byte no sheet gives is\n"
-    "             written as the nearest cell and reported on standard error\n"
+    "             written as the nearest cell and reported on standard error; with\n"
+    "             --vcd or --svg, their files go beside IMAGE (its extension replaced)\n"
     "  --         end of options: every later argument is a file\n"
     "\n"
     "Exit status: 0 on success (converted, no finding, identical, decoded exactly);\n"
     "1 when a conversion failed, a sheet has findings or cannot be opened, a cell\n"
-    "differs or a byte cannot be decoded exactly; 2 on a usage error or, for\n"
-    "--compare and --decode, a file that cannot be read or parsed.\n";
+    "differs, a byte cannot be decoded exactly or a .vcd or .svg cannot be written;\n"
+    "2 on a usage error or, for --compare and --decode, a file that cannot be read\n"
+    "or parsed.\n";
 
 #ifdef _WIN32
 /// The narrow argv holds the names in the ANSI code page, which cannot carry

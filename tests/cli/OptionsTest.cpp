@@ -7,7 +7,7 @@
 namespace vellaro::cli {
 namespace {
 
-/// "mode files... +ihex +srec", or "error: …".
+/// "mode files... +ihex +srec +vcd(FEMTOSECONDS) +svg", or "error: …".
 std::string summary(const std::vector<std::string>& arguments)
 {
     const ParsedOptions parsed = parseOptions(arguments);
@@ -22,6 +22,10 @@ std::string summary(const std::vector<std::string>& arguments)
         out << " +ihex";
     if (parsed.options->sRecord)
         out << " +srec";
+    if (parsed.options->vcd)
+        out << " +vcd(" << parsed.options->stepTime.femtoseconds << ")";
+    if (parsed.options->svg)
+        out << " +svg";
     return out.str();
 }
 
@@ -47,6 +51,18 @@ TEST(Options, TableOfCommandLines)
          "error: only one of --check, --compare and --decode at a time"},
         {{"--check", "--ihex", "a"}, "error: --ihex and --srec go with a conversion only"},
         {{"--bogus", "a"}, "error: unknown option '--bogus'"},
+        {{"--vcd", "--svg", "a.txt"}, "convert a.txt +vcd(1000000000) +svg"},
+        {{"--vcd", "--step-time", "250ns", "a.txt"}, "convert a.txt +vcd(250000000)"},
+        {{"--step-time=2.5ms", "--vcd", "a.txt"}, "convert a.txt +vcd(2500000000000)"},
+        {{"--decode", "chip.hex", "--vcd", "--svg"}, "decode chip.hex +vcd(1000000000) +svg"},
+        {{"--step-time", "250ns", "a.txt"}, "error: --step-time goes with --vcd"},
+        {{"--vcd", "a.txt", "--step-time"}, "error: --step-time needs a DURATION, such as 250ns"},
+        {{"--vcd", "--step-time", "fast", "a.txt"},
+         "error: --step-time: 'fast' is not a duration such as 250ns, 1us or 2.5ms (s, ms, us, ns, "
+         "ps, fs)"},
+        {{"--check", "--svg", "a.txt"},
+         "error: --vcd and --svg go with a conversion or --decode only"},
+        {{"--decode", "--ihex", "a.BIN"}, "error: --ihex and --srec go with a conversion only"},
     };
     for (const auto& c : cases) {
         std::string line;

@@ -1,0 +1,25 @@
+#pragma once
+// The .vcd and .svg that --vcd and --svg ask for, beside an image.
+
+#include "Options.h"
+#include "StepTable.h"
+
+#include <string>
+#include <vector>
+
+namespace vellaro {
+struct SheetFindings;
+}
+
+namespace vellaro::cli {
+
+/// Writes each file @p options ask for at @p base followed by ".vcd" or ".svg",
+/// complete or not at all; @p findings (may be null) mark the diagram's steps.
+/// Returns the paths that could not be written.
+std::vector<std::string> writeSignalFiles(const Options& options, const Image& dataprog,
+                                          const SheetFindings* findings, const std::string& base);
+
+/// @p path without the extension of its file name: "a/chip.hex" gives "a/chip".
+std::string withoutExtension(const std::string& path);
+
+} // namespace vellaro::cli
