@@ -3,7 +3,9 @@
 /// The last-file setting: the 260-byte LastFilePath block kept in the user's registry.
 
 #include "LastFilePath.h"
+#include "Registry.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace vellaro::settings {
@@ -22,6 +24,14 @@ public:
 /// Loads the block from the registry; true when a complete 260-byte value was
 /// read. Throws RegistryError when the stored value has the wrong type or size.
 bool LoadConfiguration(LastFilePathBlock& block = LastFilePath());
+
+/// What LoadConfiguration does with the value once read: @p bytes holds
+/// @p read.size bytes when @p read says Read. True when a complete block was
+/// taken; throws RegistryError for a refused value; the path is emptied when
+/// the value is missing or short, and the block is left alone when the value
+/// is unavailable. Callable on any bytes, store or not.
+bool applyStoredValue(const registry::ReadResult& read, const std::uint8_t* bytes,
+                      LastFilePathBlock& block);
 
 /// Saves the block; false (silently) when the key cannot be opened or created.
 /// Throws RegistryError when the value cannot be written.

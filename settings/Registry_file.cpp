@@ -1,19 +1,17 @@
-// The registry where there is none: one file per key, in the registry's export
-// text format, under the user's configuration folder.
+// The registry where there is none: a key is a folder, a value a file holding
+// exactly the value's bytes.
 //
-// Where a key lives: the folder is $XDG_CONFIG_HOME when it is set to an
-// absolute path, else $HOME/.config (read at every open). Each "\"-separated
-// component of the key path but the last is a folder, and the last names the
-// file, with ".reg" added:
-//     SOFTWARE\Halvik\Drosen\Brevanto\V1.0\Config
-//  -> $XDG_CONFIG_HOME/SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config.reg
-// A parent key is just its folder. A key exists when its file holds a
-// well-formed section for it; a malformed file counts as a missing key and is
-// replaced when the key is created. A key whose file can be read but not
-// replaced (e.g. a read-only file) opens, and refuses value writes.
+// Where a key lives: the configuration folder is $XDG_CONFIG_HOME when it is
+// set to an absolute path, else $HOME/.config (read at every open). Each
+// "\"-separated component of the key path is a folder below it:
+//     SOFTWARE\Halvik\Drosen\Brevanto\V1.0\Config, value Configuration
+//  -> $XDG_CONFIG_HOME/SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config/Configuration
+// A file has no type, so every value is binary. No folder is a missing key; no
+// file, or an empty one, a missing value; a folder, a pipe or a file that
+// cannot be read at the value's place is a key that cannot be opened. A value
+// is replaced in one step through the core's ReplacementFile.
 
 #include "Registry.h"
-#include "RegistryText.h"
 #include "platform/FileIO.h"
 
 #include <algorithm>
@@ -21,15 +19,15 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vellaro::settings::registry {
 
 struct Key::Impl {
-    std::string file;
-    std::string keyName; ///< with its hive, as in the file's section line
-    std::vector<Value> values;
+    std::string folder;
 };
 
 Key::Key() = default;
@@ -39,15 +37,6 @@ Key& Key::operator=(Key&&) noexcept = default;
 Key::~Key() = default;
 
 namespace {
-
-// Far more than any key of ours; a bigger file is not one of them.
-constexpr std::size_t kMaxFileSize = 1u << 20;
-
-struct Location {
-    std::string folder;
-    std::string file;
-    std::string keyName;
-};
 
 std::optional<std::string> configFolder()
 {
@@ -64,63 +53,36 @@ std::optional<std::string> configFolder()
     return std::string(home) + "/.config";
 }
 
-std::optional<Location> locate(std::string_view path)
+/// A key path component or a value name must be one plain name in a folder.
+bool isPlainName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+/// The key's folder; std::nullopt when the path cannot be one.
+std::optional<std::string> folderOf(std::string_view path)
 {
     auto folder = configFolder();
     if (!folder || path.empty())
         return std::nullopt;
-    Location location;
-    location.keyName = std::string(kHiveName) + "\\" + std::string(path);
     while (true) {
         const auto separator = path.find('\\');
         const std::string_view component = path.substr(0, separator);
-        if (component.empty() || component == "." || component == ".." ||
-            component.find('/') != std::string_view::npos ||
-            component.find('\0') != std::string_view::npos)
+        if (!isPlainName(component))
             return std::nullopt;
-        if (separator == std::string_view::npos) {
-            location.folder = *folder;
-            location.file = *folder + "/" + std::string(component) + ".reg";
-            return location;
-        }
         *folder += "/";
         *folder += component;
+        if (separator == std::string_view::npos)
+            return folder;
         path.remove_prefix(separator + 1);
     }
 }
 
-enum class FileState { Missing, Unreadable, Read };
-
-FileState readFile(const std::string& path, std::string& contents)
+bool isFolder(const std::string& path)
 {
-    // Non-blocking, so that a pipe planted at the name cannot hang us.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? FileState::Missing : FileState::Unreadable;
     struct stat info {};
-    FileState state = FileState::Read;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        state = FileState::Unreadable;
-    } else {
-        contents.clear();
-        char buffer[8192];
-        while (contents.size() <= kMaxFileSize) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                state = FileState::Unreadable;
-                break;
-            }
-            if (got == 0)
-                break;
-            contents.append(buffer, static_cast<std::size_t>(got));
-        }
-        if (contents.size() > kMaxFileSize)
-            contents.clear(); // read as malformed
-    }
-    ::close(fd);
-    return state;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 /// Creates @p folder and its missing parents; false when one of them cannot be
@@ -131,121 +93,81 @@ bool makeFolders(const std::string& folder)
         if (end != folder.size() && folder[end] != '/')
             continue;
         const std::string prefix = folder.substr(0, end);
-        if (::mkdir(prefix.c_str(), 0700) == 0)
-            continue;
-        struct stat info {};
-        if (errno != EEXIST || ::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        if (::mkdir(prefix.c_str(), 0700) != 0 && (errno != EEXIST || !isFolder(prefix)))
             return false;
     }
     return true;
 }
 
-/// Replaces the key's file in one step: a crash leaves the old file or the new one.
-bool writeKeyFile(const std::string& file, const std::string& keyName,
-                  const std::vector<Value>& values)
+/// Reads up to @p size bytes, fewer only at the end of the file; -1 on an error.
+long long readUpTo(int fd, std::uint8_t* buffer, std::size_t size)
 {
-    const std::string text = formatKeyText(keyName, values);
-    auto replacement = ReplacementFile::create(file);
-    if (!replacement)
-        return false;
-    if (!replacement->write(text.data(), text.size())) {
-        replacement->discard();
-        return false;
-    }
-    return replacement->commit();
-}
-
-const Value* find(const std::vector<Value>& values, std::string_view name)
-{
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    for (const Value& value : values) {
-        if (value.name.size() != name.size())
+    std::size_t total = 0;
+    while (total < size) {
+        const ssize_t got = ::read(fd, buffer + total, size - total);
+        if (got < 0 && errno == EINTR)
             continue;
-        bool same = true;
-        for (std::size_t i = 0; same && i < name.size(); ++i)
-            same = lower(value.name[i]) == lower(name[i]);
-        if (same)
-            return &value;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        total += static_cast<std::size_t>(got);
     }
-    return nullptr;
+    return static_cast<long long>(total);
 }
 
 } // namespace
 
 std::optional<Key> openKey(std::string_view path, OpenMode mode)
 {
-    auto location = locate(path);
-    if (!location)
+    auto folder = folderOf(path);
+    if (!folder)
+        return std::nullopt;
+    if (!isFolder(*folder) && (mode == OpenMode::Existing || !makeFolders(*folder)))
         return std::nullopt;
     auto impl = std::make_unique<Key::Impl>();
-    impl->file = location->file;
-    impl->keyName = location->keyName;
-
-    std::string contents;
-    switch (readFile(location->file, contents)) {
-    case FileState::Unreadable:
-        return std::nullopt;
-    case FileState::Read:
-        if (auto values = parseKeyText(contents, location->keyName)) {
-            impl->values = std::move(*values);
-            return Key(std::move(impl));
-        }
-        break;
-    case FileState::Missing:
-        break;
-    }
-    if (mode == OpenMode::Existing)
-        return std::nullopt;
-    if (!makeFolders(location->folder) || !writeKeyFile(impl->file, impl->keyName, {}))
-        return std::nullopt;
+    impl->folder = std::move(*folder);
     return Key(std::move(impl));
 }
 
 ReadResult readBinary(const Key& key, std::string_view name, std::uint8_t* buffer,
                       std::size_t capacity)
 {
-    if (!key.isOpen())
+    using Status = ReadResult::Status;
+    if (!key.isOpen() || !isPlainName(name))
         return {};
-    const Value* value = find(key.impl()->values, name);
-    if (value == nullptr)
-        return {};
-    if (value->type == ValueType::String || value->type == ValueType::ExpandString ||
-        value->type == ValueType::Dword || value->data.size() > capacity)
-        return {ReadResult::Status::Refused, 0};
-    std::copy(value->data.begin(), value->data.end(), buffer);
-    return {ReadResult::Status::Read, value->data.size()};
-}
-
-bool writeValue(Key& key, std::string_view name, ValueType type, const std::uint8_t* data,
-                std::size_t size)
-{
-    // A name must fit on its line of the file.
-    constexpr std::string_view kNotInAName("\r\n\0", 3);
-    if (!key.isOpen() || name.find_first_of(kNotInAName) != std::string_view::npos)
-        return false;
-    Key::Impl& impl = *key.impl();
-
-    std::vector<Value> values = impl.values;
-    Value value{std::string(name), type, std::vector<std::uint8_t>(data, data + size)};
-    if (const Value* existing = find(values, name)) {
-        value.name = existing->name;
-        values[static_cast<std::size_t>(existing - values.data())] = std::move(value);
-    } else {
-        values.push_back(std::move(value));
+    const std::string file = key.impl()->folder + "/" + std::string(name);
+    // Non-blocking, so that a pipe planted at the name cannot hang us.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return {errno == ENOENT ? Status::Missing : Status::Unavailable, 0};
+    struct stat info {};
+    ReadResult result{Status::Unavailable, 0};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        // One byte more than the buffer tells a value too long for it; the
+        // rest of a long file is never read.
+        std::vector<std::uint8_t> bytes(capacity + 1);
+        const long long got = readUpTo(fd, bytes.data(), bytes.size());
+        if (got > static_cast<long long>(capacity)) {
+            result = {Status::Refused, 0};
+        } else if (got == 0) {
+            result = {Status::Missing, 0};
+        } else if (got > 0) {
+            std::copy(bytes.begin(), bytes.begin() + got, buffer);
+            result = {Status::Read, static_cast<std::size_t>(got)};
+        }
     }
-    if (!writeKeyFile(impl.file, impl.keyName, values))
-        return false;
-    impl.values = std::move(values);
-    return true;
+    ::close(fd);
+    return result;
 }
 
-std::optional<Value> queryValue(const Key& key, std::string_view name)
+bool writeBinary(Key& key, std::string_view name, const std::uint8_t* data, std::size_t size)
 {
-    if (!key.isOpen())
-        return std::nullopt;
-    if (const Value* value = find(key.impl()->values, name))
-        return *value;
-    return std::nullopt;
+    if (!key.isOpen() || !isPlainName(name))
+        return false;
+    auto replacement = ReplacementFile::create(key.impl()->folder + "/" + std::string(name));
+    return replacement && replacement->write(reinterpret_cast<const char*>(data), size) &&
+           replacement->commit();
 }
 
 void closeKey(Key& key)

@@ -94,39 +94,13 @@ ReadResult readBinary(const Key& key, std::string_view name, std::uint8_t* buffe
     return {ReadResult::Status::Read, got};
 }
 
-bool writeValue(Key& key, std::string_view name, ValueType type, const std::uint8_t* data,
-                std::size_t size)
+bool writeBinary(Key& key, std::string_view name, const std::uint8_t* data, std::size_t size)
 {
     const auto wideName = wide(name);
     if (!key.isOpen() || !wideName || size > std::numeric_limits<DWORD>::max())
         return false;
-    return ::RegSetValueExW(key.impl()->handle, wideName->c_str(), 0, static_cast<DWORD>(type),
-                            data, static_cast<DWORD>(size)) == ERROR_SUCCESS;
-}
-
-std::optional<Value> queryValue(const Key& key, std::string_view name)
-{
-    const auto wideName = wide(name);
-    if (!key.isOpen() || !wideName)
-        return std::nullopt;
-    Value value;
-    value.name = std::string(name);
-    DWORD size = 0;
-    LONG status = ERROR_MORE_DATA;
-    while (status == ERROR_MORE_DATA) {
-        DWORD type = 0;
-        if (::RegQueryValueExW(key.impl()->handle, wideName->c_str(), nullptr, &type, nullptr,
-                               &size) != ERROR_SUCCESS)
-            return std::nullopt;
-        value.data.resize(size);
-        status = ::RegQueryValueExW(key.impl()->handle, wideName->c_str(), nullptr, &type,
-                                    value.data.empty() ? nullptr : value.data.data(), &size);
-        value.type = static_cast<ValueType>(type);
-    }
-    if (status != ERROR_SUCCESS)
-        return std::nullopt;
-    value.data.resize(size);
-    return value;
+    return ::RegSetValueExW(key.impl()->handle, wideName->c_str(), 0, REG_BINARY, data,
+                            static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
 void closeKey(Key& key)

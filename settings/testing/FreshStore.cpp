@@ -1,5 +1,7 @@
 #include "FreshStore.h"
 
+#include "Registry.h"
+
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -47,21 +50,6 @@ std::wstring wide(const std::string& ascii)
 bool FreshStore::keyExists() const
 {
     return registry::openKey(kConfigKey, registry::OpenMode::Existing).has_value();
-}
-
-std::optional<registry::Value> FreshStore::value(std::string_view name) const
-{
-    auto key = registry::openKey(kConfigKey, registry::OpenMode::Existing);
-    if (!key)
-        return std::nullopt;
-    return registry::queryValue(*key, name);
-}
-
-bool FreshStore::putValue(registry::ValueType type, const std::vector<std::uint8_t>& data,
-                          std::string_view name)
-{
-    auto key = registry::openKey(kConfigKey, registry::OpenMode::CreateIfMissing);
-    return key && registry::writeValue(*key, name, type, data.data(), data.size());
 }
 
 #ifdef _WIN32
@@ -141,11 +129,62 @@ std::string FreshStore::makeValueUnwritable()
     return "the registry offers no way to refuse a value write on a key opened for full access";
 }
 
+bool FreshStore::keepsTypes()
+{
+    return true;
+}
+
+std::optional<Value> FreshStore::value(std::string_view name) const
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, wide(kConfigKey).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    const std::wstring wideName = wide(std::string(name));
+    Value value{std::string(name), ValueType::None, {}};
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG status = ERROR_MORE_DATA;
+    while (status == ERROR_MORE_DATA) {
+        status = ::RegQueryValueExW(key, wideName.c_str(), nullptr, &type, nullptr, &size);
+        if (status != ERROR_SUCCESS)
+            break;
+        value.data.resize(size);
+        status = ::RegQueryValueExW(key, wideName.c_str(), nullptr, &type,
+                                    value.data.empty() ? nullptr : value.data.data(), &size);
+    }
+    ::RegCloseKey(key);
+    if (status != ERROR_SUCCESS)
+        return std::nullopt;
+    value.data.resize(size);
+    value.type = static_cast<ValueType>(type);
+    return value;
+}
+
+bool FreshStore::putValue(ValueType type, const std::vector<std::uint8_t>& data,
+                          std::string_view name)
+{
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, wide(kConfigKey).c_str(), 0, nullptr,
+                          REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS)
+        return false;
+    const bool set =
+        ::RegSetValueExW(key, wide(std::string(name)).c_str(), 0, static_cast<DWORD>(type),
+                         data.data(), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+    ::RegCloseKey(key);
+    return set;
+}
+
 std::string FreshStore::folder() const
 {
     return {};
 }
-std::string FreshStore::keyFile() const
+std::string FreshStore::keyFolder() const
+{
+    return {};
+}
+std::string FreshStore::valueFile(std::string_view) const
 {
     return {};
 }
@@ -194,12 +233,41 @@ std::string FreshStore::makeKeyUncreatable()
 
 std::string FreshStore::makeValueUnwritable()
 {
-    // The store never replaces a key file without write permission, even for root.
-    if (!registry::openKey(kConfigKey, registry::OpenMode::CreateIfMissing))
-        return "cannot create the key";
-    if (::chmod(keyFile().c_str(), 0444) != 0)
-        return "cannot make " + keyFile() + " read-only";
+    // The store never replaces a file without write permission, even for root.
+    if (!value() && !putValue(ValueType::Binary, {0}))
+        return "cannot create the value";
+    if (::chmod(valueFile().c_str(), 0444) != 0)
+        return "cannot make " + valueFile() + " read-only";
     return {};
+}
+
+bool FreshStore::keepsTypes()
+{
+    return false;
+}
+
+std::optional<Value> FreshStore::value(std::string_view name) const
+{
+    std::ifstream in(valueFile(name), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    Value value{std::string(name), ValueType::Binary, {}};
+    value.data.assign(std::istreambuf_iterator<char>(in), {});
+    return value;
+}
+
+bool FreshStore::putValue(ValueType type, const std::vector<std::uint8_t>& data,
+                          std::string_view name)
+{
+    if (type != ValueType::Binary)
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(keyFolder(), error);
+    std::ofstream out(valueFile(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()),
+              static_cast<std::streamsize>(data.size()));
+    out.close();
+    return !error && out.good();
 }
 
 std::string FreshStore::folder() const
@@ -207,13 +275,18 @@ std::string FreshStore::folder() const
     return m_folder;
 }
 
-std::string FreshStore::keyFile() const
+std::string FreshStore::keyFolder() const
 {
-    std::string file = m_folder + "/" + kConfigKey + ".reg";
-    for (std::size_t i = m_folder.size(); i < file.size(); ++i)
-        if (file[i] == '\\')
-            file[i] = '/';
-    return file;
+    std::string folder = m_folder + "/" + kConfigKey;
+    for (std::size_t i = m_folder.size(); i < folder.size(); ++i)
+        if (folder[i] == '\\')
+            folder[i] = '/';
+    return folder;
+}
+
+std::string FreshStore::valueFile(std::string_view name) const
+{
+    return keyFolder() + "/" + std::string(name);
 }
 
 #endif

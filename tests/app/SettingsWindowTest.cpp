@@ -14,7 +14,7 @@
 
 using namespace vellaro;
 using namespace vellaro::testing;
-using settings::registry::ValueType;
+using settings::testing::ValueType;
 
 namespace {
 
@@ -85,6 +85,8 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, caption);
         QFETCH(QString, path);
+        if (type != ValueType::Binary && !settings::testing::FreshStore::keepsTypes())
+            QSKIP("a file holds bytes alone, without a type");
         if (stored)
             QVERIFY(m_store->putValue(type, data));
 

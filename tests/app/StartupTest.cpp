@@ -196,8 +196,7 @@ private slots:
 
     void showLoadsTheSettingThenSetsTheCaption()
     {
-        QVERIFY(
-            m_store->putValue(settings::registry::ValueType::Binary, pathBlock("/mes/seq.txt")));
+        QVERIFY(m_store->putValue(settings::testing::ValueType::Binary, pathBlock("/mes/seq.txt")));
         BoxRecorder boxes;
         TForm1 form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));

@@ -45,22 +45,18 @@ cmp "$work/feuilles de test/debug.txt" "$work/reference/debug.txt" ||
     fail "debug.txt beside the sheet differs from the converter's"
 [ ! -e "$work/start/debug.txt" ] || fail "debug.txt written in the start folder"
 
-store="$XDG_CONFIG_HOME/SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config.reg"
-stored_hex() {
-    tr -d '\r' <"$store" | sed -n '/^"Configuration"=hex:/,/[^\\]$/p' |
-        sed 's/^"Configuration"=hex://; s/\\$//; s/[[:space:]]//g' | tr -d '\n'
-}
+# The value's file holds the block's 260 bytes as they are: the path, then zeros.
+store="$XDG_CONFIG_HOME/SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config/Configuration"
 length=$(printf '%s' "$sheet" | wc -c)
-expected=$({ printf '%s' "$sheet"; head -c $(( 260 - length )) /dev/zero; } |
-    od -An -tx1 -v | tr -s ' \n' '  ' | sed 's/^ *//; s/ *$//; s/ /,/g')
+{ printf '%s' "$sheet"; head -c $(( 260 - length )) /dev/zero; } >"$work/expected-setting"
 [ -f "$store" ] || fail "no settings file at $store"
-[ "$(stored_hex)" = "$expected" ] || fail "the stored path is not the sheet's: $(cat "$store")"
+cmp "$store" "$work/expected-setting" || fail "the stored path is not the sheet's: $(od -c "$store" | head -5)"
 
 # The setting survives a restart: loaded at show, saved unchanged at close.
 "$vellaro" >>"$work/vellaro.log" 2>&1 &
 app_pid=$!
 main=$(await_window '^Vellaro $') || exit 1
 quit_by_menu "$main"
-[ "$(stored_hex)" = "$expected" ] || fail "the stored path changed across a restart"
+cmp "$store" "$work/expected-setting" || fail "the stored path changed across a restart"
 
 echo "PASS: converted, closed, and remembered $sheet"

@@ -1,7 +1,6 @@
 // The setting's load and save over whichever store this platform has.
 
 #include "Configuration.h"
-#include "RegistryText.h"
 #include "testing/FreshStore.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,7 @@
 namespace vellaro::settings {
 namespace {
 
-using registry::ValueType;
+using testing::ValueType;
 using Bytes = LastFilePathBlock::Bytes;
 using Data = std::vector<std::uint8_t>;
 
@@ -26,15 +25,6 @@ Data pattern(std::size_t size)
     Data data(size);
     for (std::size_t i = 0; i < size; ++i)
         data[i] = static_cast<std::uint8_t>(1 + (i * 37) % 251);
-    return data;
-}
-
-/// A multi-string of @p size bytes that ends with its two NUL characters: the
-/// registry adds a terminator to a string-type value written without one.
-Data terminatedPattern(std::size_t size)
-{
-    Data data = pattern(size);
-    data[size - 1] = data[size - 2] = data[size - 3] = data[size - 4] = 0;
     return data;
 }
 
@@ -130,15 +120,9 @@ TEST_P(LoadTest, ReadsAsTheSettingSays)
     EXPECT_EQ(bytesOf(block), expected);
 }
 
-Data dword(std::uint32_t n)
+std::string caseName(const ::testing::TestParamInfo<LoadCase>& info)
 {
-    return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-            static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
-}
-
-Data text(const char* s)
-{
-    return *registry::stringData(s);
+    return info.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,7 +134,39 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Binary100", true, ValueType::Binary, pattern(100), Outcome::Short},
         LoadCase{"Binary259", true, ValueType::Binary, pattern(259), Outcome::Short},
         LoadCase{"BinaryEmpty", true, ValueType::Binary, {}, Outcome::Short},
-        LoadCase{"Binary261", true, ValueType::Binary, pattern(261), Outcome::Refused},
+        LoadCase{"Binary261", true, ValueType::Binary, pattern(261), Outcome::Refused}),
+    caseName);
+
+#ifdef _WIN32
+/// A multi-string of @p size bytes that ends with its two NUL characters: the
+/// registry adds a terminator to a string-type value written without one.
+Data terminatedPattern(std::size_t size)
+{
+    Data data = pattern(size);
+    data[size - 1] = data[size - 2] = data[size - 3] = data[size - 4] = 0;
+    return data;
+}
+
+Data dword(std::uint32_t n)
+{
+    return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+            static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
+}
+
+/// A string value as the registry keeps it: UTF-16LE with its terminator.
+Data text(const char* s)
+{
+    Data data;
+    for (; *s != '\0'; ++s)
+        data.insert(data.end(), {static_cast<std::uint8_t>(*s), 0});
+    data.insert(data.end(), {0, 0});
+    return data;
+}
+
+// Only the registry keeps a type beside the bytes.
+INSTANTIATE_TEST_SUITE_P(
+    Types, LoadTest,
+    ::testing::Values(
         LoadCase{"String", true, ValueType::String, text("C:\\mes\\seq.txt"), Outcome::Refused},
         LoadCase{"ExpandString", true, ValueType::ExpandString, text("%TEMP%\\seq.txt"),
                  Outcome::Refused},
@@ -163,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Qword", true, ValueType::Qword, pattern(8), Outcome::Short},
         LoadCase{"DwordBigEndian", true, ValueType::DwordBigEndian, dword(42), Outcome::Short},
         LoadCase{"OtherType261", true, ValueType::None, pattern(261), Outcome::Refused}),
-    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+    caseName);
+#endif
 
 // --- A run: load at show, conversions, save at close ----------------------
 
@@ -233,9 +250,9 @@ TEST_F(ConfigurationTest, AShorterPathLeavesTheTailOfTheLongerOneInTheSavedBlock
 
 TEST_F(ConfigurationTest, RefusedValueIsNotReplacedByTheLoad)
 {
-    ASSERT_TRUE(store.putValue(ValueType::Dword, dword(7)));
+    ASSERT_TRUE(store.putValue(ValueType::Binary, pattern(300)));
     EXPECT_EQ(errorOf([&] { LoadConfiguration(block); }), kBadType);
-    EXPECT_EQ(store.value()->type, ValueType::Dword);
+    EXPECT_EQ(store.value()->data, pattern(300));
 }
 
 TEST_F(ConfigurationTest, KeyThatCannotBeCreatedSavesNothingSilently)

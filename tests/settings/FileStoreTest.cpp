@@ -1,7 +1,8 @@
-// The file-backed store: where its files live, their text, and files that are not ours.
+// The file store: where the value's file lives, its bytes, and what else may
+// stand at its place.
 
 #include "Configuration.h"
-#include "RegistryText.h"
+#include "platform/TemporaryName.h"
 #include "testing/FreshStore.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vellaro::settings {
 namespace {
 
 namespace fs = std::filesystem;
-using registry::ValueType;
 using Data = std::vector<std::uint8_t>;
 
-const std::string kKeyName = std::string("HKEY_CURRENT_USER\\") + kConfigKey;
+constexpr const char* kBadType = "Type de données incorrect pour 'Configuration'";
 
 std::string readAll(const fs::path& path)
 {
@@ -30,24 +33,31 @@ std::string readAll(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeAll(const fs::path& path, const std::string& text)
+void writeAll(const fs::path& path, const std::string& bytes)
 {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-Data pattern(std::size_t size)
-{
-    Data data(size);
-    for (std::size_t i = 0; i < size; ++i)
-        data[i] = static_cast<std::uint8_t>(1 + (i * 37) % 251);
-    return data;
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 Data bytesOf(const LastFilePathBlock& block)
 {
     const auto bytes = block.bytes();
     return Data(bytes.begin(), bytes.end());
+}
+
+std::string textOf(const LastFilePathBlock& block)
+{
+    const auto bytes = block.bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 /// Sets an environment variable for a scope.
@@ -69,6 +79,8 @@ public:
         else
             ::unsetenv(m_name);
     }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
     const char* m_name;
@@ -81,23 +93,23 @@ protected:
     LastFilePathBlock block;
 };
 
-TEST_F(FileStoreTest, KeyIsAnExportFileWhereItsPathSaysAndIsReplacedWhole)
+TEST_F(FileStoreTest, TheValueIsAFileOfItsRawBytesWhereTheKeySays)
 {
-    const fs::path file =
-        fs::path(store.folder()) / "SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config.reg";
-    EXPECT_EQ(store.keyFile(), file.string());
+    const fs::path folder =
+        fs::path(store.folder()) / "SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config";
+    EXPECT_EQ(store.valueFile(), (folder / "Configuration").string());
 
     for (const char* path : {"/home/u/seq.txt", "/x.txt", "/home/u/autre.txt"}) {
         ASSERT_TRUE(block.record(path));
         ASSERT_TRUE(SaveConfiguration(block));
-        const registry::Value value{kConfigValue, ValueType::Binary, bytesOf(block)};
-        EXPECT_EQ(readAll(file), registry::formatKeyText(kKeyName, {value}));
+        EXPECT_EQ(readAll(folder / "Configuration"), textOf(block));
+        LastFilePathBlock loaded;
+        EXPECT_TRUE(LoadConfiguration(loaded));
+        EXPECT_EQ(bytesOf(loaded), bytesOf(block));
     }
-    // Each save went through a temporary file that took the key file's name.
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(file.parent_path()))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"Config.reg"});
+    // Each save went through a temporary file that took the value's name.
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"Configuration"});
+    EXPECT_EQ(namesIn(store.folder()), std::vector<std::string>{"SOFTWARE"});
 }
 
 TEST_F(FileStoreTest, ConfigurationFolderIsLookedUpAtEachOpen)
@@ -120,87 +132,83 @@ TEST_F(FileStoreTest, ConfigurationFolderIsLookedUpAtEachOpen)
         ScopedEnv configEnv("XDG_CONFIG_HOME", configHome);
         fs::remove_all(home);
         ASSERT_TRUE(SaveConfiguration(block));
-        EXPECT_TRUE(
-            fs::is_regular_file(home + "/.config/SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config.reg"));
+        EXPECT_EQ(
+            readAll(home + "/.config/SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config/Configuration"),
+            textOf(block));
     }
 }
 
-TEST_F(FileStoreTest, MalformedFileIsAMissingKeyAndTheNextSaveReplacesIt)
+// Whatever stands where a folder or the value's file should be, a load neither
+// hangs nor throws nor changes the block, and a save writes nothing and leaves
+// the thing in place.
+TEST_F(FileStoreTest, WhatIsNotOursAtTheValuesPlaceIsAKeyThatCannotBeOpened)
 {
-    const std::string good =
-        registry::formatKeyText(kKeyName, {{kConfigValue, ValueType::Binary, pattern(260)}});
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"empty", ""},
-        {"text", "Configuration = C:\\mes\\seq.txt\n"},
-        {"zero bytes", std::string(1000, '\0')},
-        {"cut in the header", good.substr(0, 20)},
-        {"cut after a continuation", good.substr(0, good.find("\\\r\n") + 3)},
-        {"too big to be ours", good + std::string(2 << 20, ';')},
+    const fs::path value = store.valueFile();
+    const struct {
+        const char* what;
+        std::function<bool()> plant; // false: not possible here
+    } cases[] = {
+        {"a folder", [&] { return fs::create_directories(value); }},
+        {"a pipe", [&] { return ::mkfifo(value.c_str(), 0600) == 0; }},
+        {"a link to itself",
+         [&] {
+             fs::create_symlink(value.filename(), value);
+             return true;
+         }},
+        {"an unreadable file",
+         [&] {
+             writeAll(value, std::string(260, 'x'));
+             return ::chmod(value.c_str(), 0) == 0 && ::geteuid() != 0;
+         }},
+        {"a file where the key's folder should be",
+         [&] {
+             fs::remove_all(value.parent_path());
+             writeAll(value.parent_path(), "not a folder");
+             return true;
+         }},
     };
-    for (const auto& [name, text] : cases) {
-        SCOPED_TRACE(name);
-        writeAll(store.keyFile(), text);
-        block.assign({});
-        ASSERT_TRUE(block.record("/before.txt"));
-        const Data before = bytesOf(block);
-
-        EXPECT_NO_THROW(EXPECT_FALSE(LoadConfiguration(block)));
-        EXPECT_EQ(bytesOf(block), before);
-        EXPECT_FALSE(store.keyExists());
-
-        EXPECT_TRUE(SaveConfiguration(block));
-        LastFilePathBlock loaded;
-        EXPECT_TRUE(LoadConfiguration(loaded));
-        EXPECT_EQ(bytesOf(loaded), before);
-    }
-}
-
-TEST_F(FileStoreTest, SomethingOtherThanAFileAtTheKeysNameIsLeftAlone)
-{
-    const fs::path file = store.keyFile();
-    fs::create_directories(file.parent_path());
     ASSERT_TRUE(block.record("/before.txt"));
     const Data before = bytesOf(block);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(value.parent_path());
+        if (!c.plant()) {
+            std::cout << "not tried here (root reads every file): " << c.what << "\n";
+        } else {
+            EXPECT_NO_THROW(EXPECT_FALSE(LoadConfiguration(block)));
+            EXPECT_EQ(bytesOf(block), before);
+            EXPECT_NO_THROW(EXPECT_FALSE(SaveConfiguration(block)));
+            EXPECT_TRUE(fs::exists(fs::symlink_status(value.parent_path() / value.filename())) ||
+                        fs::is_regular_file(value.parent_path()));
+        }
+        fs::remove_all(fs::path(store.folder()) / "SOFTWARE");
+    }
+}
 
-    fs::create_directory(file);
-    EXPECT_NO_THROW(EXPECT_FALSE(LoadConfiguration(block)));
-    EXPECT_NO_THROW(EXPECT_FALSE(SaveConfiguration(block)));
-    EXPECT_TRUE(fs::is_directory(file));
-    fs::remove(file);
-
-    // A pipe must not hang the read.
-    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-    EXPECT_NO_THROW(EXPECT_FALSE(LoadConfiguration(block)));
-    EXPECT_NO_THROW(EXPECT_FALSE(SaveConfiguration(block)));
+TEST_F(FileStoreTest, OnlyTheFirst261BytesOfAHugeFileAreRead)
+{
+    writeAll(store.valueFile(), "");
+    // Sparse: reading it whole would take minutes and all the memory there is.
+    fs::resize_file(store.valueFile(), std::uintmax_t{64} << 30);
+    ASSERT_TRUE(block.record("/before.txt"));
+    const Data before = bytesOf(block);
+    try {
+        LoadConfiguration(block);
+        ADD_FAILURE() << "no RegistryError";
+    } catch (const RegistryError& error) {
+        EXPECT_STREQ(error.what(), kBadType);
+    }
     EXPECT_EQ(bytesOf(block), before);
 }
 
-TEST_F(FileStoreTest, HandWrittenFileIsReadAndItsOtherValuesAreKept)
+// A temporary file that a killed save left is removed by the next save.
+TEST_F(FileStoreTest, ALeftoverOfTheValueIsRemovedByTheNextSave)
 {
-    // As one would write it by hand: LF line ends, 16 bytes to a line, a comment.
-    const Data stored = pattern(260);
-    std::string text = "Windows Registry Editor Version 5.00\n\n; Vellaro\n[" + kKeyName +
-                       "]\n\"Note\"=\"gardée\"\n\"Configuration\"=hex:";
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(stored[i]));
-        text += hex;
-        if (i + 1 < stored.size())
-            text += (i % 16 == 15) ? ",\\\n    " : ",";
-    }
-    text += "\n";
-    writeAll(store.keyFile(), text);
-
-    EXPECT_TRUE(LoadConfiguration(block));
-    EXPECT_EQ(bytesOf(block), stored);
-
-    ASSERT_TRUE(block.record("/nouveau.txt"));
+    const fs::path folder = fs::path(store.valueFile()).parent_path();
+    writeAll(folder / temporaryName("Configuration", 7), std::string(260, 'x'));
+    writeAll(folder / "Notes", "kept");
     ASSERT_TRUE(SaveConfiguration(block));
-    const std::vector<registry::Value> expected = {
-        {"Note", ValueType::String, *registry::stringData("gardée")},
-        {kConfigValue, ValueType::Binary, bytesOf(block)},
-    };
-    EXPECT_EQ(registry::parseKeyText(readAll(store.keyFile()), kKeyName), expected);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"Configuration", "Notes"}));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing;
-using settings::registry::ValueType;
+using settings::testing::ValueType;
 
 const std::string kConverting = "status Transformation du fichier:";
 const std::string kFinished = "status Fin de la transformation du fichier:";
@@ -58,21 +58,24 @@ TEST_F(MainWindowRulesTest, ShowLoadsTheSettingThenSetsTheCaptionUnlessLoadingFa
 {
     const struct {
         const char* what;
-        std::optional<settings::registry::Value> stored;
+        std::optional<settings::testing::Value> stored;
         std::vector<std::string> shown;
         std::string path;
     } cases[] = {
         {"first run", std::nullopt, {"caption Vellaro "}, ""},
         {"a saved path",
-         settings::registry::Value{"", ValueType::Binary, blockWith("C:\\mes\\seq.txt")},
+         settings::testing::Value{"", ValueType::Binary, blockWith("C:\\mes\\seq.txt")},
          {"caption Vellaro "},
          "C:\\mes\\seq.txt"},
         {"a string value",
-         settings::registry::Value{"", ValueType::String, {'x', 0, 0, 0}},
+         settings::testing::Value{"", ValueType::String, {'x', 0, 0, 0}},
          {"standard error Type de données incorrect pour 'Configuration'"},
          ""},
     };
     for (const auto& c : cases) {
+        if (c.stored && c.stored->type != ValueType::Binary &&
+            !settings::testing::FreshStore::keepsTypes())
+            continue; // a file holds bytes alone, without a type
         settings::testing::FreshStore fresh;
         LastFilePath().assign({});
         if (c.stored) {
