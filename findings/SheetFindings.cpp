@@ -66,7 +66,7 @@ public:
     {
         if (!read.continuation)
             return;
-        const int column = read.column[0];
+        const int column = read.columnAt(0);
         if (readNumber == 2) {
             add(read, 0, readNumber, -1, 0, codes::kLongLine,
                 "l'en-tête dépasse 255 caractères : la suite, dès la colonne " + number(column) +
@@ -114,12 +114,10 @@ private:
         const int step = readNumber - 2;
         const char* cursor = text;
         for (int page = 0; page < kPages; ++page) {
-            const char* tab = std::strchr(cursor, '\t');
-            const char* fieldEnd = tab ? tab : textEnd;
-            checkField(read, readNumber, page, step, cursor, fieldEnd, textEnd);
-            if (tab == nullptr)
+            const char* const fieldEnd = checkField(read, readNumber, page, step, cursor, textEnd);
+            if (fieldEnd == textEnd)
                 return;
-            cursor = tab + 1;
+            cursor = fieldEnd + 1;
         }
         if (hasText(cursor, textEnd)) {
             add(read, cursor - text, readNumber, -1, step, codes::kExtraFields,
@@ -127,58 +125,74 @@ private:
         }
     }
 
-    void checkField(const PlacedRead& read, int readNumber, int page, int step, const char* start,
-                    const char* end, const char* textEnd)
+    /// Checks the field at @p start and returns where it ends: its TAB, or the text's end.
+    const char* checkField(const PlacedRead& read, int readNumber, int page, int step,
+                           const char* start, const char* textEnd)
     {
         const char* const text = read.line.text.data();
         const auto at = [&](const char* where) { return where - text; };
-        const std::uint8_t value = fieldValue(start);
+        // The first character that is not white space from @p from to the field's end, and that
+        // end.
+        const auto scanRest = [&](const char* from, const char*& firstText) {
+            firstText = nullptr;
+            for (; from < textEnd && *from != '\t'; ++from) {
+                if (firstText == nullptr && !isSpace(*from))
+                    firstText = from;
+            }
+            return from;
+        };
+        const char* firstText = nullptr;
         if (*start == '*') {
-            if (hasText(start + 1, end)) {
+            const char* const end = scanRest(start + 1, firstText);
+            if (firstText) {
                 add(read, at(start), readNumber, page, step, codes::kTextAfterHold,
                     "texte après * ignoré : la case est un maintien");
             }
-            checkHoldAtStepZero(read, at(start), readNumber, page, step, value);
-            return;
+            checkHoldAtStepZero(read, at(start), readNumber, page, step, kHoldMarker);
+            return end;
         }
         const char* c = start;
-        while (c < end && isSpace(*c))
+        while (c < textEnd && *c != '\t' && isSpace(*c))
             ++c;
-        if (c == end) {
+        if (c == textEnd || *c == '\t') {
             // A blank field reads the next field's number; blanks that end the
             // line change nothing, as the cells are already 0.
-            if (end != textEnd && hasText(end, textEnd)) {
+            if (c != textEnd && hasText(c, textEnd)) {
+                const std::uint8_t value = fieldValue(start);
                 add(read, at(start), readNumber, page, step, codes::kEmptyField,
                     "champ vide : il prend le nombre du champ suivant, ici " + number(value));
                 checkHoldAtStepZero(read, at(start), readNumber, page, step, value);
             }
-            return;
+            return c;
         }
         const char* const numberStart = c;
+        const auto column = at(numberStart);
         const bool negative = *c == '-';
         if (*c == '-' || *c == '+')
             ++c;
         const char* const digits = c;
         unsigned long long magnitude = 0;
-        for (; c < end && isDigit(*c); ++c) {
+        for (; c < textEnd && isDigit(*c); ++c) {
             if (magnitude <= 1000)
                 magnitude = magnitude * 10 + static_cast<unsigned>(*c - '0');
         }
-        const auto column = at(numberStart);
         if (c == digits) {
             const bool spacedStar = *numberStart == '*';
             add(read, column, readNumber, page, step, codes::kNoDigits,
                 spacedStar ? "espace avant * : la case vaut 0, ce n'est pas un maintien"
                            : "champ sans chiffres : la case vaut 0");
-            return;
+            return scanRest(c, firstText);
         }
-        const std::string written(numberStart, c);
+        const char* const end = scanRest(c, firstText);
+        const std::uint8_t value = fieldValue(start);
         if (value == kHoldMarker) {
             add(read, column, readNumber, page, step, codes::kHoldMarkerNumber,
-                "le nombre " + written + " donne 255, le marqueur de maintien (*)");
+                "le nombre " + std::string(numberStart, c) +
+                    " donne 255, le marqueur de maintien (*)");
         } else if (negative ? magnitude != 0 : magnitude > 255) {
             add(read, column, readNumber, page, step, codes::kOutOfRange,
-                "le nombre " + written + " est hors de 0 à 255 : la case vaut " + number(value));
+                "le nombre " + std::string(numberStart, c) +
+                    " est hors de 0 à 255 : la case vaut " + number(value));
         }
         if (value >= 128 && value != kHoldMarker) {
             add(read, column, readNumber, page, step, codes::kTopBitDropped,
@@ -186,10 +200,11 @@ private:
                     number(value & 0x7F));
         }
         checkHoldAtStepZero(read, column, readNumber, page, step, value);
-        if (hasText(c, end)) {
-            add(read, at(c), readNumber, page, step, codes::kTrailingText,
+        if (firstText) {
+            add(read, at(firstText), readNumber, page, step, codes::kTrailingText,
                 "texte après le nombre ignoré : la case vaut " + number(value));
         }
+        return end;
     }
 
     void checkHoldAtStepZero(const PlacedRead& read, std::ptrdiff_t offset, int readNumber,
@@ -204,10 +219,10 @@ private:
     void add(const PlacedRead& read, std::ptrdiff_t offset, int readNumber, int page, int step,
              const char* code, std::string message)
     {
-        const int column = read.line.length == 0 ? 1
+        const int column = read.line.length == 0 ? read.startColumn
                            : offset < static_cast<std::ptrdiff_t>(read.line.length)
-                               ? read.column[static_cast<std::size_t>(offset)]
-                               : read.column[read.line.length - 1] + 1;
+                               ? read.columnAt(static_cast<std::size_t>(offset))
+                               : read.columnAt(read.line.length - 1) + 1;
         addAt(read.physicalLine, column, readNumber, page, step, code, std::move(message));
     }
 

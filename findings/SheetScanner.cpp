@@ -2,6 +2,9 @@
 
 #include "platform/FileIO.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vellaro {
 namespace {
 
@@ -47,31 +50,62 @@ SheetScanner::Result SheetScanner::next(PlacedRead& read)
     read.physicalLine = m_line;
     read.continuation = m_lastReadOpen;
     read.endsWithLineFeed = false;
+    read.startColumn = m_column;
+    read.irregularColumns = false;
     std::size_t length = 0;
     while (length < kMaxChars && !m_stoppedAtEndOfText) {
-        const int c = get();
-        if (c == kError)
-            return Result::Error;
-        if (c == kEnd)
-            break;
-        const char ch = static_cast<char>(c);
+        if (m_position == m_size) {
+            if (get() < 0) {
+                if (m_failed)
+                    return Result::Error;
+                break;
+            }
+            --m_position; // get() took the byte that refilled the buffer
+        }
+        // The run up to the next byte a text rule acts on, within the read's limit.
+        const char* const start = m_buffer.get() + m_position;
+        const std::size_t window = std::min(m_size - m_position, kMaxChars - length);
+        std::size_t run = 0;
+        while (run < window && start[run] != '\n' && start[run] != kCarriageReturn &&
+               start[run] != kEndOfText)
+            ++run;
+        std::memcpy(read.line.text.data() + length, start, run);
+        if (read.irregularColumns) {
+            for (std::size_t i = 0; i < run; ++i)
+                read.column[length + i] = m_column + static_cast<int>(i);
+        }
+        length += run;
+        m_column += static_cast<int>(run);
+        m_position += run;
+        if (run == window)
+            continue;
+        const char ch = start[run];
         if (ch == kEndOfText) {
             m_stoppedAtEndOfText = true;
             m_endOfTextLine = m_line;
             m_endOfTextColumn = m_column;
             break;
         }
-        ++m_column;
-        if (ch == kCarriageReturn)
+        ++m_position;
+        if (ch == kCarriageReturn) {
+            const bool lineEnd = m_position < m_size && m_buffer[m_position] == '\n';
+            if (!lineEnd && !read.irregularColumns) {
+                read.irregularColumns = true;
+                for (std::size_t i = 0; i < length; ++i)
+                    read.column[i] = read.startColumn + static_cast<int>(i);
+            }
+            // A CR LF end keeps the line feed where the editor shows it.
+            if (!lineEnd)
+                ++m_column;
             continue;
-        read.column[length] = m_column - 1;
-        read.line.text[length++] = ch;
-        if (ch == '\n') {
-            ++m_line;
-            m_column = 1;
-            read.endsWithLineFeed = true;
-            break;
         }
+        if (read.irregularColumns)
+            read.column[length] = m_column;
+        read.line.text[length++] = '\n';
+        ++m_line;
+        m_column = 1;
+        read.endsWithLineFeed = true;
+        break;
     }
     read.line.text[length] = '\0';
     read.line.length = length;

@@ -14,11 +14,20 @@ class ByteSource;
 struct PlacedRead {
     LineBuffer line;
     int physicalLine = 1;
-    /// Column of each character of the read (carriage returns dropped before it count).
+    int startColumn = 1;
+    /// A carriage return was dropped inside the read: columns come from `column`.
+    bool irregularColumns = false;
     std::array<int, LineBuffer::kCapacity> column{};
     /// The read starts inside a line: the line before it had 255 characters more.
     bool continuation = false;
     bool endsWithLineFeed = false;
+
+    /// Column of the character at @p offset; the carriage returns dropped before
+    /// it count, except the one of a CR LF line end, which an editor does not show.
+    int columnAt(std::size_t offset) const
+    {
+        return irregularColumns ? column[offset] : startColumn + static_cast<int>(offset);
+    }
 };
 
 /// Cuts a sheet into reads with the job's text rules (carriage returns dropped,

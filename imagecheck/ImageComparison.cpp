@@ -28,16 +28,19 @@ std::string describeDifference(const CellDifference& difference)
                   difference.step, difference.address, difference.expected, difference.found);
     std::string text = head;
     const unsigned bits = static_cast<unsigned>(difference.expected ^ difference.found);
-    std::string signal;
-    for (int bit = 0; bit < 7; ++bit) {
-        if (bits & (1u << bit))
-            signal += (signal.empty() ? "" : " ") + std::to_string(bit);
-    }
     text += "; differing bits:";
-    if (!signal.empty())
-        text += " " + signal + " (signal)";
+    bool anySignal = false;
+    for (int bit = 0; bit < 7; ++bit) {
+        if (bits & (1u << bit)) {
+            text += ' ';
+            text += static_cast<char>('0' + bit);
+            anySignal = true;
+        }
+    }
+    if (anySignal)
+        text += " (signal)";
     if (bits & 0x80u)
-        text += std::string(signal.empty() ? "" : ",") + " 7 (hold marker)";
+        text += anySignal ? ", 7 (hold marker)" : " 7 (hold marker)";
     return text;
 }
 
