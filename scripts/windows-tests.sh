@@ -5,7 +5,9 @@
 #      Windows suite pass, each started once in a fresh Wine prefix of our own;
 #   3. Wine's own "reg query" sees the saved value as REG_BINARY of 260 bytes;
 #   4. vellaro-convert.exe writes the same bytes as the Linux vellaro-convert,
-#      image and trace, on the fixture sheets and on freshly generated random ones.
+#      image and trace, on the fixture sheets and on freshly generated random ones;
+#   5. the window Vellaro.exe, driven with xdotool in an X server of its own
+#      (tests/win32/drive_window.sh), shows and writes what it should.
 # Exits non-zero on any failure. Usage: scripts/windows-tests.sh [RANDOM_SHEETS [SEED]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +25,7 @@ scripts/install-deps.sh windows
 # --- cross-build and native build for comparison ------------------------------
 echo "=== Windows cross-build ($win) ==="
 cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLARO_BUILD_GUI=OFF -DVELLARO_BUILD_TESTS=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLARO_BUILD_GUI=ON -DVELLARO_BUILD_TESTS=ON \
     -DVELLARO_BUILD_BENCH=OFF -DVELLARO_WERROR=ON >/dev/null
 cmake --build "$win" -j "$jobs"
 
@@ -38,14 +40,20 @@ summary=()
 fail() { failures+=("$1"); echo "FAIL: $1"; }
 
 # --- 1. no DLL beside the programs -------------------------------------------
-mapfile -t exes < <(find "$win/cli" "$win/tests" -name '*.exe' -not -path '*/googletest/*' | sort)
-system_dlls='^(KERNEL32|msvcrt|ADVAPI32|SHELL32|USER32|ole32|OLEAUT32|WS2_32|bcrypt|ucrtbase)\.dll$'
+mapfile -t exes < <(find "$win/cli" "$win/win32" "$win/tests" -name '*.exe' -not -path '*/googletest/*' | sort)
+[[ -f "$win/win32/Vellaro.exe" ]] || fail "Vellaro.exe was not built"
+system_dlls='^(KERNEL32|msvcrt|ADVAPI32|SHELL32|USER32|GDI32|COMCTL32|comdlg32|UxTheme|ole32|OLEAUT32|WS2_32|bcrypt|ucrtbase)\.dll$'
 for exe in "${exes[@]}"; do
     while read -r dll; do
         [[ "$dll" =~ $system_dlls ]] || fail "$(basename "$exe") needs $dll"
     done < <(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')
 done
 summary+=("static linking: ${#exes[@]} programs checked with objdump")
+
+# The zip for Windows users holds the two programs and nothing else.
+cmake --build "$win" --target windows-zip >/dev/null
+zip_names=$(python3 -m zipfile -l "$win"/Vellaro-*-windows-x86_64.zip | awk 'NR > 1 { print $1 }' | sort | tr '\n' ' ')
+[[ "$zip_names" == "Vellaro.exe vellaro-convert.exe " ]] || fail "the Windows zip holds: $zip_names"
 
 # --- Wine: a prefix of our own, no display, one wineserver for the whole run --
 export WINEPREFIX=$win/wineprefix
@@ -205,6 +213,25 @@ if [[ -n "$diffs" ]]; then
     fail "$mismatches differences between the Windows and Linux outputs (seed $seed, sheets in $sheets)"
 fi
 summary+=("same bytes: $compared sheets (fixtures + $random_count random, seed $seed), image and trace, in $(( $(date +%s) - started )) s")
+
+# --- 5. the window, driven as a person would --------------------------------------
+echo "=== Vellaro.exe driven under Wine ==="
+# A long fixture first (its job lasts long enough to look at "Ouvrir" during it),
+# then some of this run's random sheets, their names typed into the dialog.
+window_sheets=("$root/tests/data/sheets/lines300.txt")
+for name in sheet000.txt my.sheet002.txt 'Sheet 003.TXT'; do
+    [[ -f "$sheets/$name" ]] && window_sheets+=("$sheets/$name")
+done
+set +e
+tests/win32/drive_window.sh "$win" "$native/cli/vellaro-convert" "$work/window" \
+    "${window_sheets[@]}" 2>&1 | tee "$work/window.log"
+status=${PIPESTATUS[0]}
+set -e
+if [[ $status -ne 0 ]]; then
+    fail "Vellaro.exe under Wine (see $work/window.log)"
+else
+    summary+=("Vellaro.exe: $(grep -c '^ok:' "$work/window.log") checks of the driven window passed, on ${#window_sheets[@]} sheets")
+fi
 
 # --- summary ------------------------------------------------------------------
 echo

@@ -1,0 +1,185 @@
+#include "ErrorBox.h"
+#include "WindowThreadQueue.h"
+#include "XpmImage.h"
+
+#include "images/imagelist_0.xpm"
+#include "images/imagelist_1.xpm"
+#include "images/imagelist_2.xpm"
+#include "images/imagelist_3.xpm"
+#include "images/imagelist_4.xpm"
+#include "images/imagelist_5.xpm"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+namespace vellaro::win32 {
+namespace {
+
+TEST(XpmImage, ReadsEveryToolbarImageWithItsMask)
+{
+    const struct {
+        const char* const* lines;
+        std::size_t count;
+    } images[] = {
+        {imagelist_0, std::size(imagelist_0)}, {imagelist_1, std::size(imagelist_1)},
+        {imagelist_2, std::size(imagelist_2)}, {imagelist_3, std::size(imagelist_3)},
+        {imagelist_4, std::size(imagelist_4)}, {imagelist_5, std::size(imagelist_5)},
+    };
+    for (const auto& xpm : images) {
+        const auto image = parseXpm(xpm.lines, xpm.count);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, 16);
+        EXPECT_EQ(image->height, 16);
+        ASSERT_EQ(image->colours.size(), 256u);
+        ASSERT_EQ(image->transparent.size(), 256u);
+        // Every image has a see-through part and a drawn part.
+        const auto clear = std::count(image->transparent.begin(), image->transparent.end(), true);
+        EXPECT_GT(clear, 0);
+        EXPECT_LT(clear, 256);
+    }
+}
+
+TEST(XpmImage, ColoursAndTransparencyByPixel)
+{
+    const char* const xpm[] = {"3 2 3 2",      ".. c None", "aa c #FF8000",
+                               "bb c #0000ff", "..aabb",    "bbaa.."};
+    const auto image = parseXpm(xpm, std::size(xpm));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->colours,
+              (std::vector<std::uint32_t>{0, 0xFF8000, 0x0000FF, 0x0000FF, 0xFF8000, 0}));
+    EXPECT_EQ(image->transparent, (std::vector<bool>{true, false, false, false, false, true}));
+}
+
+TEST(XpmImage, RefusesWhatItCannotRead)
+{
+    const char* const unknownPixel[] = {"2 1 1 1", "a c #000000", "ab"};
+    const char* const shortRow[] = {"2 1 1 1", "a c #000000", "a"};
+    const char* const namedColour[] = {"1 1 1 1", "a c red", "a"};
+    const char* const missingRows[] = {"1 2 1 1", "a c #000000", "a"};
+    const char* const badHeader[] = {"sixteen", "a c #000000", "a"};
+    EXPECT_FALSE(parseXpm(unknownPixel, std::size(unknownPixel)));
+    EXPECT_FALSE(parseXpm(shortRow, std::size(shortRow)));
+    EXPECT_FALSE(parseXpm(namedColour, std::size(namedColour)));
+    EXPECT_FALSE(parseXpm(missingRows, std::size(missingRows)));
+    EXPECT_FALSE(parseXpm(badHeader, std::size(badHeader)));
+}
+
+TEST(ApplicationTitle, FromTheExecutableName)
+{
+    const struct {
+        const wchar_t* fileName;
+        const wchar_t* title;
+    } cases[] = {
+        {L"Vellaro.exe", L"Vellaro"},     {L"VELLARO.EXE", L"Vellaro"},
+        {L"vellaro.old.exe", L"vellaro"}, {L"ÉDITEUR.EXE", L"Éditeur"},
+        {L"Vellaro", L"Vellaro"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(titleFromExecutableName(c.fileName), c.title) << c.fileName;
+}
+
+TEST(StandardErrorBox, AddsAFullStopAfterCharactersThatSortAfterIt)
+{
+    EXPECT_EQ(standardErrorText(L"Erreur à la définition des données pour 'Configuration'"),
+              L"Erreur à la définition des données pour 'Configuration'");
+    EXPECT_EQ(standardErrorText(L"Disque plein"), L"Disque plein.");
+    EXPECT_EQ(standardErrorText(L"Fin."), L"Fin.");
+    EXPECT_EQ(standardErrorText(L"Ré"), L"Ré.");
+    EXPECT_EQ(standardErrorText(L""), L"");
+}
+
+/// A message-only window that runs the queue, as the main window does.
+class QueueWindow {
+public:
+    explicit QueueWindow(WindowThreadQueue& queue)
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+            if (message == WindowThreadQueue::kMessage) {
+                reinterpret_cast<WindowThreadQueue*>(GetWindowLongPtrW(window, GWLP_USERDATA))
+                    ->runPending();
+                return 0;
+            }
+            return DefWindowProcW(window, message, w, l);
+        };
+        windowClass.lpszClassName = L"QueueWindowTest";
+        RegisterClassW(&windowClass);
+        m_window = CreateWindowW(L"QueueWindowTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 nullptr, nullptr);
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&queue));
+        queue.attach(m_window);
+    }
+    ~QueueWindow() { DestroyWindow(m_window); }
+
+    /// Runs the window's messages until @p done() holds, for at most @p milliseconds.
+    template <class Done> bool pumpUntil(Done done, ULONGLONG milliseconds = 5000)
+    {
+        const ULONGLONG deadline = GetTickCount64() + milliseconds;
+        MSG message;
+        while (!done() && GetTickCount64() < deadline) {
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            Sleep(1);
+        }
+        return done();
+    }
+
+private:
+    HWND m_window = nullptr;
+};
+
+TEST(WindowThreadQueue, RunsCallsFromAnotherThreadInOrderOnTheWindowsThread)
+{
+    WindowThreadQueue queue;
+    QueueWindow window(queue);
+    const DWORD windowThread = GetCurrentThreadId();
+    std::vector<int> order;
+    bool allOnWindowThread = true;
+    std::thread job([&] {
+        for (int i = 0; i < 500; ++i)
+            queue.post([&, i] {
+                allOnWindowThread = allOnWindowThread && GetCurrentThreadId() == windowThread;
+                order.push_back(i);
+            });
+    });
+    job.join();
+    ASSERT_TRUE(window.pumpUntil([&] { return order.size() == 500; }));
+    EXPECT_TRUE(allOnWindowThread);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(order[static_cast<std::size_t>(i)], i);
+}
+
+TEST(WindowThreadQueue, ACallThatRunsAModalLoopDoesNotHoldBackTheNextOnes)
+{
+    WindowThreadQueue queue;
+    QueueWindow window(queue);
+    bool second = false;
+    bool secondRanInsideFirst = false;
+    queue.post([&] {
+        // As an error box does: messages keep flowing while it is up.
+        window.pumpUntil([&] { return second; });
+        secondRanInsideFirst = second;
+    });
+    queue.post([&] { second = true; });
+    ASSERT_TRUE(window.pumpUntil([&] { return second; }));
+    EXPECT_TRUE(secondRanInsideFirst);
+}
+
+TEST(WindowThreadQueue, AfterTheWindowLetsGoNothingRuns)
+{
+    WindowThreadQueue queue;
+    QueueWindow window(queue);
+    int ran = 0;
+    EXPECT_TRUE(queue.post([&] { ++ran; }));
+    queue.detach();
+    EXPECT_FALSE(queue.post([&] { ++ran; }));
+    window.pumpUntil([] { return false; }, 200);
+    EXPECT_EQ(ran, 0);
+}
+
+} // namespace
+} // namespace vellaro::win32

@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# Drives the Windows window Vellaro.exe under Wine in an X server of its own,
+# as a person would (xdotool: mouse on the menu and the toolbar, keys in the
+# dialogs), and checks what shows and what is written:
+#   the caption "Vellaro " at 323, 185 with its sizes; "Fichier > Ouvrir", a Z:\ path
+#   typed into the dialog, Enter: the caption names the sheet, "Ouvrir" is greyed
+#   during the job and enabled after it, the .BIN and debug.txt equal the Linux
+#   converter's; a missing sheet gives its error box; "A Propos" shows the
+#   picture, OK closes it, it opens again; "Quitter" leaves "Configuration" as
+#   REG_BINARY of 260 bytes beginning with the path; a second start reads it
+#   back; a value of the wrong type gives its error box and the caption "Form1".
+# Called by scripts/windows-tests.sh, with WINEPREFIX set and its wineserver up.
+# Usage: drive_window.sh BUILD_WIN LINUX_CONVERTER WORK_DIR SHEET...
+set -uo pipefail
+win=$1
+linux_convert=$2
+work=$3
+shift 3
+sheets=("$@")
+exe=$win/win32/Vellaro.exe
+probe_exe=$win/tests/win32/vellaro_probe.exe
+root=$(cd "$(dirname "$0")/../.." && pwd)
+desktop=vellaro
+shots=$work/screenshots
+config_key='HKCU\SOFTWARE\Halvik\Drosen\Brevanto\V1.0\Config'
+rm -rf "$work"
+mkdir -p "$work" "$shots"
+
+xvfb_pid=
+cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null; }
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [[ -n "${DISPLAY:-}" ]] && import -window root "$work/failure.png" 2>/dev/null &&
+        echo "(the screen at that moment: $work/failure.png)"
+    exit 1
+}
+windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
+probe() { wine "$probe_exe" "$desktop" "$@" 2>/dev/null | tr -d '\r'; }
+value() { sed -n "s/^$1=//p" <<<"$2" | head -n 1; }
+expect() { # name, output, wanted value
+    local got
+    got=$(value "$1" "$2")
+    [[ "$got" == "$3" ]] || fail "$1 is '$got', not '$3'"
+}
+
+# --- an X server of our own, and Wine's desktop in it --------------------------
+: >"$work/display"
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n 1 "$work/display")
+
+start_window() { # folder to start in
+    (cd "$1" && wine explorer /desktop=$desktop,1024x768 "$exe" >>"$work/window.log" 2>&1 &)
+}
+# Window coordinates of the running main window (from the probe).
+main_state() { probe state; }
+focus_main() {
+    local id
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [[ -n "$id" ]] && xdotool windowfocus --sync "$id" 2>/dev/null
+    sleep 0.2
+}
+click() { xdotool mousemove "$1" "$2" sleep 0.1 click 1; }
+# Opens "Fichier" with the mouse; sets menu_left / menu_top.
+open_fichier() {
+    local state left client_top menu
+    state=$(main_state)
+    left=$(value left "$state")
+    client_top=$(value clientTop "$state")
+    click $((left + 17)) $((client_top - 10))
+    for _ in $(seq 20); do
+        menu=$(probe menu) && break
+        sleep 0.1
+    done
+    [[ -n "$menu" ]] || fail "the Fichier menu did not open"
+    menu_left=$(value menu.left "$menu")
+    menu_top=$(value menu.top "$menu")
+}
+# Dark pixels in the "Ouvrir" item of the open menu: its text in black when
+# enabled, none when greyed.
+ouvrir_ink() {
+    import -window root "$work/menu.png"
+    convert "$work/menu.png" -crop 50x15+$((menu_left + 10))+$((menu_top + 3)) +repage \
+        -colorspace gray -threshold 30% -format '%[fx:round(w*h*(1-mean))]' info:
+}
+close_menu() { xdotool key Escape Escape; sleep 0.2; }
+open_dialog_and_type() { # Windows path to type
+    open_fichier
+    click $((menu_left + 30)) $((menu_top + 11))
+    local box
+    box=$(probe wait-dialog 10) || fail "Fichier > Ouvrir showed no dialog"
+    expect boxClass "$box" '#32770'
+    xdotool type --delay 15 "$1"
+}
+shoot() { # file, probe output, key prefix: the window with a margin of 12 pixels
+    local left top width height
+    left=$(value "${3}left" "$2")
+    top=$(value "${3}top" "$2")
+    width=$(value "${3}width" "$2")
+    height=$(value "${3}height" "$2")
+    convert "$work/screen.png" -crop $((width + 24))x$((height + 24))+$((left - 12))+$((top - 12)) \
+        +repage "$1"
+}
+reg_value() { # the value's type and hex bytes, "TYPE HEX"
+    wine reg query "$config_key" /v Configuration 2>/dev/null | tr -d '\r' |
+        awk '$1 == "Configuration" { print $2, toupper($3) }'
+}
+
+# --- start: caption, place, sizes ------------------------------------------------
+wine reg delete 'HKCU\SOFTWARE\Halvik' /f >/dev/null 2>&1
+mkdir -p "$work/start"
+start_window "$work/start"
+state=$(probe wait-caption 'Vellaro ' 60) || fail "no window captioned 'Vellaro ' (got: $(value caption "$state"))"
+expect left "$state" 323
+expect top "$state" 185
+expect clientWidth "$state" 374
+expect clientHeight "$state" 217
+expect maximizeBox "$state" 0
+expect minimizeBox "$state" 1
+expect sizable "$state" 0
+expect openButton "$state" enabled
+expect statusParts "$state" 2
+expect label "$state" 'Transformation du fichier :'
+echo "ok: start: 'Vellaro ' at 323, 185, client area 374 x 217, fixed, minimise box only"
+# The screenshot with the "Ouvrir" tooltip showing.
+client_left=$(value clientLeft "$state")
+client_top=$(value clientTop "$state")
+xdotool mousemove $((client_left + 11)) $((client_top + 13))
+sleep 2
+import -window root "$work/screen.png"
+shoot "$shots/screenshot-windows-main.png" "$state" ""
+
+# --- conversions through Fichier > Ouvrir ------------------------------------------
+converted=0
+last_path=
+converted_paths=()
+for sheet in "${sheets[@]}"; do
+    name=$(basename "$sheet")
+    dir=$work/sheets/$converted
+    mkdir -p "$dir" "$work/linux/$converted"
+    cp "$sheet" "$dir/"
+    cp "$sheet" "$work/linux/$converted/"
+    (cd "$work/linux/$converted" && "$linux_convert" "$PWD/$name" >/dev/null 2>&1)
+    path=$(windows_path "$dir/$name")
+    if [[ $converted -eq 0 ]]; then
+        # The first sheet is a long one: long enough a job to look at "Ouvrir" during it.
+        greyed_seen=
+        for attempt in 1 2 3; do
+            focus_main '^Vellaro'
+            open_dialog_and_type "$path"
+            probe watch-open 60 >"$work/watch.txt" &
+            watcher=$!
+            sleep 0.3
+            xdotool key Return
+            # While the job runs, open the menu as a person would to look at "Ouvrir".
+            sleep 0.05
+            open_fichier
+            wait "$watcher" || fail "$name: the toolbar's Ouvrir was not greyed and then enabled ($(tr '\n' ' ' <"$work/watch.txt"))"
+            ink=$(ouvrir_ink)
+            close_menu
+            state=$(probe wait-caption "Vellaro [$path]" 30) || fail "$name: caption '$(value caption "$state")'"
+            if [[ "$ink" -eq 0 ]]; then
+                greyed_seen=yes
+                break
+            fi
+            echo "note: $name: the menu opened after the job had ended, once more ($attempt)"
+        done
+        [[ -n "$greyed_seen" ]] || fail "$name: the menu item Ouvrir was never seen greyed during a job"
+    else
+        focus_main '^Vellaro'
+        open_dialog_and_type "$path"
+        sleep 0.3
+        xdotool key Return
+        state=$(probe wait-caption "Vellaro [$path]" 30) || fail "$name: caption '$(value caption "$state")'"
+    fi
+    for _ in $(seq 50); do
+        state=$(main_state)
+        [[ "$(value label "$state")" == "Fin de la transformation du fichier:$path" ]] && break
+        sleep 0.1
+    done
+    expect label "$state" "Fin de la transformation du fichier:$path"
+    expect openButton "$state" enabled
+    expect progress "$state" 0
+    open_fichier
+    ink=$(ouvrir_ink)
+    close_menu
+    [[ "$ink" -gt 0 ]] || fail "$name: the menu item Ouvrir stays greyed after the job"
+    image=${name%.*}.BIN
+    cmp -s "$work/linux/$converted/$image" "$dir/$image" || fail "$name: $image differs from the Linux converter's"
+    cmp -s "$work/linux/$converted/debug.txt" "$dir/debug.txt" || fail "$name: debug.txt differs from the Linux converter's"
+    [[ $converted -eq 0 ]] && echo "ok: $name: Ouvrir greyed during the job (toolbar and menu)"
+    echo "ok: $name: caption names it, Ouvrir enabled after the job, image and trace equal the Linux converter's"
+    last_path=$path
+    converted_paths+=("$path")
+    converted=$((converted + 1))
+done
+
+# --- a missing sheet ---------------------------------------------------------------
+missing=$(windows_path "$work/sheets/absente.txt")
+focus_main '^Vellaro'
+open_dialog_and_type "$missing"
+sleep 0.2
+xdotool key Return
+box=$(probe wait-dialog 20) || fail "a missing sheet showed no error box"
+expect boxCaption "$box" "Erreur lors de l'ouverture des fichiers"
+grep -qxF "text=Static|Impossible d'ouvrir le fichier $missing" <<<"$box" ||
+    fail "the error box says: $(grep '^text=' <<<"$box" | tr '\n' ' ')"
+xdotool key Return
+probe wait-no-dialog 10 >/dev/null || fail "OK did not close the error box"
+[[ ! -e "$work/sheets/absente.BIN" ]] || fail "a missing sheet left an image"
+echo "ok: a missing sheet: \"Impossible d'ouvrir le fichier $missing\", nothing written"
+
+# --- A Propos ----------------------------------------------------------------------
+state=$(main_state)
+client_left=$(value clientLeft "$state")
+client_top=$(value clientTop "$state")
+click $((client_left + 31 + 11)) $((client_top + 2 + 11)) # ToolButton7
+box=$(probe wait-dialog 10) || fail "the toolbar's A Propos showed nothing"
+expect boxCaption "$box" 'A Propos'
+expect box.left "$box" 435
+expect box.top "$box" 215
+expect box.clientWidth "$box" 258
+expect box.clientHeight "$box" 345
+for text in 'Button|OK' 'Static|Vellaro' 'Static|Halvik Électronique'; do
+    grep -qxF "text=$text" <<<"$box" || fail "the About box lacks $text"
+done
+about_left=$(value box.clientLeft "$box")
+about_top=$(value box.clientTop "$box")
+sleep 0.5
+import -window root "$work/screen.png"
+# The picture at its own size from Image1's top-left corner (24, 40), cut to 209 x 225:
+# compared with the libjpeg decoder's own pixels; the system's decoder may round a little.
+djpeg -pnm "$root/resources/images/about.jpg" >"$work/about.ppm"
+convert "$work/about.ppm" -crop 209x225+0+0 +repage "$work/about-expected.png"
+convert "$work/screen.png" -crop 209x225+$((about_left + 24))+$((about_top + 40)) +repage "$work/about-shown.png"
+error=$(compare -metric RMSE "$work/about-expected.png" "$work/about-shown.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+awk -v e="$error" 'BEGIN { exit !(e < 0.03) }' || fail "the About picture is not the one shown (RMSE $error)"
+shoot "$shots/screenshot-windows-about.png" "$box" box.
+click $((about_left + 88 + 37)) $((about_top + 304 + 12)) # OK
+probe wait-no-dialog 10 >/dev/null || fail "OK did not close the About box"
+state=$(main_state)
+click $(( $(value left "$state") + 75 )) $(( $(value clientTop "$state") - 10 )) # the menu's "A Propos"
+box=$(probe wait-dialog 10) || fail "A Propos did not open a second time"
+expect boxCaption "$box" 'A Propos'
+xdotool key Return
+probe wait-no-dialog 10 >/dev/null || fail "Enter did not close the About box"
+echo "ok: A Propos: at 435, 215, 258 x 345, the picture at its own size; OK closes it; it opens again"
+
+# --- Quitter, the registry, a second start -------------------------------------------
+quit_window() {
+    open_fichier
+    xdotool key q
+    probe wait-closed 20 >/dev/null || fail "Quitter did not close the window"
+    sleep 0.5
+}
+quit_window
+# Each job writes its path and a NUL over the start of the block; the bytes
+# behind stay as the longer path before left them.
+expected=$(printf '%s\n' "${converted_paths[@]}" | python3 -c '
+import sys
+block = bytearray(260)
+for path in sys.stdin.read().splitlines():
+    data = path.encode("cp1252") + b"\0"
+    block[:len(data)] = data
+print(block.hex().upper())')
+read -r type data < <(reg_value)
+[[ "$type" == REG_BINARY ]] || fail "after Quitter, Configuration is '${type:-missing}', not REG_BINARY"
+[[ ${#data} -eq 520 ]] || fail "after Quitter, Configuration holds $(( ${#data} / 2 )) bytes, not 260"
+[[ "$data" == "$expected" ]] || fail "after Quitter, Configuration does not begin with $last_path and a NUL"
+echo "ok: Quitter: Configuration is REG_BINARY, 260 bytes: $last_path, NUL, then the tail of the longer path before"
+
+start_window "$work/start"
+state=$(probe wait-caption 'Vellaro ' 60) || fail "the second start did not show 'Vellaro '"
+quit_window
+read -r type data2 < <(reg_value)
+[[ "$type" == REG_BINARY && "$data2" == "$data" ]] || fail "the second start did not read the block back"
+echo "ok: a second start reads the block back and saves it unchanged"
+
+# --- a value of the wrong type -------------------------------------------------------
+wine reg add "$config_key" /v Configuration /t REG_SZ /d 'C:\texte' /f >/dev/null 2>&1
+start_window "$work/start"
+box=$(probe wait-dialog 60) || fail "a string value showed no error box"
+expect boxCaption "$box" 'Vellaro'
+grep -qxF "text=Static|Type de données incorrect pour 'Configuration'" <<<"$box" ||
+    fail "the error box says: $(grep '^text=' <<<"$box" | tr '\n' ' ')"
+xdotool key Return
+probe wait-no-dialog 10 >/dev/null || fail "OK did not close the error box"
+state=$(main_state)
+expect caption "$state" 'Form1'
+focus_main '^Form1$'
+quit_window
+echo "ok: a string value: \"Type de données incorrect pour 'Configuration'\" in a box captioned Vellaro, the caption stays Form1"
+
+echo "Screenshots: $shots"

@@ -1,0 +1,270 @@
+// Reads the state of a running Vellaro window from outside, for the scripts
+// that drive it under Wine with xdotool: what a person sees (captions, texts,
+// what is greyed, where windows are), printed as key=value lines.
+//
+// Usage: vellaro_probe DESKTOP COMMAND [ARGS]
+//   state                      the main window: caption, place, sizes, toolbar, progress
+//   list                       every top-level window: class, visibility, owner, caption
+//   wait-caption TEXT SECONDS  until the main window's caption is TEXT
+//   wait-dialog SECONDS        until a box owned by the main window shows; its texts
+//   wait-no-dialog SECONDS     until no box owned by the main window shows
+//   wait-closed SECONDS        until the main window is gone
+//   menu                       where the open drop-down menu is
+//   watch-open SECONDS         the toolbar "Ouvrir" button's enabled states as they change,
+//                              until it was greyed and enabled again
+// Exit status 0 when found, 1 when not within the time, 2 on a usage error.
+
+#include "VellaroResources.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+HDESK g_desktop = nullptr;
+
+std::string utf8(const std::wstring& wide)
+{
+    if (wide.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
+                        nullptr, nullptr);
+    return out;
+}
+
+std::wstring textOf(HWND window)
+{
+    wchar_t buffer[4096] = {};
+    InternalGetWindowText(window, buffer, 4096);
+    return buffer;
+}
+
+std::wstring classOf(HWND window)
+{
+    wchar_t buffer[256] = {};
+    GetClassNameW(window, buffer, 256);
+    return buffer;
+}
+
+/// Shown, as its own style says: IsWindowVisible() looks at our desktop, not the window's.
+bool shown(HWND window)
+{
+    return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+std::vector<HWND> topLevelWindows()
+{
+    std::vector<HWND> windows;
+    EnumDesktopWindows(
+        g_desktop,
+        [](HWND window, LPARAM found) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+HWND mainWindow()
+{
+    for (HWND window : topLevelWindows())
+        if (classOf(window) == L"TForm1")
+            return window;
+    return nullptr;
+}
+
+/// A visible box owned by the main window (message box, open dialog, About box).
+HWND ownedBox()
+{
+    HWND main = mainWindow();
+    if (!main)
+        return nullptr;
+    for (HWND window : topLevelWindows())
+        if (window != main && shown(window) && GetWindow(window, GW_OWNER) == main)
+            return window;
+    return nullptr;
+}
+
+HWND childOfClass(HWND parent, const wchar_t* className)
+{
+    struct Search {
+        const wchar_t* name;
+        HWND found;
+    } search{className, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (classOf(child) == s->name) {
+                s->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool openButtonEnabled(HWND main)
+{
+    HWND toolBar = childOfClass(main, TOOLBARCLASSNAMEW);
+    return toolBar && SendMessageW(toolBar, TB_ISBUTTONENABLED, VELLARO_CMD_TOOLBUTTON2, 0) != 0;
+}
+
+void printRect(const char* prefix, HWND window)
+{
+    RECT frame{}, client{};
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    std::printf("%sleft=%ld\n%stop=%ld\n%swidth=%ld\n%sheight=%ld\n", prefix, frame.left, prefix,
+                frame.top, prefix, frame.right - frame.left, prefix, frame.bottom - frame.top);
+    std::printf("%sclientLeft=%ld\n%sclientTop=%ld\n%sclientWidth=%ld\n%sclientHeight=%ld\n",
+                prefix, origin.x, prefix, origin.y, prefix, client.right, prefix, client.bottom);
+}
+
+int printState()
+{
+    HWND main = mainWindow();
+    if (!main)
+        return 1;
+    std::printf("caption=%s\n", utf8(textOf(main)).c_str());
+    printRect("", main);
+    const LONG style = GetWindowLongW(main, GWL_STYLE);
+    std::printf("maximizeBox=%d\nminimizeBox=%d\nsizable=%d\n", (style & WS_MAXIMIZEBOX) != 0,
+                (style & WS_MINIMIZEBOX) != 0, (style & WS_THICKFRAME) != 0);
+    std::printf("openButton=%s\n", openButtonEnabled(main) ? "enabled" : "disabled");
+    if (HWND bar = childOfClass(main, PROGRESS_CLASSW))
+        std::printf("progress=%ld\n", static_cast<long>(SendMessageW(bar, PBM_GETPOS, 0, 0)));
+    if (HWND label = childOfClass(main, L"Static"))
+        std::printf("label=%s\n", utf8(textOf(label)).c_str());
+    if (HWND status = childOfClass(main, STATUSCLASSNAMEW)) {
+        const auto parts = SendMessageW(status, SB_GETPARTS, 0, 0);
+        std::printf("statusParts=%ld\n", static_cast<long>(parts));
+    }
+    return 0;
+}
+
+int printBox(HWND box)
+{
+    std::printf("boxCaption=%s\nboxClass=%s\n", utf8(textOf(box)).c_str(),
+                utf8(classOf(box)).c_str());
+    printRect("box.", box);
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM) -> BOOL {
+            if (shown(child) && !textOf(child).empty())
+                std::printf("text=%s|%s\n", utf8(classOf(child)).c_str(),
+                            utf8(textOf(child)).c_str());
+            return TRUE;
+        },
+        0);
+    return 0;
+}
+
+template <class Ready> bool waitUntil(double seconds, Ready ready)
+{
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+    while (!ready()) {
+        if (GetTickCount64() > deadline)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+int watchOpen(double seconds)
+{
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+    int last = -1;
+    bool greyed = false;
+    while (GetTickCount64() <= deadline) {
+        HWND main = mainWindow();
+        if (main) {
+            const int enabled = openButtonEnabled(main) ? 1 : 0;
+            if (enabled != last) {
+                std::printf("openButton=%s\n", enabled ? "enabled" : "disabled");
+                std::fflush(stdout);
+                last = enabled;
+                if (!enabled)
+                    greyed = true;
+                else if (greyed)
+                    return 0;
+            }
+        }
+        Sleep(1);
+    }
+    return 1;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 3)
+        return 2;
+    // The desktop comes with the first program started in it: give it time.
+    for (int tries = 0; tries < 300 && !g_desktop; ++tries) {
+        g_desktop = OpenDesktopW(argv[1], 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE);
+        if (!g_desktop)
+            Sleep(100);
+    }
+    if (!g_desktop) {
+        std::fprintf(stderr, "no desktop %ls\n", argv[1]);
+        return 2;
+    }
+    const std::wstring command = argv[2];
+    const auto seconds = [&](int index) { return argc > index ? _wtof(argv[index]) : 10.0; };
+    if (command == L"state")
+        return printState();
+    if (command == L"list") {
+        for (HWND window : topLevelWindows())
+            std::printf("%p %s visible=%d owner=%p %s\n", static_cast<void*>(window),
+                        utf8(classOf(window)).c_str(), shown(window) ? 1 : 0,
+                        static_cast<void*>(GetWindow(window, GW_OWNER)),
+                        utf8(textOf(window)).c_str());
+        return 0;
+    }
+    if (command == L"wait-caption" && argc >= 4) {
+        const std::wstring wanted = argv[3];
+        const bool found = waitUntil(seconds(4), [&] {
+            HWND main = mainWindow();
+            return main && textOf(main) == wanted;
+        });
+        printState();
+        return found ? 0 : 1;
+    }
+    if (command == L"wait-dialog") {
+        HWND box = nullptr;
+        if (!waitUntil(seconds(3), [&] { return (box = ownedBox()) != nullptr; }))
+            return 1;
+        Sleep(200); // its controls are filled in right after it shows
+        return printBox(box);
+    }
+    if (command == L"wait-closed")
+        return waitUntil(seconds(3), [] { return mainWindow() == nullptr; }) ? 0 : 1;
+    if (command == L"menu") {
+        // The open drop-down menu, if any.
+        for (HWND window : topLevelWindows())
+            if (classOf(window) == L"#32768" && shown(window)) {
+                printRect("menu.", window);
+                return 0;
+            }
+        return 1;
+    }
+    if (command == L"wait-no-dialog")
+        return waitUntil(seconds(3), [] { return ownedBox() == nullptr; }) ? 0 : 1;
+    if (command == L"watch-open")
+        return watchOpen(seconds(3));
+    return 2;
+}

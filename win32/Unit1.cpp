@@ -1,0 +1,419 @@
+#include "Unit1.h"
+
+#include "About.h"
+#include "ErrorBox.h"
+#include "VellaroResources.h"
+#include "WideText.h"
+#include "Win32JobListener.h"
+#include "WindowThreadQueue.h"
+
+#include "Configuration.h"
+#include "JobControl.h"
+#include "Messages.h"
+#include "TLecture.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+
+namespace vellaro::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"TForm1";
+
+// How long closing waits for a cancelled job to close its files; a job stops
+// within milliseconds of a cancel, so this bound is never reached in practice.
+constexpr std::chrono::milliseconds kJobStopBound(2000);
+
+// Single fixed border, system menu and minimise box only.
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr int kClientWidth = 374;
+constexpr int kClientHeight = 217;
+constexpr int kToolBarHeight = 29;
+constexpr int kStatusBarHeight = 23;
+
+HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x,
+               int y, int width, int height, HFONT font)
+{
+    HWND child = ::CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
+                                   height, parent, nullptr, nullptr, nullptr);
+    if (!child)
+        throw std::runtime_error("Impossible de créer la fenêtre principale");
+    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return child;
+}
+
+/// The classic look whatever the desktop's visual style: raised toolbar
+/// buttons, a progress bar in segments, sunken status panels. A class list
+/// that names no class leaves the control unthemed.
+void useClassicLook(HWND control)
+{
+    ::SetWindowTheme(control, L" ", L" ");
+}
+
+/// The folder part of a path, without its last separator.
+std::wstring folderOf(const std::wstring& path)
+{
+    const auto slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return {};
+    // "C:\seq.txt" lives in "C:\", not in the drive's current folder "C:".
+    if (slash == 2 && path.size() > 1 && path[1] == L':')
+        return path.substr(0, 3);
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+} // namespace
+
+TForm1::TForm1(HINSTANCE instance)
+    : m_instance(instance), m_queue(std::make_shared<WindowThreadQueue>())
+{
+    // "MS Sans Serif", height -11: 8 points at 96 dots per inch.
+    m_font = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    m_bigIcon = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                ::GetSystemMetrics(SM_CXICON),
+                                                ::GetSystemMetrics(SM_CYICON), 0));
+    m_smallIcon = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                  ::GetSystemMetrics(SM_CXSMICON),
+                                                  ::GetSystemMetrics(SM_CYSMICON), 0));
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &TForm1::windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = m_bigIcon;
+    windowClass.hIconSm = m_smallIcon;
+    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    windowClass.cbWndExtra = sizeof(void*);
+    if (!::RegisterClassExW(&windowClass))
+        throw std::runtime_error("Impossible de créer la fenêtre principale");
+
+    HMENU menu = ::LoadMenuW(instance, MAKEINTRESOURCEW(VELLARO_MAIN_MENU));
+    RECT frame = {0, 0, kClientWidth, kClientHeight};
+    ::AdjustWindowRectEx(&frame, kFormStyle, menu != nullptr, 0);
+    // The design caption, replaced at show.
+    m_window =
+        ::CreateWindowExW(0, kClassName, L"Form1", kFormStyle, 323, 185, frame.right - frame.left,
+                          frame.bottom - frame.top, nullptr, menu, instance, this);
+    if (!m_window)
+        throw std::runtime_error("Impossible de créer la fenêtre principale");
+    m_queue->attach(m_window);
+    createControls();
+}
+
+TForm1::~TForm1()
+{
+    stopJobs();
+    m_queue->detach();
+    if (m_window)
+        ::DestroyWindow(m_window);
+    if (m_font)
+        ::DeleteObject(m_font);
+    if (m_bigIcon)
+        ::DestroyIcon(m_bigIcon);
+    if (m_smallIcon)
+        ::DestroyIcon(m_smallIcon);
+}
+
+void TForm1::createControls()
+{
+    createToolBar();
+    m_label = makeChild(m_window, L"STATIC", L"Transformation du fichier :",
+                        SS_LEFTNOWORDWRAP | SS_NOPREFIX, 24, 72, 122, 13, m_font);
+    fitLabel();
+    // Without PBS_SMOOTH the classic bar is drawn in segments, in a thin sunken frame.
+    m_progressBar = makeChild(m_window, PROGRESS_CLASSW, nullptr, 0, 24, 96, 321, 17, m_font);
+    ::SetWindowLongPtrW(m_progressBar, GWL_EXSTYLE,
+                        ::GetWindowLongPtrW(m_progressBar, GWL_EXSTYLE) | WS_EX_STATICEDGE);
+    ::SetWindowPos(m_progressBar, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    useClassicLook(m_progressBar);
+    ::SendMessageW(m_progressBar, PBM_SETRANGE32, 0, 100);
+    ::SendMessageW(m_progressBar, PBM_SETSTEP, 1, 0);
+    createStatusBar();
+}
+
+void TForm1::createToolBar()
+{
+    // Raised buttons (not flat) of 23 x 22, images only, hints as tooltips; the
+    // divider draws the line along the bar's top.
+    m_toolBar = makeChild(m_window, TOOLBARCLASSNAMEW, nullptr,
+                          TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, kClientWidth,
+                          kToolBarHeight, m_font);
+    ::SendMessageW(m_toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    ::SendMessageW(m_toolBar, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
+    ::SendMessageW(m_toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_imageList.handle()));
+    TBBUTTON buttons[3] = {};
+    buttons[0].iBitmap = TImageList::kOpenImage;
+    buttons[0].idCommand = VELLARO_CMD_TOOLBUTTON2;
+    buttons[0].fsState = TBSTATE_ENABLED;
+    buttons[0].fsStyle = BTNS_BUTTON;
+    buttons[0].iString = -1;
+    buttons[1].iBitmap = 8; // ToolButton5: a separator 8 wide
+    buttons[1].fsStyle = BTNS_SEP;
+    buttons[1].iString = -1;
+    buttons[2].iBitmap = TImageList::kAboutImage;
+    buttons[2].idCommand = VELLARO_CMD_TOOLBUTTON7;
+    buttons[2].fsState = TBSTATE_ENABLED;
+    buttons[2].fsStyle = BTNS_BUTTON;
+    buttons[2].iString = -1;
+    ::SendMessageW(m_toolBar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+    ::SendMessageW(m_toolBar, TB_SETBUTTONSIZE, 0, MAKELPARAM(23, 22));
+    useClassicLook(m_toolBar);
+}
+
+void TForm1::createStatusBar()
+{
+    // Two sunken panels, the first 50 wide, both always empty; no size grip.
+    m_statusBar =
+        makeChild(m_window, STATUSCLASSNAMEW, nullptr, CCS_NORESIZE | CCS_NOPARENTALIGN, 0,
+                  kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight, m_font);
+    useClassicLook(m_statusBar);
+    int edges[2] = {50, -1};
+    ::SendMessageW(m_statusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+}
+
+void TForm1::fitLabel()
+{
+    // The label grows with its text from its left edge, as an auto-sized label does.
+    const int length = ::GetWindowTextLengthW(m_label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    ::GetWindowTextW(m_label, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    HDC dc = ::GetDC(m_label);
+    HGDIOBJ old = ::SelectObject(dc, m_font);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_label, dc);
+    ::SetWindowPos(m_label, nullptr, 0, 0, std::max<LONG>(extent.cx, 1), 13,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void TForm1::show(int showCommand)
+{
+    FormShow();
+    ::ShowWindow(m_window, showCommand);
+    ::UpdateWindow(m_window);
+}
+
+void TForm1::FormShow()
+{
+    try {
+        settings::LoadConfiguration();
+        ::SetWindowTextW(m_window, widen(messages::kTitlePrefix).c_str());
+    } catch (const std::exception& failure) {
+        showStandardError(m_window, widen(failure.what()));
+    }
+}
+
+bool TForm1::FormClose()
+{
+    stopJobs();
+    try {
+        settings::SaveConfiguration();
+        return true;
+    } catch (const std::exception& failure) {
+        showStandardError(m_window, widen(failure.what()));
+        // A store that stays unwritable must not hold the window open for good:
+        // the error is shown each time, and the second request closes.
+        const bool closeAnyway = m_saveFailed;
+        m_saveFailed = true;
+        return closeAnyway;
+    }
+}
+
+void TForm1::Ouvrir1Click()
+{
+    if (!m_openDialog.execute(m_window))
+        return;
+    const std::wstring sheetPath = m_openDialog.fileName();
+    // As the system's dialog normally leaves it, so the trace lands beside the sheet.
+    const std::wstring folder = folderOf(sheetPath);
+    if (!folder.empty())
+        ::SetCurrentDirectoryW(folder.c_str());
+    startJob(sheetPath);
+}
+
+void TForm1::Quitter1Click()
+{
+    ::SendMessageW(m_window, WM_CLOSE, 0, 0);
+}
+
+void TForm1::APropos1Click()
+{
+    if (m_about)
+        m_about->showModal();
+}
+
+void TForm1::startJob(const std::wstring& sheetPath)
+{
+    std::erase_if(m_jobs, [](const Job& job) { return job.control->finished(); });
+
+    auto control = std::make_shared<JobControl>();
+    auto listener = std::make_shared<Win32JobListener>(m_queue, *this, control);
+    m_jobs.push_back({control, listener});
+
+    JobSettings settings;
+    settings.control = control;
+    auto* job = new TLecture(narrow(sheetPath), listener, std::move(settings));
+    job->setFreeOnTerminate(true);
+    job->resume();
+}
+
+void TForm1::stopJobs()
+{
+    bool interrupted = false;
+    for (const Job& job : m_jobs) {
+        if (job.control->finished())
+            continue;
+        interrupted = true;
+        job.control->cancel();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kJobStopBound;
+    for (const Job& job : m_jobs) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        job.control->waitFinished(std::max(left, std::chrono::milliseconds(0)));
+    }
+    m_jobs.clear();
+    if (interrupted) {
+        // The cancelled job sends nothing more: put the window back to idle in
+        // case it stays open.
+        applyOpenEnabled(true);
+        applyProgressReset();
+    }
+}
+
+void TForm1::applyTitle(const std::wstring& text)
+{
+    ::SetWindowTextW(m_window, text.c_str());
+}
+
+void TForm1::applyStatus(const std::wstring& text)
+{
+    ::SetWindowTextW(m_label, text.c_str());
+    fitLabel();
+}
+
+void TForm1::applyOpenEnabled(bool enabled)
+{
+    ::SendMessageW(m_toolBar, TB_ENABLEBUTTON, VELLARO_CMD_TOOLBUTTON2, MAKELPARAM(enabled, 0));
+    ::EnableMenuItem(::GetMenu(m_window), VELLARO_CMD_OUVRIR1,
+                     MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void TForm1::applyProgressRange(int minimum, int maximum)
+{
+    ::SendMessageW(m_progressBar, PBM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
+}
+
+void TForm1::applyProgressStep()
+{
+    // Past the maximum the bar starts over, as a stepped bar does.
+    ::SendMessageW(m_progressBar, PBM_STEPIT, 0, 0);
+}
+
+void TForm1::applyProgressReset()
+{
+    ::SendMessageW(m_progressBar, PBM_SETPOS, 0, 0);
+}
+
+void TForm1::applyError(const std::wstring& message, const std::wstring& caption)
+{
+    showErrorBox(m_window, message, caption);
+}
+
+LRESULT TForm1::toolTipText(NMHDR& header)
+{
+    auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
+    if (header.idFrom == VELLARO_CMD_TOOLBUTTON2)
+        info.lpszText = const_cast<wchar_t*>(L"Ouvrir");
+    else if (header.idFrom == VELLARO_CMD_TOOLBUTTON7)
+        info.lpszText = const_cast<wchar_t*>(L"A Propos");
+    return 0;
+}
+
+LRESULT CALLBACK TForm1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        // Known from here on: the frame's own messages come before CreateWindowExW returns.
+        static_cast<TForm1*>(create->lpCreateParams)->m_window = window;
+        ::SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<TForm1*>(::GetWindowLongPtrW(window, 0));
+    if (!self || message == WM_NCCREATE)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        self->m_window = nullptr;
+        ::SetWindowLongPtrW(window, 0, 0);
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    // A failure must not cross the system's call back into us: the command it
+    // arose in is abandoned and the application keeps running.
+    try {
+        return self->handleMessage(message, wParam, lParam);
+    } catch (const std::exception& failure) {
+        showStandardError(window, widen(failure.what()));
+    } catch (...) {
+        showStandardError(window, L"Erreur inconnue");
+    }
+    return 0;
+}
+
+LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WindowThreadQueue::kMessage:
+        m_queue->runPending();
+        return 0;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case VELLARO_CMD_OUVRIR1:
+        case VELLARO_CMD_TOOLBUTTON2:
+            Ouvrir1Click();
+            return 0;
+        case VELLARO_CMD_QUITTER1:
+            Quitter1Click();
+            return 0;
+        case VELLARO_CMD_APROPOS1:
+        case VELLARO_CMD_TOOLBUTTON7:
+            APropos1Click();
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case WM_NOTIFY: {
+        auto& header = *reinterpret_cast<NMHDR*>(lParam);
+        if (header.code == TTN_GETDISPINFOW)
+            return toolTipText(header);
+        break;
+    }
+    case WM_CLOSE:
+        if (FormClose()) {
+            m_queue->detach();
+            ::DestroyWindow(m_window);
+        }
+        return 0;
+    case WM_DESTROY:
+        ::PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+} // namespace vellaro::win32

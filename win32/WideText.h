@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vellaro::win32 {
+
+/// The core speaks UTF-8; the window's calls are the wide (UTF-16) ones.
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view wide);
+
+} // namespace vellaro::win32

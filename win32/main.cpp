@@ -1,0 +1,6 @@
+#include "Application.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
+{
+    return vellaro::win32::runApplication(instance, showCommand);
+}
