@@ -5,6 +5,8 @@
 #include "Unit1.h"
 #include "WideText.h"
 
+#include "StandardError.h"
+
 #include <commctrl.h>
 #include <objbase.h>
 
@@ -42,9 +44,9 @@ int runApplication(HINSTANCE instance, int showCommand)
         form1.show(showCommand);
         status = messageLoop(aPropos);
     } catch (const std::exception& failure) {
-        showStandardError(nullptr, widen(failure.what()));
+        showErrorBox(nullptr, widen(standardErrorText(failure.what())), applicationTitle());
     } catch (...) {
-        showStandardError(nullptr, L"Erreur inconnue");
+        showErrorBox(nullptr, widen(standardErrorText("Erreur inconnue")), applicationTitle());
     }
     if (com)
         ::CoUninitialize();

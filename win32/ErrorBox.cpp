@@ -26,16 +26,4 @@ void showErrorBox(HWND owner, const std::wstring& text, const std::wstring& capt
     ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
-std::wstring standardErrorText(const std::wstring& message)
-{
-    if (!message.empty() && message.back() > L'.')
-        return message + L'.';
-    return message;
-}
-
-void showStandardError(HWND owner, const std::wstring& message)
-{
-    showErrorBox(owner, standardErrorText(message), applicationTitle());
-}
-
 } // namespace vellaro::win32

@@ -4,19 +4,15 @@
 #include "ErrorBox.h"
 #include "VellaroResources.h"
 #include "WideText.h"
-#include "Win32JobListener.h"
-#include "WindowThreadQueue.h"
 
-#include "Configuration.h"
-#include "JobControl.h"
-#include "Messages.h"
-#include "TLecture.h"
+#include "MainWindowRules.h"
+#include "ProgressState.h"
+#include "StandardError.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <stdexcept>
 
@@ -24,10 +20,6 @@ namespace vellaro::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TForm1";
-
-// How long closing waits for a cancelled job to close its files; a job stops
-// within milliseconds of a cancel, so this bound is never reached in practice.
-constexpr std::chrono::milliseconds kJobStopBound(2000);
 
 // Single fixed border, system menu and minimise box only.
 constexpr DWORD kFormStyle =
@@ -56,22 +48,9 @@ void useClassicLook(HWND control)
     ::SetWindowTheme(control, L" ", L" ");
 }
 
-/// The folder part of a path, without its last separator.
-std::wstring folderOf(const std::wstring& path)
-{
-    const auto slash = path.find_last_of(L"\\/");
-    if (slash == std::wstring::npos)
-        return {};
-    // "C:\seq.txt" lives in "C:\", not in the drive's current folder "C:".
-    if (slash == 2 && path.size() > 1 && path[1] == L':')
-        return path.substr(0, 3);
-    return path.substr(0, slash == 0 ? 1 : slash);
-}
-
 } // namespace
 
-TForm1::TForm1(HINSTANCE instance)
-    : m_instance(instance), m_queue(std::make_shared<WindowThreadQueue>())
+TForm1::TForm1(HINSTANCE instance) : m_instance(instance)
 {
     // "MS Sans Serif", height -11: 8 points at 96 dots per inch.
     m_font = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -106,14 +85,16 @@ TForm1::TForm1(HINSTANCE instance)
                           frame.bottom - frame.top, nullptr, menu, instance, this);
     if (!m_window)
         throw std::runtime_error("Impossible de créer la fenêtre principale");
-    m_queue->attach(m_window);
     createControls();
+    m_queue.attach(m_window);
+    m_rules = std::make_unique<MainWindowRules>(*this, m_queue);
 }
 
 TForm1::~TForm1()
 {
-    stopJobs();
-    m_queue->detach();
+    // A running job is cancelled and waited for while the widgets still exist.
+    m_rules.reset();
+    m_queue.detach();
     if (m_window)
         ::DestroyWindow(m_window);
     if (m_font)
@@ -202,136 +183,67 @@ void TForm1::fitLabel()
 
 void TForm1::show(int showCommand)
 {
-    FormShow();
+    m_rules->FormShow();
     ::ShowWindow(m_window, showCommand);
     ::UpdateWindow(m_window);
 }
 
-void TForm1::FormShow()
+void TForm1::showCaption(const std::string& text)
 {
-    try {
-        settings::LoadConfiguration();
-        ::SetWindowTextW(m_window, widen(messages::kTitlePrefix).c_str());
-    } catch (const std::exception& failure) {
-        showStandardError(m_window, widen(failure.what()));
-    }
+    ::SetWindowTextW(m_window, widen(text).c_str());
 }
 
-bool TForm1::FormClose()
+void TForm1::showStatus(const std::string& text)
 {
-    stopJobs();
-    try {
-        settings::SaveConfiguration();
-        return true;
-    } catch (const std::exception& failure) {
-        showStandardError(m_window, widen(failure.what()));
-        // A store that stays unwritable must not hold the window open for good:
-        // the error is shown each time, and the second request closes.
-        const bool closeAnyway = m_saveFailed;
-        m_saveFailed = true;
-        return closeAnyway;
-    }
-}
-
-void TForm1::Ouvrir1Click()
-{
-    if (!m_openDialog.execute(m_window))
-        return;
-    const std::wstring sheetPath = m_openDialog.fileName();
-    // As the system's dialog normally leaves it, so the trace lands beside the sheet.
-    const std::wstring folder = folderOf(sheetPath);
-    if (!folder.empty())
-        ::SetCurrentDirectoryW(folder.c_str());
-    startJob(sheetPath);
-}
-
-void TForm1::Quitter1Click()
-{
-    ::SendMessageW(m_window, WM_CLOSE, 0, 0);
-}
-
-void TForm1::APropos1Click()
-{
-    if (m_about)
-        m_about->showModal();
-}
-
-void TForm1::startJob(const std::wstring& sheetPath)
-{
-    std::erase_if(m_jobs, [](const Job& job) { return job.control->finished(); });
-
-    auto control = std::make_shared<JobControl>();
-    auto listener = std::make_shared<Win32JobListener>(m_queue, *this, control);
-    m_jobs.push_back({control, listener});
-
-    JobSettings settings;
-    settings.control = control;
-    auto* job = new TLecture(narrow(sheetPath), listener, std::move(settings));
-    job->setFreeOnTerminate(true);
-    job->resume();
-}
-
-void TForm1::stopJobs()
-{
-    bool interrupted = false;
-    for (const Job& job : m_jobs) {
-        if (job.control->finished())
-            continue;
-        interrupted = true;
-        job.control->cancel();
-    }
-    const auto deadline = std::chrono::steady_clock::now() + kJobStopBound;
-    for (const Job& job : m_jobs) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        job.control->waitFinished(std::max(left, std::chrono::milliseconds(0)));
-    }
-    m_jobs.clear();
-    if (interrupted) {
-        // The cancelled job sends nothing more: put the window back to idle in
-        // case it stays open.
-        applyOpenEnabled(true);
-        applyProgressReset();
-    }
-}
-
-void TForm1::applyTitle(const std::wstring& text)
-{
-    ::SetWindowTextW(m_window, text.c_str());
-}
-
-void TForm1::applyStatus(const std::wstring& text)
-{
-    ::SetWindowTextW(m_label, text.c_str());
+    ::SetWindowTextW(m_label, widen(text).c_str());
     fitLabel();
 }
 
-void TForm1::applyOpenEnabled(bool enabled)
+void TForm1::showOpenEnabled(bool enabled)
 {
     ::SendMessageW(m_toolBar, TB_ENABLEBUTTON, VELLARO_CMD_TOOLBUTTON2, MAKELPARAM(enabled, 0));
     ::EnableMenuItem(::GetMenu(m_window), VELLARO_CMD_OUVRIR1,
                      MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-void TForm1::applyProgressRange(int minimum, int maximum)
+void TForm1::showProgress(const ProgressState& progress)
 {
-    ::SendMessageW(m_progressBar, PBM_SETRANGE32, static_cast<WPARAM>(minimum), maximum);
+    ::SendMessageW(m_progressBar, PBM_SETRANGE32, static_cast<WPARAM>(progress.minimum),
+                   progress.maximum);
+    ::SendMessageW(m_progressBar, PBM_SETPOS, static_cast<WPARAM>(progress.position), 0);
 }
 
-void TForm1::applyProgressStep()
+void TForm1::showErrorBox(const std::string& message, const std::string& caption)
 {
-    // Past the maximum the bar starts over, as a stepped bar does.
-    ::SendMessageW(m_progressBar, PBM_STEPIT, 0, 0);
+    win32::showErrorBox(m_window, widen(message), widen(caption));
 }
 
-void TForm1::applyProgressReset()
+void TForm1::showStandardError(const std::string& text)
 {
-    ::SendMessageW(m_progressBar, PBM_SETPOS, 0, 0);
+    win32::showErrorBox(m_window, widen(text), applicationTitle());
 }
 
-void TForm1::applyError(const std::wstring& message, const std::wstring& caption)
+std::optional<std::string> TForm1::runOpenDialog()
 {
-    showErrorBox(m_window, message, caption);
+    if (!m_openDialog.execute(m_window))
+        return std::nullopt;
+    return narrow(m_openDialog.fileName());
+}
+
+void TForm1::offerInOpenDialog(const std::string& path)
+{
+    m_openDialog.setFileName(widen(path));
+}
+
+void TForm1::runAboutBox()
+{
+    if (m_about)
+        m_about->showModal();
+}
+
+void TForm1::closeWindow()
+{
+    ::SendMessageW(m_window, WM_CLOSE, 0, 0);
 }
 
 LRESULT TForm1::toolTipText(NMHDR& header)
@@ -365,9 +277,9 @@ LRESULT CALLBACK TForm1::windowProc(HWND window, UINT message, WPARAM wParam, LP
     try {
         return self->handleMessage(message, wParam, lParam);
     } catch (const std::exception& failure) {
-        showStandardError(window, widen(failure.what()));
+        self->showStandardError(standardErrorText(failure.what()));
     } catch (...) {
-        showStandardError(window, L"Erreur inconnue");
+        self->showStandardError(standardErrorText("Erreur inconnue"));
     }
     return 0;
 }
@@ -376,20 +288,20 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WindowThreadQueue::kMessage:
-        m_queue->runPending();
+        m_queue.runPending();
         return 0;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case VELLARO_CMD_OUVRIR1:
         case VELLARO_CMD_TOOLBUTTON2:
-            Ouvrir1Click();
+            m_rules->Ouvrir1Click();
             return 0;
         case VELLARO_CMD_QUITTER1:
-            Quitter1Click();
+            m_rules->Quitter1Click();
             return 0;
         case VELLARO_CMD_APROPOS1:
         case VELLARO_CMD_TOOLBUTTON7:
-            APropos1Click();
+            m_rules->APropos1Click();
             return 0;
         default:
             break;
@@ -402,8 +314,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     case WM_CLOSE:
-        if (FormClose()) {
-            m_queue->detach();
+        if (m_rules->FormClose()) {
+            m_queue.detach();
             ::DestroyWindow(m_window);
         }
         return 0;

@@ -2,26 +2,26 @@
 
 #include "ImageList.h"
 #include "OpenDialog.h"
+#include "WindowThreadQueue.h"
+
+#include "MainWindowView.h"
 
 #include <windows.h>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace vellaro {
-class JobControl;
+class MainWindowRules;
 }
 
 namespace vellaro::win32 {
 
 class TAPropos;
-class Win32JobListener;
-class WindowThreadQueue;
 
-/// The main window Form1: "Ouvrir" starts a conversion job on the chosen sheet,
-/// and the job's notifications land in the apply* functions on this thread.
-class TForm1 {
+/// The main window Form1: its widgets, drawn as the window's rules say, and
+/// its window messages handed to those rules.
+class TForm1 final : public MainWindowView {
 public:
     explicit TForm1(HINSTANCE instance);
     TForm1(const TForm1&) = delete;
@@ -37,37 +37,24 @@ public:
     /// Runs FormShow, then shows the window.
     void show(int showCommand);
 
-    // The running job's notifications, carried out on the window's thread.
-    void applyTitle(const std::wstring& text);
-    void applyStatus(const std::wstring& text);
-    void applyOpenEnabled(bool enabled);
-    void applyProgressRange(int minimum, int maximum);
-    void applyProgressStep();
-    void applyProgressReset();
-    void applyError(const std::wstring& message, const std::wstring& caption);
-
-    void Ouvrir1Click();
-    void Quitter1Click();
-    void APropos1Click();
+    // What the rules show and ask for, on this thread.
+    void showCaption(const std::string& text) override;
+    void showStatus(const std::string& text) override;
+    void showOpenEnabled(bool enabled) override;
+    void showProgress(const ProgressState& progress) override;
+    void showErrorBox(const std::string& message, const std::string& caption) override;
+    void showStandardError(const std::string& text) override;
+    std::optional<std::string> runOpenDialog() override;
+    void offerInOpenDialog(const std::string& path) override;
+    void runAboutBox() override;
+    void closeWindow() override;
 
 private:
-    /// A job started here, while it may still be running.
-    struct Job {
-        std::shared_ptr<JobControl> control;
-        std::shared_ptr<Win32JobListener> listener;
-    };
-
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void createToolBar();
     void createStatusBar();
-    void FormShow();
-    /// Saves the setting; false when the window must stay open.
-    bool FormClose();
-    void startJob(const std::wstring& sheetPath);
-    /// Cancels the jobs still running and waits for them, within a bound.
-    void stopJobs();
     void fitLabel();
     LRESULT toolTipText(NMHDR& header);
 
@@ -83,9 +70,9 @@ private:
     TImageList m_imageList;
     TOpenDialog m_openDialog;
     TAPropos* m_about = nullptr;
-    std::shared_ptr<WindowThreadQueue> m_queue;
-    std::vector<Job> m_jobs;
-    bool m_saveFailed = false;
+    // The queue outlives the rules, which post to it until they are gone.
+    WindowThreadQueue m_queue;
+    std::unique_ptr<MainWindowRules> m_rules;
 };
 
 } // namespace vellaro::win32

@@ -18,19 +18,16 @@ void WindowThreadQueue::detach()
     }
 }
 
-bool WindowThreadQueue::post(std::function<void()> call)
+void WindowThreadQueue::post(std::function<void()> call)
 {
     std::lock_guard lock(m_mutex);
     if (!m_window)
-        return false;
+        return;
     const bool wake = m_calls.empty();
     m_calls.push_back(std::move(call));
     // One wake-up message stands for everything queued since the last run.
-    if (wake && !::PostMessageW(m_window, kMessage, 0, 0)) {
+    if (wake && !::PostMessageW(m_window, kMessage, 0, 0))
         m_calls.pop_back();
-        return false;
-    }
-    return true;
 }
 
 void WindowThreadQueue::runPending()

@@ -82,16 +82,6 @@ TEST(ApplicationTitle, FromTheExecutableName)
         EXPECT_EQ(titleFromExecutableName(c.fileName), c.title) << c.fileName;
 }
 
-TEST(StandardErrorBox, AddsAFullStopAfterCharactersThatSortAfterIt)
-{
-    EXPECT_EQ(standardErrorText(L"Erreur à la définition des données pour 'Configuration'"),
-              L"Erreur à la définition des données pour 'Configuration'");
-    EXPECT_EQ(standardErrorText(L"Disque plein"), L"Disque plein.");
-    EXPECT_EQ(standardErrorText(L"Fin."), L"Fin.");
-    EXPECT_EQ(standardErrorText(L"Ré"), L"Ré.");
-    EXPECT_EQ(standardErrorText(L""), L"");
-}
-
 /// A message-only window that runs the queue, as the main window does.
 class QueueWindow {
 public:
@@ -174,9 +164,9 @@ TEST(WindowThreadQueue, AfterTheWindowLetsGoNothingRuns)
     WindowThreadQueue queue;
     QueueWindow window(queue);
     int ran = 0;
-    EXPECT_TRUE(queue.post([&] { ++ran; }));
+    queue.post([&] { ++ran; });
     queue.detach();
-    EXPECT_FALSE(queue.post([&] { ++ran; }));
+    queue.post([&] { ++ran; });
     window.pumpUntil([] { return false; }, 200);
     EXPECT_EQ(ran, 0);
 }
