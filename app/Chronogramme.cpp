@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,7 +27,10 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Chronogramme"));
     setWindowTitle(QStringLiteral("Chronogramme"));
-    resize(1120, 720);
+    resize(1000, 680);
+    // A tool window beside the main one: Escape puts it away.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 
     m_imageName = new QLabel(this);
     m_imageName->setObjectName(QStringLiteral("ImageName"));

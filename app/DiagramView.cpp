@@ -27,15 +27,24 @@ QColor fillOf(DiagramStyle style)
     }
 }
 
+QPen cosmetic(const QColor& colour)
+{
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 QPen penOf(DiagramStyle style)
 {
     switch (style) {
+    // One-pixel cosmetic pens take the rasterizer's fast path: a redraw stays
+    // cheap when the view is zoomed out and every edge of the image is in sight.
     case DiagramStyle::Signal:
-        return QPen(QColor(0x1c, 0x4f, 0x9c), 1.2);
+        return cosmetic(QColor(0x1c, 0x4f, 0x9c));
     case DiagramStyle::Hold:
-        return QPen(QColor(0xb3, 0x26, 0x1e), 1.2);
+        return cosmetic(QColor(0xb3, 0x26, 0x1e));
     case DiagramStyle::Grid:
-        return QPen(QColor(0xcc, 0xcc, 0xcc), 1);
+        return cosmetic(QColor(0xcc, 0xcc, 0xcc));
     case DiagramStyle::StepNumber:
         return QPen(QColor(0x66, 0x66, 0x66));
     default:

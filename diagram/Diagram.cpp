@@ -3,6 +3,7 @@
 #include "ImageBuilder.h"
 #include "SheetFindings.h"
 
+#include <bit>
 #include <string>
 
 namespace vellaro {
@@ -107,6 +108,11 @@ private:
         trace.style = lane == kHoldLane ? DiagramStyle::Hold : DiagramStyle::Signal;
         trace.page = page;
         trace.lane = lane;
+        int changes = 0;
+        for (int step = 1; step < kSteps; ++step)
+            changes +=
+                bitAt(m_dataprog, page, step, lane) != bitAt(m_dataprog, page, step - 1, lane);
+        trace.points.reserve(2 * static_cast<std::size_t>(changes) + 2);
         bool value = bitAt(m_dataprog, page, 0, lane);
         trace.points.push_back({m_diagram.stepX(0), level(value)});
         for (int step = 1; step < kSteps; ++step) {
@@ -161,6 +167,16 @@ Diagram buildDiagram(const Image& dataprog, const SheetFindings* findings, Diagr
     diagram.width = diagram.stepX(kSteps) + kRightMargin;
     diagram.height = static_cast<double>(diagram.pages.size()) * kPageHeight;
 
+    const std::size_t shown = diagram.pages.size();
+    diagram.lines.reserve(shown * (kLanes + kSteps / kStepLabelEvery));
+    diagram.texts.reserve(shown * (1 + kLanes + kSteps / kStepLabelEvery));
+    std::size_t changes = 0;
+    for (int page : diagram.pages)
+        for (int step = 1; step < kSteps; ++step)
+            changes += static_cast<std::size_t>(std::popcount(
+                static_cast<unsigned>(dataprog[static_cast<std::size_t>(cible(page, step))] ^
+                                      dataprog[static_cast<std::size_t>(cible(page, step - 1))])));
+    diagram.edges.reserve(changes);
     DiagramBuilder builder(dataprog, diagram);
     for (std::size_t i = 0; i < diagram.pages.size(); ++i)
         builder.addPage(diagram.pages[i], static_cast<double>(i) * kPageHeight);

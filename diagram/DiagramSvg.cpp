@@ -3,7 +3,7 @@
 #include "Diagram.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 namespace vellaro {
 
@@ -51,9 +51,11 @@ const char* anchorName(TextAnchor anchor)
 
 void appendNumber(std::string& out, double value)
 {
+    // Locale-free and fast: the diagram has tens of thousands of coordinates.
     char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    out += text;
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
+    out.append(text, end);
 }
 
 // Length of the well-formed UTF-8 sequence at text[i], 0 when it is not one.
