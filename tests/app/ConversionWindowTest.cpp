@@ -133,16 +133,19 @@ private slots:
         child<TOpenDialog>(*m_form, "OpenDialog1")->setAnswer([&](QFileDialog& shown) {
             shown.setDirectory(m_folder->path());
             auto* model = shown.findChild<QFileSystemModel*>();
-            (void)QTest::qWaitFor([&] {
-                const QModelIndex folder = model->index(m_folder->path());
-                for (int row = 0; row < model->rowCount(folder); ++row) {
-                    QStringList cells;
-                    for (int column = 0; column < 4; ++column)
-                        cells.append(model->index(row, column, folder).data().toString());
-                    (cells.first() == QLatin1String("feuilles") ? folderRow : fileRow) = cells;
-                }
-                return !folderRow.isEmpty() && !fileRow.isEmpty();
-            });
+            (void)QTest::qWaitFor(
+                [&] {
+                    const QModelIndex folder = model->index(m_folder->path());
+                    for (int row = 0; row < model->rowCount(folder); ++row) {
+                        QStringList cells;
+                        for (int column = 0; column < 4; ++column)
+                            cells.append(model->index(row, column, folder).data().toString());
+                        (cells.first() == QLatin1String("feuilles") ? folderRow : fileRow) = cells;
+                    }
+                    // The listing fills in from a thread of its own: wait for every cell.
+                    return !folderRow.value(2).isEmpty() && !fileRow.value(3).isEmpty();
+                },
+                20000);
             return int(QDialog::Rejected);
         });
         child<QToolButton>(*m_form, "ToolButton2")->click();
