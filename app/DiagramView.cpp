@@ -4,16 +4,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cmath>
+#include <utility>
 
 namespace vellaro {
 
 namespace {
-
-constexpr double kZoomStep = 1.25;
 
 QColor fillOf(DiagramStyle style)
 {
@@ -63,101 +62,71 @@ DiagramView::DiagramView(QWidget* parent) : QAbstractScrollArea(parent)
     QPalette colours = viewport()->palette();
     colours.setColor(QPalette::Base, Qt::white);
     viewport()->setPalette(colours);
-    horizontalScrollBar()->setSingleStep(static_cast<int>(diagram::kStepWidth * 4));
-    verticalScrollBar()->setSingleStep(static_cast<int>(diagram::kLaneHeight * 2));
+    horizontalScrollBar()->setSingleStep(DiagramViewport::kLineAcross);
+    verticalScrollBar()->setSingleStep(DiagramViewport::kLineDown);
+    const auto scrolled = [this] {
+        m_viewport.scrollTo(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        viewport()->update();
+    };
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+}
+
+void DiagramView::viewportChanged()
+{
+    QScrollBar* across = horizontalScrollBar();
+    QScrollBar* down = verticalScrollBar();
+    const QSignalBlocker blockAcross(across);
+    const QSignalBlocker blockDown(down);
+    across->setRange(0, m_viewport.maxScrollX());
+    across->setPageStep(m_viewport.viewWidth());
+    across->setValue(m_viewport.scrollX());
+    down->setRange(0, m_viewport.maxScrollY());
+    down->setPageStep(m_viewport.viewHeight());
+    down->setValue(m_viewport.scrollY());
+    viewport()->update();
 }
 
 void DiagramView::setDiagram(Diagram diagram)
 {
-    m_diagram = std::move(diagram);
-    if (m_marked && !m_diagram.pageTop(m_marked->page))
-        m_marked.reset();
+    m_viewport.setDiagram(std::move(diagram));
     m_hovered.reset();
-    updateScrollBars();
-    viewport()->update();
-}
-
-double DiagramView::toViewX(double x) const
-{
-    const double left = m_diagram.tracesLeft;
-    const double zoomed = x < left ? x : left + (x - left) * m_zoom;
-    return zoomed - horizontalScrollBar()->value();
-}
-
-double DiagramView::toDiagramX(double viewX) const
-{
-    const double left = m_diagram.tracesLeft;
-    const double zoomed = viewX + horizontalScrollBar()->value();
-    return zoomed < left ? zoomed : left + (zoomed - left) / m_zoom;
-}
-
-double DiagramView::toViewY(double y) const
-{
-    return y - verticalScrollBar()->value();
-}
-
-void DiagramView::updateScrollBars()
-{
-    const double left = m_diagram.tracesLeft;
-    const double width = left + (m_diagram.width - left) * m_zoom;
-    const QSize view = viewport()->size();
-    horizontalScrollBar()->setRange(0,
-                                    std::max(0, static_cast<int>(std::ceil(width)) - view.width()));
-    horizontalScrollBar()->setPageStep(view.width());
-    verticalScrollBar()->setRange(
-        0, std::max(0, static_cast<int>(std::ceil(m_diagram.height)) - view.height()));
-    verticalScrollBar()->setPageStep(view.height());
+    viewportChanged();
 }
 
 void DiagramView::setZoom(double zoom, std::optional<int> anchor)
 {
-    zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-    const int anchorX = anchor.value_or(viewport()->width() / 2);
-    const double keep = toDiagramX(anchorX);
-    m_zoom = zoom;
-    updateScrollBars();
-    if (keep >= m_diagram.tracesLeft) {
-        const double zoomed = m_diagram.tracesLeft + (keep - m_diagram.tracesLeft) * m_zoom;
-        horizontalScrollBar()->setValue(static_cast<int>(std::lround(zoomed - anchorX)));
-    }
-    viewport()->update();
+    m_viewport.setZoom(zoom, anchor);
+    viewportChanged();
 }
 
-void DiagramView::showCell(const DiagramCell& cell, bool mark)
+void DiagramView::showCell(const DiagramCell& cell)
 {
-    const std::optional<double> top = m_diagram.pageTop(cell.page);
-    if (!top)
-        return;
-    if (mark)
-        m_marked = cell;
-    const double left = m_diagram.tracesLeft;
-    const double x = left + (m_diagram.stepX(cell.step) - left) * m_zoom;
-    horizontalScrollBar()->setValue(static_cast<int>(x - left - (viewport()->width() - left) / 2));
-    verticalScrollBar()->setValue(
-        static_cast<int>(*top + diagram::kPageHeight / 2 - viewport()->height() / 2));
-    viewport()->update();
+    if (m_viewport.showCell(cell))
+        viewportChanged();
 }
 
 std::optional<DiagramCell> DiagramView::cellAt(const QPoint& viewportPoint) const
 {
-    if (viewportPoint.x() < m_diagram.tracesLeft)
-        return std::nullopt; // the lane names cover the traces scrolled under them
-    return m_diagram.cellAt(toDiagramX(viewportPoint.x()),
-                            viewportPoint.y() + verticalScrollBar()->value());
+    return m_viewport.cellAt(viewportPoint.x(), viewportPoint.y());
 }
 
 QPointF DiagramView::viewportPoint(int page, int step, double laneY) const
 {
-    return {toViewX(m_diagram.stepX(step)), toViewY(*m_diagram.pageTop(page) + laneY)};
+    const Diagram& shown = m_viewport.diagram();
+    return {m_viewport.toViewX(shown.stepX(step)),
+            m_viewport.toViewY(*shown.pageTop(page) + laneY)};
 }
 
 void DiagramView::paintDiagram(QPainter& painter, const QRect& area) const
 {
-    const double left = m_diagram.tracesLeft;
-    const double firstX = toDiagramX(std::max<double>(area.left(), left));
-    const double lastX = toDiagramX(area.right() + 1);
-    const double topY = area.top() + verticalScrollBar()->value();
-    const double bottomY = area.bottom() + 1 + verticalScrollBar()->value();
+    const Diagram& shown = m_viewport.diagram();
+    const double zoom = m_viewport.zoom();
+    const double left = shown.tracesLeft;
+    const double firstX = m_viewport.toDiagramX(std::max<double>(area.left(), left));
+    const double lastX = m_viewport.toDiagramX(area.right() + 1);
+    const double topY = area.top() + m_viewport.scrollY();
+    const double bottomY = area.bottom() + 1 + m_viewport.scrollY();
     const auto rowsVisible = [&](double y, double height) {
         return y + height >= topY && y <= bottomY;
     };
@@ -167,25 +136,26 @@ void DiagramView::paintDiagram(QPainter& painter, const QRect& area) const
 
     painter.save();
     painter.setClipRect(QRectF(left, area.top(), area.right() + 1 - left, area.height()));
-    for (const DiagramRect& rect : m_diagram.rects) {
+    for (const DiagramRect& rect : shown.rects) {
         if (!rowsVisible(rect.y, rect.height) || !columnsVisible(rect.x, rect.width))
             continue;
-        const double x = toViewX(rect.x);
+        const double x = m_viewport.toViewX(rect.x);
         // At least one pixel wide, so a lone held step never vanishes when zoomed out.
         painter.fillRect(
-            QRectF(x, toViewY(rect.y), std::max(1.0, rect.width * m_zoom), rect.height),
+            QRectF(x, m_viewport.toViewY(rect.y), std::max(1.0, rect.width * zoom), rect.height),
             fillOf(rect.style));
     }
-    if (m_marked) {
-        const double top = *m_diagram.pageTop(m_marked->page);
-        const QRectF cell(
-            toViewX(m_diagram.stepX(m_marked->step)), toViewY(Diagram::laneTop(top, 0)),
-            std::max(2.0, diagram::kStepWidth * m_zoom), diagram::kLanes * diagram::kLaneHeight);
+    if (const std::optional<DiagramCell>& marked = m_viewport.markedCell()) {
+        const double top = *shown.pageTop(marked->page);
+        const QRectF cell(m_viewport.toViewX(shown.stepX(marked->step)),
+                          m_viewport.toViewY(Diagram::laneTop(top, 0)),
+                          std::max(2.0, diagram::kStepWidth * zoom),
+                          diagram::kLanes * diagram::kLaneHeight);
         painter.setPen(QPen(QColor(0xd0, 0x10, 0x60), 2));
         painter.drawRect(cell);
     }
     QVector<QPointF> points;
-    for (const DiagramPolyline& line : m_diagram.lines) {
+    for (const DiagramPolyline& line : shown.lines) {
         const DiagramPoint& first = line.points.front();
         const DiagramPoint& last = line.points.back();
         const double top = std::min(first.y, last.y) - diagram::kLaneHeight;
@@ -202,7 +172,7 @@ void DiagramView::paintDiagram(QPainter& painter, const QRect& area) const
             ++end;
         points.clear();
         for (auto it = begin; it != end; ++it)
-            points.append(QPointF(toViewX(it->x), toViewY(it->y)));
+            points.append(QPointF(m_viewport.toViewX(it->x), m_viewport.toViewY(it->y)));
         painter.setPen(penOf(line.style));
         painter.drawPolyline(points.constData(), static_cast<int>(points.size()));
     }
@@ -214,14 +184,14 @@ void DiagramView::paintDiagram(QPainter& painter, const QRect& area) const
     font.setPixelSize(static_cast<int>(diagram::kTextSize + 2));
     painter.setFont(font);
     const double textHeight = diagram::kTextSize + 6;
-    for (const DiagramText& text : m_diagram.texts) {
+    for (const DiagramText& text : shown.texts) {
         if (!rowsVisible(text.y - textHeight / 2, textHeight))
             continue;
         const bool inTraces = text.x >= left;
-        if (inTraces && !columnsVisible(text.x, 40 / m_zoom))
+        if (inTraces && !columnsVisible(text.x, 40 / zoom))
             continue;
-        const double x = toViewX(text.x);
-        const double y = toViewY(text.y) - textHeight / 2;
+        const double x = m_viewport.toViewX(text.x);
+        const double y = m_viewport.toViewY(text.y) - textHeight / 2;
         QFont textFont = font;
         textFont.setBold(text.style == DiagramStyle::PageTitle);
         painter.setFont(textFont);
@@ -258,71 +228,37 @@ void DiagramView::paintEvent(QPaintEvent* event)
 void DiagramView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
+    m_viewport.setViewSize(viewport()->width(), viewport()->height());
+    viewportChanged();
 }
 
 void DiagramView::wheelEvent(QWheelEvent* event)
 {
-    const QPoint delta = event->angleDelta();
-    if (event->modifiers() & Qt::ControlModifier) {
-        if (delta.y() != 0)
-            setZoom(m_zoom * std::pow(kZoomStep, delta.y() / 120.0),
-                    static_cast<int>(event->position().x()));
-        event->accept();
-        return;
-    }
-    if (event->modifiers() & Qt::ShiftModifier) {
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - delta.y());
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::wheelEvent(event);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    m_viewport.wheel(event->angleDelta().y(), modifiers & Qt::ControlModifier,
+                     modifiers & Qt::ShiftModifier, static_cast<int>(event->position().x()));
+    viewportChanged();
+    event->accept();
 }
 
 void DiagramView::keyPressEvent(QKeyEvent* event)
 {
-    QScrollBar* across = horizontalScrollBar();
-    QScrollBar* down = verticalScrollBar();
-    switch (event->key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        setZoom(m_zoom * kZoomStep);
-        break;
-    case Qt::Key_Minus:
-        setZoom(m_zoom / kZoomStep);
-        break;
-    case Qt::Key_0:
-        setZoom(1);
-        break;
-    case Qt::Key_Left:
-        across->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        break;
-    case Qt::Key_Right:
-        across->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        break;
-    case Qt::Key_Up:
-        down->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        break;
-    case Qt::Key_Down:
-        down->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        break;
-    case Qt::Key_PageUp:
-        down->triggerAction(QAbstractSlider::SliderPageStepSub);
-        break;
-    case Qt::Key_PageDown:
-        down->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        break;
-    case Qt::Key_Home:
-        across->setValue(0);
-        break;
-    case Qt::Key_End:
-        across->setValue(across->maximum());
-        break;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
+    static const std::pair<int, DiagramKey> kKeys[] = {
+        {Qt::Key_Plus, DiagramKey::ZoomIn},   {Qt::Key_Equal, DiagramKey::ZoomIn},
+        {Qt::Key_Minus, DiagramKey::ZoomOut}, {Qt::Key_0, DiagramKey::ZoomReset},
+        {Qt::Key_Left, DiagramKey::Left},     {Qt::Key_Right, DiagramKey::Right},
+        {Qt::Key_Up, DiagramKey::Up},         {Qt::Key_Down, DiagramKey::Down},
+        {Qt::Key_PageUp, DiagramKey::PageUp}, {Qt::Key_PageDown, DiagramKey::PageDown},
+        {Qt::Key_Home, DiagramKey::Home},     {Qt::Key_End, DiagramKey::End},
+    };
+    for (const auto& [key, meaning] : kKeys) {
+        if (event->key() == key && m_viewport.press(meaning)) {
+            viewportChanged();
+            event->accept();
+            return;
+        }
     }
-    event->accept();
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void DiagramView::mouseMoveEvent(QMouseEvent* event)

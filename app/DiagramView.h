@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Diagram.h"
+#include "DiagramViewport.h"
 
 #include <QAbstractScrollArea>
 
@@ -8,27 +9,25 @@
 
 namespace vellaro {
 
-/// Paints a Diagram: zoomed horizontally around the traces (the lane names stay
-/// put), scrolled with the bars, the wheel and the keyboard. Only what is in
-/// view is painted, so a redraw costs the same at every zoom.
+/// Paints a Diagram through a DiagramViewport (zoom, scrolling, the marked step
+/// and the cell under the pointer, shared with the other windows), scrolled
+/// with the bars, the wheel and the keyboard. Only what is in view is painted,
+/// so a redraw costs about the same at every zoom.
 class DiagramView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    static constexpr double kMinZoom = 0.25;
-    static constexpr double kMaxZoom = 64;
-
     explicit DiagramView(QWidget* parent = nullptr);
 
     void setDiagram(Diagram diagram);
-    const Diagram& diagram() const { return m_diagram; }
+    const Diagram& diagram() const { return m_viewport.diagram(); }
 
-    double zoom() const { return m_zoom; }
+    double zoom() const { return m_viewport.zoom(); }
     /// Zooms keeping the diagram x under the viewport x @p anchor in place.
     void setZoom(double zoom, std::optional<int> anchor = std::nullopt);
 
-    /// Scrolls @p cell into the middle of the view and, when @p mark, frames it.
-    void showCell(const DiagramCell& cell, bool mark = true);
-    std::optional<DiagramCell> markedCell() const { return m_marked; }
+    /// Scrolls @p cell into the middle of the view and frames it.
+    void showCell(const DiagramCell& cell);
+    std::optional<DiagramCell> markedCell() const { return m_viewport.markedCell(); }
 
     /// The cell under a point of the viewport.
     std::optional<DiagramCell> cellAt(const QPoint& viewportPoint) const;
@@ -52,14 +51,10 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    double toViewX(double x) const;
-    double toDiagramX(double viewX) const;
-    double toViewY(double y) const;
-    void updateScrollBars();
+    /// The bars and the picture after the viewport changed.
+    void viewportChanged();
 
-    Diagram m_diagram;
-    double m_zoom = 1;
-    std::optional<DiagramCell> m_marked;
+    DiagramViewport m_viewport;
     std::optional<DiagramCell> m_hovered;
 };
 

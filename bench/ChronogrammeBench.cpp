@@ -30,7 +30,7 @@ void redraw(benchmark::State& state)
     view.resize(1000, 480);
     view.setDiagram(vellaro::buildDiagram(busyImage()));
     view.setZoom(static_cast<double>(state.range(0)) / 100);
-    view.showCell({8, 128}, false);
+    view.showCell({8, 128});
     QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         target.fill(Qt::white);

@@ -95,7 +95,7 @@ private slots:
     {
         QFETCH(double, zoom);
         m_view->setZoom(zoom);
-        m_view->showCell({2, 5}, false); // page 2 in view, step 5 in the middle
+        m_view->showCell({2, 8}); // page 2 in view; the frame of step 8 clear of steps 5 and 12
         const QImage shot = m_view->viewport()->grab().toImage();
         const double stepWidth = diagram::kStepWidth * zoom;
         const auto traceAt = [&](int step, int lane, bool high) {
