@@ -125,6 +125,26 @@ private:
         }
     }
 
+    /// Where the field at @p start ends when it is one of the usual ones that
+    /// say nothing (a number below 128 of up to three digits, or a lone star past
+    /// step 0); nullptr for any other, which checkField() looks at closely.
+    static const char* plainFieldEnd(const char* start, const char* textEnd, int step)
+    {
+        const char* c = start;
+        if (*c == '*' && step > 0) {
+            ++c;
+        } else {
+            unsigned value = 0;
+            while (c < textEnd && c - start < 3 && isDigit(*c))
+                value = value * 10 + static_cast<unsigned>(*c++ - '0');
+            if (c == start || value >= 128)
+                return nullptr;
+        }
+        if (c == textEnd || *c == '\t')
+            return c;
+        return *c == '\n' && c + 1 == textEnd ? textEnd : nullptr;
+    }
+
     /// Checks the field at @p start and returns where it ends: its TAB, or the text's end.
     const char* checkField(const PlacedRead& read, int readNumber, int page, int step,
                            const char* start, const char* textEnd)
@@ -142,6 +162,8 @@ private:
             return from;
         };
         const char* firstText = nullptr;
+        if (const char* end = plainFieldEnd(start, textEnd, step))
+            return end;
         if (*start == '*') {
             const char* const end = scanRest(start + 1, firstText);
             if (firstText) {

@@ -10,7 +10,8 @@ seconds=${1:-10}
 shift || true
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] ||
-    targets=(fuzz_sheet_reader fuzz_conversion fuzz_findings fuzz_dump_reader fuzz_decoder)
+    targets=(fuzz_sheet_reader fuzz_conversion fuzz_findings fuzz_dump_reader fuzz_decoder
+             fuzz_setting)
 build=build/fuzz
 log=$build/configure.log
 mkdir -p "$build"
@@ -26,7 +27,7 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 # Seeds: the fixture sheets, and their images in each form programmers use.
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/sheets" "$seeds/images" "$seeds/dumps"
+mkdir -p "$seeds/sheets" "$seeds/images" "$seeds/dumps" "$seeds/settings"
 cp tests/data/sheets/* "$seeds/sheets/"
 cp tests/data/expected/*.BIN "$seeds/images/"
 for image in tests/data/expected/*.BIN; do
@@ -36,10 +37,19 @@ for image in tests/data/expected/*.BIN; do
     srec_cat "$image" -Binary -o "$seeds/dumps/$name.s19" -Motorola
 done
 
+# Stored values: a whole one holding a fixture's path, a short one, a long one.
+printf '%s' "$PWD/tests/data/sheets/fields.txt" >"$seeds/settings/path"
+head -c 260 /dev/zero >>"$seeds/settings/path"
+head -c 260 "$seeds/settings/path" >"$seeds/settings/whole"
+head -c 100 "$seeds/settings/whole" >"$seeds/settings/short"
+head -c 261 "$seeds/settings/path" >"$seeds/settings/long"
+rm "$seeds/settings/path"
+
 seedsFor() {
     case "$1" in
         fuzz_dump_reader) echo "$seeds/dumps" ;;
         fuzz_decoder) echo "$seeds/images" ;;
+        fuzz_setting) echo "$seeds/settings" ;;
         *) echo "$seeds/sheets" ;;
     esac
 }
