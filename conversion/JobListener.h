@@ -21,7 +21,10 @@ struct ConversionOutcome {
 
 /// Called on the job's thread; an implementation carries each call over to the
 /// window's thread. stepProgress() and showError() return only once the window
-/// has applied them (or the job was cancelled). Texts are UTF-8.
+/// has applied them (or the job was cancelled). Texts are UTF-8. A notification
+/// may throw: the job then ends as a failed one, with showError() (the
+/// exception's message, captioned messages::kJobFailedCaption), the final
+/// status, enableOpen(true) and resetProgress().
 class JobListener {
 public:
     virtual ~JobListener() = default;
