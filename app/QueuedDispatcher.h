@@ -2,20 +2,33 @@
 
 #include "Dispatcher.h"
 
-class QObject;
+#include <QObject>
+
+#include <deque>
+#include <functional>
+#include <mutex>
 
 namespace vellaro {
 
-/// Carries a call onto the thread of a Qt object with a queued call; calls
-/// still queued when the object is destroyed are dropped.
-class QueuedDispatcher final : public Dispatcher {
+/// Carries a call onto the thread of a Qt object. The calls wait in a queue of
+/// our own under a standard lock, and only a bare queued "run one" crosses
+/// through Qt's event queue, so every hand-over between the threads is one that
+/// ThreadSanitizer can see. Calls still queued when the target is destroyed are
+/// dropped with it.
+class QueuedDispatcher final : public QObject, public Dispatcher {
+    Q_OBJECT
 public:
-    explicit QueuedDispatcher(QObject& target) : m_target(target) {}
+    /// Lives on @p target's thread, as its child.
+    explicit QueuedDispatcher(QObject& target);
 
     void post(std::function<void()> call) override;
 
+private slots:
+    void runOne();
+
 private:
-    QObject& m_target;
+    std::mutex m_mutex;
+    std::deque<std::function<void()>> m_calls;
 };
 
 } // namespace vellaro
