@@ -95,7 +95,7 @@ void TChronogramme::showConversion(const ConversionOutcome& outcome,
     m_findings = findings.value_or(SheetFindings{});
     QString name = QDir::toNativeSeparators(QString::fromStdString(outcome.imagePath));
     if (!outcome.imageWritten)
-        name += QStringLiteral(" (non écrit : image telle qu'elle a été construite)");
+        name += QStringLiteral(" (non écrit sur le disque : image telle que construite)");
     m_imageName->setText(name);
 
     m_findingList->clear();

@@ -226,6 +226,7 @@ private slots:
         m_store = std::make_unique<settings::testing::FreshStore>();
         LastFilePath().assign({});
         m_folder = std::make_unique<QTemporaryDir>();
+        m_startDir = QDir::currentPath();
         m_form = std::make_unique<TForm1>();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -233,6 +234,7 @@ private slots:
     void cleanup()
     {
         m_form.reset();
+        QDir::setCurrent(m_startDir); // the open dialog made the sheet's folder current
         m_folder.reset();
         m_store.reset();
     }
@@ -315,6 +317,7 @@ private:
     std::unique_ptr<settings::testing::FreshStore> m_store;
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TForm1> m_form;
+    QString m_startDir;
 };
 
 int main(int argc, char** argv)
