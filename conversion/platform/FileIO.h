@@ -50,7 +50,9 @@ private:
 /// file in the target's folder (without a name until the commit, where the
 /// system allows it, so that a process dying midway leaves nothing behind),
 /// which takes the target's name only on commit. Until then the target keeps
-/// its old bytes; a file not committed is removed.
+/// its old bytes; a file not committed is removed. The temporary name is short
+/// and drawn from the target's (see TemporaryName.h), and a new replacement
+/// first removes the temporary files of its target that a dead process left.
 class ReplacementFile {
 public:
     ReplacementFile(const ReplacementFile&) = delete;
