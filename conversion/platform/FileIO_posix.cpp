@@ -197,10 +197,20 @@ OutputFile::~OutputFile()
 
 std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
 {
+    // A FIFO at the name would block the open until someone reads it: open
+    // without blocking and take regular files alone.
     const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0)
         return nullptr;
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
     return std::unique_ptr<OutputFile>(new OutputFile(fd));
 }
 

@@ -204,17 +204,25 @@ TEST(FileRules, LinkAtTheTraceNameIsNotFollowed)
     EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
 }
 
+// A folder, or a FIFO that no one reads, at the trace's name: the job neither
+// stops nor waits, and writes no trace.
 TEST(FileRules, TraceThatCannotBeCreatedIsSkippedSilently)
 {
-    TempDir dir;
-    writeBytes(dir / "seq.txt", kSheet);
-    fs::create_directory(dir / "debug.txt");
+    for (const bool fifo : {false, true}) {
+        TempDir dir;
+        writeBytes(dir / "seq.txt", kSheet);
+        if (fifo)
+            ASSERT_EQ(::mkfifo((dir / "debug.txt").c_str(), 0600), 0);
+        else
+            fs::create_directory(dir / "debug.txt");
 
-    RecordingListener listener;
-    runJob(dir / "seq.txt", listener, dir / "debug.txt");
-    for (const auto& event : listener.events)
-        EXPECT_NE(event.rfind("error", 0), 0u) << event;
-    EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+        RecordingListener listener;
+        runJob(dir / "seq.txt", listener, dir / "debug.txt");
+        for (const auto& event : listener.events)
+            EXPECT_NE(event.rfind("error", 0), 0u) << event;
+        EXPECT_EQ(listener.events.back(), "reset after 2 steps");
+        EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+    }
 }
 
 // Only a regular file is a sheet; nothing else may hold the job up.
