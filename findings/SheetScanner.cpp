@@ -8,7 +8,6 @@
 namespace vellaro {
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr char kCarriageReturn = 13;
 constexpr char kEndOfText = 26;
 constexpr std::size_t kMaxChars = LineBuffer::kCapacity - 1;
@@ -21,29 +20,9 @@ bool isBlank(char c)
 
 } // namespace
 
-SheetScanner::SheetScanner(ByteSource& source)
-    : m_source(source), m_buffer(std::make_unique<char[]>(kReadChunk))
-{
-}
+SheetScanner::SheetScanner(ByteSource& source) : m_bytes(source) {}
 
 SheetScanner::~SheetScanner() = default;
-
-int SheetScanner::get()
-{
-    if (m_position == m_size) {
-        if (m_atEnd)
-            return m_failed ? kError : kEnd;
-        const long long count = m_source.read(m_buffer.get(), kReadChunk);
-        if (count <= 0) {
-            m_atEnd = true;
-            m_failed = count < 0;
-            return m_failed ? kError : kEnd;
-        }
-        m_position = 0;
-        m_size = static_cast<std::size_t>(count);
-    }
-    return static_cast<unsigned char>(m_buffer[m_position++]);
-}
 
 SheetScanner::Result SheetScanner::next(PlacedRead& read)
 {
@@ -54,17 +33,15 @@ SheetScanner::Result SheetScanner::next(PlacedRead& read)
     read.irregularColumns = false;
     std::size_t length = 0;
     while (length < kMaxChars && !m_stoppedAtEndOfText) {
-        if (m_position == m_size) {
-            if (get() < 0) {
-                if (m_failed)
-                    return Result::Error;
-                break;
-            }
-            --m_position; // get() took the byte that refilled the buffer
+        std::size_t available = 0;
+        const char* const start = m_bytes.run(available);
+        if (start == nullptr) {
+            if (m_bytes.failed())
+                return Result::Error;
+            break;
         }
         // The run up to the next byte a text rule acts on, within the read's limit.
-        const char* const start = m_buffer.get() + m_position;
-        const std::size_t window = std::min(m_size - m_position, kMaxChars - length);
+        const std::size_t window = std::min(available, kMaxChars - length);
         std::size_t run = 0;
         while (run < window && start[run] != '\n' && start[run] != kCarriageReturn &&
                start[run] != kEndOfText)
@@ -76,7 +53,7 @@ SheetScanner::Result SheetScanner::next(PlacedRead& read)
         }
         length += run;
         m_column += static_cast<int>(run);
-        m_position += run;
+        m_bytes.skip(run);
         if (run == window)
             continue;
         const char ch = start[run];
@@ -86,9 +63,9 @@ SheetScanner::Result SheetScanner::next(PlacedRead& read)
             m_endOfTextColumn = m_column;
             break;
         }
-        ++m_position;
+        m_bytes.skip(1);
         if (ch == kCarriageReturn) {
-            const bool lineEnd = m_position < m_size && m_buffer[m_position] == '\n';
+            const bool lineEnd = run + 1 < available && start[run + 1] == '\n';
             if (!lineEnd && !read.irregularColumns) {
                 read.irregularColumns = true;
                 for (std::size_t i = 0; i < length; ++i)
@@ -115,7 +92,7 @@ SheetScanner::Result SheetScanner::next(PlacedRead& read)
 
 bool SheetScanner::textAfterEndOfText()
 {
-    for (int c = get(); c >= 0; c = get()) {
+    for (int c = m_bytes.get(); c >= 0; c = m_bytes.get()) {
         if (!isBlank(static_cast<char>(c)))
             return true;
     }

@@ -1,10 +1,10 @@
 #pragma once
 // The job's reads of a sheet, each with where its characters stand in the file.
 
+#include "ByteReader.h"
 #include "SheetReader.h"
 
 #include <array>
-#include <memory>
 
 namespace vellaro {
 
@@ -52,16 +52,7 @@ public:
     bool textAfterEndOfText();
 
 private:
-    static constexpr int kEnd = -1;
-    static constexpr int kError = -2;
-    int get();
-
-    ByteSource& m_source;
-    std::unique_ptr<char[]> m_buffer;
-    std::size_t m_position = 0;
-    std::size_t m_size = 0;
-    bool m_atEnd = false;
-    bool m_failed = false;
+    ByteReader m_bytes;
     bool m_stoppedAtEndOfText = false;
     bool m_lastReadOpen = false; // the last read stopped at its limit, mid-line
     int m_line = 1;

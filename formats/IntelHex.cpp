@@ -65,16 +65,12 @@ DumpResult readIntelHex(ByteSource& source)
     std::string line;
     for (;;) {
         const RecordLines::Result result = lines.next(line);
-        const int number = lines.lineNumber();
-        if (result == RecordLines::Result::Error)
-            return DumpResult::failure(number, "erreur de lecture du fichier");
-        if (result == RecordLines::Result::TooLong)
-            return DumpResult::failure(number, lineError("ligne trop longue"));
         if (result == RecordLines::Result::End)
             return DumpResult::failure(0, "pas d'enregistrement de fin (01) : le fichier est "
                                           "incomplet");
-        if (line.empty())
-            continue;
+        if (result != RecordLines::Result::Line)
+            return lines.failure(result, "Intel HEX");
+        const int number = lines.lineNumber();
         if (line[0] != ':')
             return DumpResult::failure(number, lineError("la ligne ne commence pas par « : »"));
         const auto bytes = hexBytes(line, 1);

@@ -7,10 +7,6 @@
 namespace vellaro {
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
-constexpr int kEnd = -1;
-constexpr int kError = -2;
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -29,43 +25,27 @@ int hexDigit(char c)
 
 } // namespace
 
-RecordLines::RecordLines(ByteSource& source)
-    : m_source(source), m_buffer(std::make_unique<char[]>(kReadChunk))
-{
-}
-
-RecordLines::~RecordLines() = default;
-
-int RecordLines::get()
-{
-    if (m_position == m_size) {
-        if (m_atEnd)
-            return m_failed ? kError : kEnd;
-        const long long count = m_source.read(m_buffer.get(), kReadChunk);
-        if (count <= 0) {
-            m_atEnd = true;
-            m_failed = count < 0;
-            return m_failed ? kError : kEnd;
-        }
-        m_position = 0;
-        m_size = static_cast<std::size_t>(count);
-    }
-    return static_cast<unsigned char>(m_buffer[m_position++]);
-}
-
 RecordLines::Result RecordLines::next(std::string& line)
 {
+    Result result;
+    while ((result = nextLine(line)) == Result::Line && line.empty()) {
+    }
+    return result;
+}
+
+RecordLines::Result RecordLines::nextLine(std::string& line)
+{
     line.clear();
-    int c = get();
-    if (c == kEnd)
+    int c = m_bytes.get();
+    if (c == ByteReader::kEnd)
         return Result::End;
     ++m_lineNumber;
-    for (; c >= 0 && c != '\n'; c = get()) {
+    for (; c >= 0 && c != '\n'; c = m_bytes.get()) {
         if (line.size() == kMaxLine)
             return Result::TooLong;
         line.push_back(static_cast<char>(c));
     }
-    if (c == kError)
+    if (c == ByteReader::kError)
         return Result::Error;
     std::size_t first = 0;
     while (first < line.size() && isBlank(line[first]))
@@ -75,6 +55,14 @@ RecordLines::Result RecordLines::next(std::string& line)
         --last;
     line = line.substr(first, last - first);
     return Result::Line;
+}
+
+DumpResult RecordLines::failure(Result result, const char* form) const
+{
+    if (result == Result::TooLong)
+        return DumpResult::failure(m_lineNumber, std::string("enregistrement ") + form +
+                                                     " invalide : ligne trop longue");
+    return DumpResult::failure(m_lineNumber, "erreur de lecture du fichier");
 }
 
 std::optional<std::vector<std::uint8_t>> hexBytes(const std::string& text, std::size_t offset)

@@ -2,11 +2,11 @@
 // What the two text forms share: reading records line by line, their hex
 // digits, and gathering the bytes they give into the image.
 
+#include "ByteReader.h"
 #include "Dump.h"
 
 #include <bitset>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,30 +15,25 @@ namespace vellaro {
 
 class ByteSource;
 
-/// The lines of a text dump, without their line ends or surrounding blanks.
+/// The records of a text dump: its lines that hold something, without their
+/// line ends or surrounding blanks.
 class RecordLines {
 public:
     enum class Result { Line, End, TooLong, Error };
     /// Longer than any record of either form.
     static constexpr std::size_t kMaxLine = 1024;
 
-    explicit RecordLines(ByteSource& source);
-    ~RecordLines();
-    RecordLines(const RecordLines&) = delete;
-    RecordLines& operator=(const RecordLines&) = delete;
+    explicit RecordLines(ByteSource& source) : m_bytes(source) {}
 
     Result next(std::string& line);
     int lineNumber() const { return m_lineNumber; }
+    /// Why reading stopped at a result other than Line and End, for @p form's reader.
+    DumpResult failure(Result result, const char* form) const;
 
 private:
-    int get();
+    Result nextLine(std::string& line);
 
-    ByteSource& m_source;
-    std::unique_ptr<char[]> m_buffer;
-    std::size_t m_position = 0;
-    std::size_t m_size = 0;
-    bool m_atEnd = false;
-    bool m_failed = false;
+    ByteReader m_bytes;
     int m_lineNumber = 0;
 };
 

@@ -77,15 +77,11 @@ DumpResult readSRecord(ByteSource& source)
     std::string line;
     for (;;) {
         const RecordLines::Result result = lines.next(line);
-        const int number = lines.lineNumber();
-        if (result == RecordLines::Result::Error)
-            return DumpResult::failure(number, "erreur de lecture du fichier");
-        if (result == RecordLines::Result::TooLong)
-            return DumpResult::failure(number, lineError("ligne trop longue"));
         if (result == RecordLines::Result::End)
             return builder.finish(); // tools leave the end record out when there is no start
-        if (line.empty())
-            continue;
+        if (result != RecordLines::Result::Line)
+            return lines.failure(result, "S");
+        const int number = lines.lineNumber();
         if (line.size() < 2 || (line[0] != 'S' && line[0] != 's'))
             return DumpResult::failure(number, lineError("la ligne ne commence pas par « S »"));
         const char type = line[1];

@@ -1,24 +1,19 @@
 #include "DumpReader.h"
 #include "IntelHex.h"
 #include "MemorySource.h"
+#include "RandomSheet.h"
 #include "SRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 
 namespace vellaro {
 namespace {
 
-Image randomImage(unsigned seed)
-{
-    std::mt19937 random(seed);
-    Image image;
-    for (auto& byte : image)
-        byte = static_cast<std::uint8_t>(random());
-    return image;
-}
+using test::randomImage;
 
 DumpResult read(const std::string& bytes)
 {

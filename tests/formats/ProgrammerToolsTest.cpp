@@ -3,6 +3,7 @@
 
 #include "DumpReader.h"
 #include "IntelHex.h"
+#include "RandomSheet.h"
 #include "SRecord.h"
 #include "TestSupport.h"
 
@@ -14,16 +15,9 @@
 namespace vellaro {
 namespace {
 
-using test::TempDir;
+using test::randomImage;
 
-Image randomImage(unsigned seed)
-{
-    std::mt19937 random(seed);
-    Image image;
-    for (auto& byte : image)
-        byte = static_cast<std::uint8_t>(random());
-    return image;
-}
+using test::TempDir;
 
 std::string bytesOf(const Image& image)
 {

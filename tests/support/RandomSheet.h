@@ -1,5 +1,7 @@
 #pragma once
-// Random sheets holding every kind of field the reading rules know.
+// Random sheets holding every kind of field the reading rules know, and random images.
+
+#include "StepTable.h"
 
 #include <iterator>
 #include <random>
@@ -23,6 +25,15 @@ inline std::string randomSheet(std::mt19937& random)
         sheet += random() % 2 ? "\r\n" : "\n";
     }
     return sheet;
+}
+
+inline Image randomImage(unsigned seed)
+{
+    std::mt19937 random(seed);
+    Image image;
+    for (auto& byte : image)
+        byte = static_cast<std::uint8_t>(random());
+    return image;
 }
 
 } // namespace vellaro::test

@@ -1,0 +1,46 @@
+#include "ByteReader.h"
+
+#include "platform/FileIO.h"
+
+namespace vellaro {
+namespace {
+constexpr std::size_t kChunk = 64 * 1024;
+} // namespace
+
+ByteReader::ByteReader(ByteSource& source) : m_source(source), m_buffer(new char[kChunk]) {}
+
+ByteReader::~ByteReader() = default;
+
+bool ByteReader::refill()
+{
+    if (m_atEnd)
+        return false;
+    const long long count = m_source.read(m_buffer.get(), kChunk);
+    if (count <= 0) {
+        m_atEnd = true;
+        m_failed = count < 0;
+        return false;
+    }
+    m_position = 0;
+    m_size = static_cast<std::size_t>(count);
+    return true;
+}
+
+int ByteReader::get()
+{
+    if (m_position == m_size && !refill())
+        return m_failed ? kError : kEnd;
+    return static_cast<unsigned char>(m_buffer[m_position++]);
+}
+
+const char* ByteReader::run(std::size_t& size)
+{
+    if (m_position == m_size && !refill()) {
+        size = 0;
+        return nullptr;
+    }
+    size = m_size - m_position;
+    return m_buffer.get() + m_position;
+}
+
+} // namespace vellaro
