@@ -3,6 +3,7 @@
 #include "ImageBuilder.h"
 #include "SheetFindings.h"
 
+#include <array>
 #include <bit>
 #include <string>
 
@@ -14,9 +15,12 @@ namespace {
 
 const char* const kLaneNames[kLanes] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "hold"};
 
-bool bitAt(const Image& dataprog, int page, int step, int lane)
+/// One page's bytes in step order, gathered once through the permutation.
+using PageBytes = std::array<std::uint8_t, kSteps>;
+
+bool bitAt(const PageBytes& bytes, int step, int lane)
 {
-    return (dataprog[static_cast<std::size_t>(cible(page, step))] >> lane) & 1;
+    return (bytes[static_cast<std::size_t>(step)] >> lane) & 1;
 }
 
 class DiagramBuilder {
@@ -28,6 +32,9 @@ public:
 
     void addPage(int page, double top)
     {
+        for (int step = 0; step < kSteps; ++step)
+            m_bytes[static_cast<std::size_t>(step)] =
+                m_dataprog[static_cast<std::size_t>(cible(page, step))];
         addHeader(page, top);
         addHeldSteps(page, top);
         for (int lane = 0; lane < kLanes; ++lane)
@@ -79,12 +86,12 @@ private:
     {
         int step = 0;
         while (step < kSteps) {
-            if (!bitAt(m_dataprog, page, step, kHoldLane)) {
+            if (!bitAt(m_bytes, step, kHoldLane)) {
                 ++step;
                 continue;
             }
             int end = step;
-            while (end < kSteps && bitAt(m_dataprog, page, end, kHoldLane))
+            while (end < kSteps && bitAt(m_bytes, end, kHoldLane))
                 ++end;
             DiagramRect run;
             run.x = m_diagram.stepX(step);
@@ -110,13 +117,12 @@ private:
         trace.lane = lane;
         int changes = 0;
         for (int step = 1; step < kSteps; ++step)
-            changes +=
-                bitAt(m_dataprog, page, step, lane) != bitAt(m_dataprog, page, step - 1, lane);
+            changes += bitAt(m_bytes, step, lane) != bitAt(m_bytes, step - 1, lane);
         trace.points.reserve(2 * static_cast<std::size_t>(changes) + 2);
-        bool value = bitAt(m_dataprog, page, 0, lane);
+        bool value = bitAt(m_bytes, 0, lane);
         trace.points.push_back({m_diagram.stepX(0), level(value)});
         for (int step = 1; step < kSteps; ++step) {
-            const bool next = bitAt(m_dataprog, page, step, lane);
+            const bool next = bitAt(m_bytes, step, lane);
             if (next == value)
                 continue;
             const double x = m_diagram.stepX(step);
@@ -130,6 +136,7 @@ private:
     }
 
     const Image& m_dataprog;
+    PageBytes m_bytes{}; ///< the page being laid out
     Diagram& m_diagram;
 };
 

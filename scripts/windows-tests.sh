@@ -5,7 +5,7 @@
 #      Windows suite pass, each started once in a fresh Wine prefix of our own;
 #   3. Wine's own "reg query" sees the saved value as REG_BINARY of 260 bytes;
 #   4. vellaro-convert.exe writes the same bytes as the Linux vellaro-convert,
-#      image and trace, on the fixture sheets and on freshly generated random ones;
+#      image, trace, .vcd and .svg, on the fixture sheets and on freshly generated random ones;
 #   5. the window Vellaro.exe, driven with xdotool in an X server of its own
 #      (tests/win32/drive_window.sh), shows and writes what it should.
 # Exits non-zero on any failure. Usage: scripts/windows-tests.sh [RANDOM_SHEETS [SEED]]
@@ -189,17 +189,17 @@ convert_one() { # sheet file name; converts it on both sides, each in a folder o
         mkdir -p "$dir"
         cp "$sheets/$name" "$dir/"
     done
-    (cd "$work/cmp/linux/$name" && "$native/cli/vellaro-convert" "$PWD/$name" >/dev/null 2>&1)
+    (cd "$work/cmp/linux/$name" && "$native/cli/vellaro-convert" --vcd --svg "$PWD/$name" >/dev/null 2>&1)
     (cd "$work/cmp/windows/$name" &&
-        wine "$win/cli/vellaro-convert.exe" "$(windows_path "$PWD/$name")" >/dev/null 2>&1)
+        wine "$win/cli/vellaro-convert.exe" --vcd --svg "$(windows_path "$PWD/$name")" >/dev/null 2>&1)
     image=${name%.*}
-    for file in "$image.BIN" debug.txt; do
+    for file in "$image.BIN" debug.txt "$image.vcd" "$image.svg"; do
         if ! cmp -s "$work/cmp/linux/$name/$file" "$work/cmp/windows/$name/$file"; then
             echo "differs: $name: $file"
         fi
     done
-    # Only the sheet, its image and the trace: no temporary file left behind.
-    [[ $(ls -A "$work/cmp/windows/$name" | wc -l) -eq 3 ]] || echo "differs: $name: extra files"
+    # Only the sheet, its image, the trace and the signal files: no temporary file left behind.
+    [[ $(ls -A "$work/cmp/windows/$name" | wc -l) -eq 5 ]] || echo "differs: $name: extra files"
 }
 export -f convert_one windows_path
 export work sheets native win
@@ -212,7 +212,7 @@ if [[ -n "$diffs" ]]; then
     mismatches=$(grep -c . <<<"$diffs")
     fail "$mismatches differences between the Windows and Linux outputs (seed $seed, sheets in $sheets)"
 fi
-summary+=("same bytes: $compared sheets (fixtures + $random_count random, seed $seed), image and trace, in $(( $(date +%s) - started )) s")
+summary+=("same bytes: $compared sheets (fixtures + $random_count random, seed $seed), image, trace, .vcd and .svg, in $(( $(date +%s) - started )) s")
 
 # --- 5. the window, driven as a person would --------------------------------------
 echo "=== Vellaro.exe driven under Wine ==="
