@@ -1,6 +1,7 @@
 // Redrawing the Chronogramme's diagram at every zoom, as its paint event does,
 // into an image of the window's default size.
 
+#include "BusyImage.h"
 #include "Diagram.h"
 #include "DiagramView.h"
 
@@ -10,25 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 namespace {
-
-vellaro::Image busyImage()
-{
-    std::mt19937 random(1);
-    vellaro::Image image;
-    for (auto& byte : image)
-        byte = static_cast<std::uint8_t>(random());
-    return image;
-}
 
 // Argument: the zoom in hundredths.
 void redraw(benchmark::State& state)
 {
     vellaro::DiagramView view;
     view.resize(1000, 480);
-    view.setDiagram(vellaro::buildDiagram(busyImage()));
+    view.setDiagram(vellaro::buildDiagram(vellaro::bench::busyImage()));
     view.setZoom(static_cast<double>(state.range(0)) / 100);
     view.showCell({8, 128});
     QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);

@@ -1,5 +1,6 @@
 // The timing diagram: computing it, writing it as SVG, the image as VCD.
 
+#include "BusyImage.h"
 #include "Diagram.h"
 #include "DiagramSvg.h"
 #include "ImageBuilder.h"
@@ -7,19 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 namespace {
-
-// Random bytes: every bit changes at about every other step.
-vellaro::Image busyImage()
-{
-    std::mt19937 random(1);
-    vellaro::Image image;
-    for (auto& byte : image)
-        byte = static_cast<std::uint8_t>(random());
-    return image;
-}
 
 // A sheet's usual shape: counters and steady levels, a held step now and then.
 vellaro::Image countingImage()
@@ -35,7 +24,8 @@ vellaro::Image countingImage()
 
 void buildDiagram(benchmark::State& state)
 {
-    const vellaro::Image image = state.range(0) != 0 ? busyImage() : countingImage();
+    const vellaro::Image image =
+        state.range(0) != 0 ? vellaro::bench::busyImage() : countingImage();
     for (auto _ : state)
         benchmark::DoNotOptimize(vellaro::buildDiagram(image));
 }
@@ -44,7 +34,7 @@ BENCHMARK(buildDiagram)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void writeSvg(benchmark::State& state)
 {
-    const vellaro::Diagram diagram = vellaro::buildDiagram(busyImage());
+    const vellaro::Diagram diagram = vellaro::buildDiagram(vellaro::bench::busyImage());
     for (auto _ : state)
         benchmark::DoNotOptimize(vellaro::diagramSvg(diagram, "bench"));
 }
@@ -52,7 +42,7 @@ BENCHMARK(writeSvg)->Unit(benchmark::kMicrosecond);
 
 void writeVcd(benchmark::State& state)
 {
-    const vellaro::Image image = busyImage();
+    const vellaro::Image image = vellaro::bench::busyImage();
     for (auto _ : state)
         benchmark::DoNotOptimize(vellaro::imageVcd(image));
 }
