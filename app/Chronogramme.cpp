@@ -136,6 +136,23 @@ void TChronogramme::rebuildDiagram()
     m_stepDetails->clear();
 }
 
+QString TChronogramme::stepText(int page, int step) const
+{
+    QString text =
+        QString::fromStdString(describeStep(stepDetails(m_outcome->dataprog, page, step)));
+    // What the sheet's findings say of this step, so a mark explains itself.
+    int said = 0;
+    for (const Finding& finding : m_findings.listed) {
+        if (finding.step != step || (finding.page >= 0 && finding.page != page))
+            continue;
+        if (said++ == 0)
+            text += QStringLiteral(" — ") + QString::fromStdString(finding.message);
+    }
+    if (said > 1)
+        text += QStringLiteral(" (+%1)").arg(said - 1);
+    return text;
+}
+
 void TChronogramme::showHovered(std::optional<DiagramCell> cell)
 {
     if (!cell || !m_outcome) {
@@ -143,8 +160,7 @@ void TChronogramme::showHovered(std::optional<DiagramCell> cell)
         m_view->viewport()->setToolTip({});
         return;
     }
-    const QString text = QString::fromStdString(
-        describeStep(stepDetails(m_outcome->dataprog, cell->page, cell->step)));
+    const QString text = stepText(cell->page, cell->step);
     m_stepDetails->setText(text);
     m_view->viewport()->setToolTip(text);
 }
@@ -164,8 +180,7 @@ void TChronogramme::showFinding(int index)
         m_pageChoice->setCurrentIndex(m_pageChoice->findData(page));
     m_view->showCell({page, finding.step});
     if (m_outcome)
-        m_stepDetails->setText(QString::fromStdString(
-            describeStep(stepDetails(m_outcome->dataprog, page, finding.step))));
+        m_stepDetails->setText(stepText(page, finding.step));
 }
 
 } // namespace vellaro

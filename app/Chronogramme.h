@@ -36,6 +36,8 @@ private:
     void rebuildDiagram();
     void showHovered(std::optional<DiagramCell> cell);
     void showFinding(int index);
+    /// The step's details, and what the findings say of it.
+    QString stepText(int page, int step) const;
 
     std::optional<ConversionOutcome> m_outcome;
     SheetFindings m_findings;

@@ -207,8 +207,21 @@ private slots:
         QCOMPARE(m_view->markedCell(), (DiagramCell{9, 38}));
         const QPointF at = m_view->viewportPoint(9, 38, Diagram::laneTop(0, 0));
         QVERIFY(m_view->viewport()->rect().contains(at.toPoint()));
+        const QString details =
+            QString::fromStdString(describeStep(stepDetails(knownOutcome().dataprog, 9, 38)));
         QCOMPARE(child<QLabel>(*m_window, "StepDetails")->text(),
-                 QString::fromStdString(describeStep(stepDetails(knownOutcome().dataprog, 9, 38))));
+                 details + QStringLiteral(" — Valeur 300 hors limites"));
+
+        // Hovering a marked step tells what the sheet's findings say of it.
+        QTest::mouseMove(m_view->viewport(), QPoint(int(at.x() + 1), int(at.y() + 2)));
+        QTRY_VERIFY(child<QLabel>(*m_window, "StepDetails")
+                        ->text()
+                        .endsWith(QStringLiteral(" — Valeur 300 hors limites")));
+        const QPointF plain = m_view->viewportPoint(9, 36, Diagram::laneTop(0, 0));
+        QTest::mouseMove(m_view->viewport(), QPoint(int(plain.x() + 1), int(plain.y() + 2)));
+        QTRY_COMPARE(
+            child<QLabel>(*m_window, "StepDetails")->text(),
+            QString::fromStdString(describeStep(stepDetails(knownOutcome().dataprog, 9, 36))));
     }
 
 private:
