@@ -1,6 +1,7 @@
 #pragma once
 // The converter's commands; each returns the process's exit status.
 
+#include "Dump.h"
 #include "Options.h"
 
 namespace vellaro::cli {
@@ -21,6 +22,6 @@ int runDecode(const Options& options);
 /// "vellaro-convert: PATH[:LINE]: MESSAGE" for a dump that cannot be read.
 void printDumpError(const std::string& path, int line, const std::string& message);
 /// Tells that only the first 4096 bytes of a larger dump are used.
-void printLargerDumpNote(const std::string& path, unsigned long long extent, const char* use);
+void printLargerDumpNote(const std::string& path, const Dump& dump, const char* use);
 
 } // namespace vellaro::cli

@@ -18,10 +18,17 @@ void printDumpError(const std::string& path, int line, const std::string& messag
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), message.c_str());
 }
 
-void printLargerDumpNote(const std::string& path, unsigned long long extent, const char* use)
+void printLargerDumpNote(const std::string& path, const Dump& dump, const char* use)
 {
-    std::fprintf(stderr, "%s: note: it holds %llu bytes; only the first 4096 are %s\n",
-                 path.c_str(), extent, use);
+    const auto extent = static_cast<unsigned long long>(dump.extent);
+    if (dump.format == DumpFormat::Binary)
+        std::fprintf(stderr, "%s: note: it holds %llu bytes; only the first 4096 are %s\n",
+                     path.c_str(), extent, use);
+    else
+        std::fprintf(stderr,
+                     "%s: note: it gives bytes up to address 0x%llX; only addresses 0 to 4095 "
+                     "are %s\n",
+                     path.c_str(), extent - 1, use);
 }
 
 int runCompare(const Options& options)
@@ -44,7 +51,7 @@ int runCompare(const Options& options)
         return kUsageOrInputError;
     }
     if (dump.dump->larger())
-        printLargerDumpNote(dumpPath, dump.dump->extent, "compared");
+        printLargerDumpNote(dumpPath, *dump.dump, "compared");
 
     const std::vector<CellDifference> differences = compareImages(*expected, dump.dump->bytes);
     for (const CellDifference& difference : differences)

@@ -24,7 +24,7 @@ int runDecode(const Options& options)
         return kUsageOrInputError;
     }
     if (dump.dump->larger())
-        printLargerDumpNote(imagePath, dump.dump->extent, "decoded");
+        printLargerDumpNote(imagePath, *dump.dump, "decoded");
     // What the chip plays, for the waveform viewers, beside the image.
     const std::vector<std::string> unwritten =
         writeSignalFiles(options, dump.dump->bytes, nullptr, withoutExtension(imagePath));

@@ -145,8 +145,11 @@ TEST(AfterBurning, CompareNamesExactlyTheChangedCells)
             EXPECT_EQ(namedCells(run.output), changed) << run.output;
         }
         if (round % 2) {
-            const Outcome run = runConverter(dir.path(), "--compare seq.txt chip.bin");
-            EXPECT_NE(run.output.find("chip.bin: note: it holds 8192 bytes"), std::string::npos);
+            const Outcome binary = runConverter(dir.path(), "--compare seq.txt chip.bin");
+            EXPECT_NE(binary.output.find("chip.bin: note: it holds 8192 bytes"), std::string::npos);
+            const Outcome hex = runConverter(dir.path(), "--compare seq.txt chip.hex");
+            EXPECT_NE(hex.output.find("chip.hex: note: it gives bytes up to address 0x1FFF"),
+                      std::string::npos);
         }
     }
 }
