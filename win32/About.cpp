@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "ChildControl.h"
 #include "JpegPicture.h"
 #include "VellaroResources.h"
 
@@ -24,16 +25,13 @@ std::unique_ptr<JpegPicture> loadAboutPicture(HINSTANCE instance)
     return std::make_unique<JpegPicture>(bytes, size);
 }
 
+constexpr char kCannotCreate[] = "Impossible de créer la boîte A Propos";
+
 HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x,
                int y, int width, int height, int id, HFONT font)
 {
-    HWND child = ::CreateWindowExW(
-        0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-    if (!child)
-        throw std::runtime_error("Impossible de créer la boîte A Propos");
-    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return child;
+    return createChild(parent, className, text, style, x, y, width, height, id, font,
+                       kCannotCreate);
 }
 
 } // namespace
@@ -49,7 +47,7 @@ TAPropos::TAPropos(HINSTANCE instance, HWND owner, HFONT font) : m_owner(owner)
     windowClass.lpszClassName = kClassName;
     windowClass.cbWndExtra = sizeof(void*);
     if (!::GetClassInfoExW(instance, kClassName, &windowClass) && !::RegisterClassExW(&windowClass))
-        throw std::runtime_error("Impossible de créer la boîte A Propos");
+        throw std::runtime_error(kCannotCreate);
 
     // Dialog border, system menu only; client area 258 x 345 at 435, 215.
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -60,7 +58,7 @@ TAPropos::TAPropos(HINSTANCE instance, HWND owner, HFONT font) : m_owner(owner)
                                  frame.right - frame.left, frame.bottom - frame.top, owner, nullptr,
                                  instance, this);
     if (!m_window)
-        throw std::runtime_error("Impossible de créer la boîte A Propos");
+        throw std::runtime_error(kCannotCreate);
     // No resizing, maximising or minimising from the system menu.
     HMENU systemMenu = ::GetSystemMenu(m_window, FALSE);
     ::DeleteMenu(systemMenu, SC_SIZE, MF_BYCOMMAND);

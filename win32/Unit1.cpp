@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "About.h"
+#include "ChildControl.h"
 #include "ErrorBox.h"
 #include "VellaroResources.h"
 #include "WideText.h"
@@ -29,15 +30,12 @@ constexpr int kClientHeight = 217;
 constexpr int kToolBarHeight = 29;
 constexpr int kStatusBarHeight = 23;
 
+constexpr char kCannotCreate[] = "Impossible de créer la fenêtre principale";
+
 HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x,
                int y, int width, int height, HFONT font)
 {
-    HWND child = ::CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width,
-                                   height, parent, nullptr, nullptr, nullptr);
-    if (!child)
-        throw std::runtime_error("Impossible de créer la fenêtre principale");
-    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return child;
+    return createChild(parent, className, text, style, x, y, width, height, 0, font, kCannotCreate);
 }
 
 /// The classic look whatever the desktop's visual style: raised toolbar
@@ -74,7 +72,7 @@ TForm1::TForm1(HINSTANCE instance) : m_instance(instance)
     windowClass.lpszClassName = kClassName;
     windowClass.cbWndExtra = sizeof(void*);
     if (!::RegisterClassExW(&windowClass))
-        throw std::runtime_error("Impossible de créer la fenêtre principale");
+        throw std::runtime_error(kCannotCreate);
 
     HMENU menu = ::LoadMenuW(instance, MAKEINTRESOURCEW(VELLARO_MAIN_MENU));
     RECT frame = {0, 0, kClientWidth, kClientHeight};
@@ -84,7 +82,7 @@ TForm1::TForm1(HINSTANCE instance) : m_instance(instance)
         ::CreateWindowExW(0, kClassName, L"Form1", kFormStyle, 323, 185, frame.right - frame.left,
                           frame.bottom - frame.top, nullptr, menu, instance, this);
     if (!m_window)
-        throw std::runtime_error("Impossible de créer la fenêtre principale");
+        throw std::runtime_error(kCannotCreate);
     createControls();
     m_queue.attach(m_window);
     m_rules = std::make_unique<MainWindowRules>(*this, m_queue);

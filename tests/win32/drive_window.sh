@@ -53,6 +53,11 @@ for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(head -n 1 "$work/display")
 
+# Wine's desktop for the whole run: had it come and gone with each start of the
+# window, a look from outside could catch the one going away.
+(wine explorer /desktop=$desktop,1024x768 >>"$work/window.log" 2>&1 &)
+probe list >/dev/null || fail "Wine's desktop $desktop did not come up"
+
 start_window() { # folder to start in
     (cd "$1" && wine explorer /desktop=$desktop,1024x768 "$exe" >>"$work/window.log" 2>&1 &)
 }
@@ -123,9 +128,19 @@ expect maximizeBox "$state" 0
 expect minimizeBox "$state" 1
 expect sizable "$state" 0
 expect openButton "$state" enabled
+expect toolBar "$state" 0,0,374,29
+expect buttonSize "$state" 23x22
+expect buttons "$state" 3
+expect labelCorner "$state" 24,72
+expect progressBar "$state" 24,96,321,17
+expect smooth "$state" 0
+expect statusBar "$state" 0,194,374,23
 expect statusParts "$state" 2
+expect statusTexts "$state" 0,0
+expect sizeGrip "$state" 0
 expect label "$state" 'Transformation du fichier :'
-echo "ok: start: 'Vellaro ' at 323, 185, client area 374 x 217, fixed, minimise box only"
+echo "ok: start: 'Vellaro ' at 323, 185, client area 374 x 217, fixed, minimise box only;" \
+    "toolbar, label, segmented bar and status bar in their places"
 # The screenshot with the "Ouvrir" tooltip showing.
 client_left=$(value clientLeft "$state")
 client_top=$(value clientTop "$state")
@@ -185,6 +200,7 @@ for sheet in "${sheets[@]}"; do
     expect label "$state" "Fin de la transformation du fichier:$path"
     expect openButton "$state" enabled
     expect progress "$state" 0
+    expect statusTexts "$state" 0,0
     open_fichier
     ink=$(ouvrir_ink)
     close_menu
@@ -283,7 +299,9 @@ echo "ok: a second start reads the block back and saves it unchanged"
 # --- a value of the wrong type -------------------------------------------------------
 wine reg add "$config_key" /v Configuration /t REG_SZ /d 'C:\texte' /f >/dev/null 2>&1
 start_window "$work/start"
-box=$(probe wait-dialog 60) || fail "a string value showed no error box"
+# A box shown before the window itself is sometimes missed by a look begun
+# before the program: a second, fresh look finds it.
+box=$(probe wait-dialog 30 || probe wait-dialog 10) || fail "a string value showed no error box"
 expect boxCaption "$box" 'Vellaro'
 grep -qxF "text=Static|Type de données incorrect pour 'Configuration'" <<<"$box" ||
     fail "the error box says: $(grep '^text=' <<<"$box" | tr '\n' ' ')"

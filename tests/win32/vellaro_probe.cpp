@@ -6,8 +6,8 @@
 //   state                      the main window: caption, place, sizes, toolbar, progress
 //   list                       every top-level window: class, visibility, owner, caption
 //   wait-caption TEXT SECONDS  until the main window's caption is TEXT
-//   wait-dialog SECONDS        until a box owned by the main window shows; its texts
-//   wait-no-dialog SECONDS     until no box owned by the main window shows
+//   wait-dialog SECONDS        until a box of the window shows (message box, dialog); its texts
+//   wait-no-dialog SECONDS     until no box of the window shows
 //   wait-closed SECONDS        until the main window is gone
 //   menu                       where the open drop-down menu is
 //   watch-open SECONDS         the toolbar "Ouvrir" button's enabled states as they change,
@@ -82,15 +82,15 @@ HWND mainWindow()
     return nullptr;
 }
 
-/// A visible box owned by the main window (message box, open dialog, About box).
+/// A shown box of the window's (message box, open dialog, About box): the
+/// desktop is the window's alone, so any shown dialog is one of its boxes.
 HWND ownedBox()
 {
-    HWND main = mainWindow();
-    if (!main)
-        return nullptr;
-    for (HWND window : topLevelWindows())
-        if (window != main && shown(window) && GetWindow(window, GW_OWNER) == main)
+    for (HWND window : topLevelWindows()) {
+        const std::wstring name = classOf(window);
+        if (shown(window) && (name == L"#32770" || name == L"TAPropos"))
             return window;
+    }
     return nullptr;
 }
 
@@ -133,6 +133,19 @@ void printRect(const char* prefix, HWND window)
                 prefix, origin.x, prefix, origin.y, prefix, client.right, prefix, client.bottom);
 }
 
+/// "x,y,width,height" of @p child in its parent's client coordinates.
+std::string placeOf(HWND child)
+{
+    RECT frame{};
+    GetWindowRect(child, &frame);
+    POINT corner{frame.left, frame.top};
+    ScreenToClient(GetParent(child), &corner);
+    char text[64];
+    std::snprintf(text, sizeof text, "%ld,%ld,%ld,%ld", corner.x, corner.y,
+                  frame.right - frame.left, frame.bottom - frame.top);
+    return text;
+}
+
 int printState()
 {
     HWND main = mainWindow();
@@ -144,13 +157,29 @@ int printState()
     std::printf("maximizeBox=%d\nminimizeBox=%d\nsizable=%d\n", (style & WS_MAXIMIZEBOX) != 0,
                 (style & WS_MINIMIZEBOX) != 0, (style & WS_THICKFRAME) != 0);
     std::printf("openButton=%s\n", openButtonEnabled(main) ? "enabled" : "disabled");
-    if (HWND bar = childOfClass(main, PROGRESS_CLASSW))
+    if (HWND toolBar = childOfClass(main, TOOLBARCLASSNAMEW)) {
+        const auto size = SendMessageW(toolBar, TB_GETBUTTONSIZE, 0, 0);
+        std::printf("toolBar=%s\nbuttonSize=%dx%d\nbuttons=%ld\n", placeOf(toolBar).c_str(),
+                    LOWORD(size), HIWORD(size),
+                    static_cast<long>(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0)));
+    }
+    if (HWND bar = childOfClass(main, PROGRESS_CLASSW)) {
+        std::printf("progressBar=%s\n", placeOf(bar).c_str());
         std::printf("progress=%ld\n", static_cast<long>(SendMessageW(bar, PBM_GETPOS, 0, 0)));
-    if (HWND label = childOfClass(main, L"Static"))
-        std::printf("label=%s\n", utf8(textOf(label)).c_str());
+        std::printf("smooth=%d\n", (GetWindowLongW(bar, GWL_STYLE) & PBS_SMOOTH) != 0);
+    }
+    if (HWND label = childOfClass(main, L"Static")) {
+        const std::string place = placeOf(label);
+        std::printf("label=%s\nlabelCorner=%s\n", utf8(textOf(label)).c_str(),
+                    place.substr(0, place.find(',', place.find(',') + 1)).c_str());
+    }
     if (HWND status = childOfClass(main, STATUSCLASSNAMEW)) {
         const auto parts = SendMessageW(status, SB_GETPARTS, 0, 0);
-        std::printf("statusParts=%ld\n", static_cast<long>(parts));
+        std::printf("statusBar=%s\nstatusParts=%ld\n", placeOf(status).c_str(),
+                    static_cast<long>(parts));
+        std::printf("statusTexts=%d,%d\n", LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, 0, 0)),
+                    LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, 1, 0)));
+        std::printf("sizeGrip=%d\n", (GetWindowLongW(status, GWL_STYLE) & SBARS_SIZEGRIP) != 0);
     }
     return 0;
 }
