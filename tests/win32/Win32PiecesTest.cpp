@@ -1,4 +1,5 @@
 #include "ErrorBox.h"
+#include "JpegPicture.h"
 #include "WindowThreadQueue.h"
 #include "XpmImage.h"
 
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
+#include <objbase.h>
 #include <thread>
 #include <vector>
 
@@ -80,6 +83,32 @@ TEST(ApplicationTitle, FromTheExecutableName)
     };
     for (const auto& c : cases)
         EXPECT_EQ(titleFromExecutableName(c.fileName), c.title) << c.fileName;
+}
+
+/// The system's decoder on this thread, as the window has it.
+class ComApartment {
+public:
+    ComApartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~ComApartment() { CoUninitialize(); }
+};
+
+TEST(JpegPicture, TheSystemDecodesTheAboutPictureAtItsOwnSize)
+{
+    ComApartment com;
+    std::ifstream file(VELLARO_RESOURCES_DIR "/images/about.jpg", std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(bytes.empty());
+    const JpegPicture picture(bytes.data(), bytes.size());
+    ASSERT_TRUE(picture.isValid());
+    EXPECT_EQ(picture.width(), 226);
+    EXPECT_EQ(picture.height(), 226);
+
+    // A cut-off file or no picture at all leaves the area empty, nothing worse.
+    const JpegPicture truncated(bytes.data(), 100);
+    EXPECT_FALSE(truncated.isValid());
+    const char notAPicture[] = "Vellaro";
+    EXPECT_FALSE(JpegPicture(notAPicture, sizeof notAPicture).isValid());
+    EXPECT_FALSE(JpegPicture(nullptr, 0).isValid());
 }
 
 /// A message-only window that runs the queue, as the main window does.
