@@ -18,7 +18,7 @@ mkdir -p "$build"
 
 if ! CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELLARO_BUILD_FUZZ=ON -DVELLARO_SANITIZE=address,undefined -DVELLARO_BUILD_GUI=OFF \
-    -DVELLARO_BUILD_TESTS=OFF -DVELLARO_WERROR=OFF >"$log" 2>&1; then
+    -DVELLARO_BUILD_TESTS=OFF -DVELLARO_WERROR=ON >"$log" 2>&1; then
     cat "$log"
     exit 1
 fi
