@@ -7,7 +7,7 @@
 namespace vellaro::cli {
 
 inline constexpr int kSuccess = 0;
-/// A conversion failed, a sheet has findings, the chip differs, a byte no sheet gives.
+/// A conversion failed, --check found something, the chip differs, a byte no sheet gives.
 inline constexpr int kFailure = 1;
 /// A usage error, or a file that cannot be read or parsed.
 inline constexpr int kUsageOrInputError = 2;

@@ -48,9 +48,10 @@ const char* const kUsage =
     "             --vcd or --svg, their files go beside IMAGE (its extension replaced)\n"
     "  --         end of options: every later argument is a file\n"
     "\n"
-    "Exit status: 0 on success (converted, no finding, identical, decoded exactly);\n"
-    "1 when a conversion failed, a sheet has findings or cannot be opened, a cell\n"
-    "differs, a byte cannot be decoded exactly or a .vcd or .svg cannot be written;\n"
+    "Exit status: 0 on success (converted, identical, decoded exactly, and for\n"
+    "--check no finding; findings never fail a conversion); 1 when a conversion\n"
+    "failed, --check found something or could not open a sheet, a cell differs, a\n"
+    "byte cannot be decoded exactly or a .vcd or .svg cannot be written;\n"
     "2 on a usage error or, for --compare and --decode, a file that cannot be read\n"
     "or parsed.\n";
 
