@@ -299,9 +299,7 @@ echo "ok: a second start reads the block back and saves it unchanged"
 # --- a value of the wrong type -------------------------------------------------------
 wine reg add "$config_key" /v Configuration /t REG_SZ /d 'C:\texte' /f >/dev/null 2>&1
 start_window "$work/start"
-# A box shown before the window itself is sometimes missed by a look begun
-# before the program: a second, fresh look finds it.
-box=$(probe wait-dialog 30 || probe wait-dialog 10) || fail "a string value showed no error box"
+box=$(probe wait-dialog 60) || fail "a string value showed no error box"
 expect boxCaption "$box" 'Vellaro'
 grep -qxF "text=Static|Type de données incorrect pour 'Configuration'" <<<"$box" ||
     fail "the error box says: $(grep '^text=' <<<"$box" | tr '\n' ' ')"
@@ -312,5 +310,28 @@ expect caption "$state" 'Form1'
 focus_main '^Form1$'
 quit_window
 echo "ok: a string value: \"Type de données incorrect pour 'Configuration'\" in a box captioned Vellaro, the caption stays Form1"
+
+# --- closing during a job ------------------------------------------------------------
+# Enter starts the job; Fichier > Quitter follows at once, well within the job's
+# quarter of a second at least (one pause of a millisecond per line).
+dir=$work/sheets/closed
+mkdir -p "$dir"
+cp "$root/tests/data/sheets/lines300.txt" "$dir/"
+path=$(windows_path "$dir/lines300.txt")
+start_window "$work/start"
+probe wait-caption 'Vellaro ' 60 >/dev/null || fail "the last start did not show 'Vellaro '"
+focus_main '^Vellaro'
+open_dialog_and_type "$path"
+sleep 0.3
+xdotool key --delay 30 Return alt+f q
+probe wait-closed 10 >/dev/null || fail "closing during a job did not end the window"
+[[ ! -e "$dir/lines300.BIN" ]] || fail "a job stopped by closing the window still wrote its image"
+leftovers=$(ls -A "$dir" | grep -v -x -e lines300.txt -e debug.txt || true)
+[[ -z "$leftovers" ]] || fail "a job stopped by closing the window left: $leftovers"
+sleep 0.5
+read -r type data < <(reg_value)
+[[ "$type" == REG_BINARY && "$data" == "$(printf '%s' "$path" | od -An -v -tx1 | tr -d ' \n' | tr 'a-f' 'A-F')00"* ]] ||
+    fail "closing during a job did not save the path the job had recorded"
+echo "ok: closing during a job stops it at once: no image, nothing left beside the sheet, the path saved"
 
 echo "Screenshots: $shots"

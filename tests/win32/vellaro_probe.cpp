@@ -27,7 +27,7 @@
 
 namespace {
 
-HDESK g_desktop = nullptr;
+const wchar_t* g_desktopName = nullptr;
 
 std::string utf8(const std::wstring& wide)
 {
@@ -61,16 +61,27 @@ bool shown(HWND window)
     return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
+HDESK openDesktop()
+{
+    return OpenDesktopW(g_desktopName, 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE);
+}
+
 std::vector<HWND> topLevelWindows()
 {
+    // Opened afresh for each look: a handle kept from before a program started
+    // in the desktop does not always list that program's windows.
     std::vector<HWND> windows;
+    HDESK desktop = openDesktop();
+    if (!desktop)
+        return windows;
     EnumDesktopWindows(
-        g_desktop,
+        desktop,
         [](HWND window, LPARAM found) -> BOOL {
             reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&windows));
+    CloseDesktop(desktop);
     return windows;
 }
 
@@ -243,15 +254,18 @@ int wmain(int argc, wchar_t** argv)
     if (argc < 3)
         return 2;
     // The desktop comes with the first program started in it: give it time.
-    for (int tries = 0; tries < 300 && !g_desktop; ++tries) {
-        g_desktop = OpenDesktopW(argv[1], 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE);
-        if (!g_desktop)
+    g_desktopName = argv[1];
+    HDESK desktop = nullptr;
+    for (int tries = 0; tries < 300 && !desktop; ++tries) {
+        desktop = openDesktop();
+        if (!desktop)
             Sleep(100);
     }
-    if (!g_desktop) {
+    if (!desktop) {
         std::fprintf(stderr, "no desktop %ls\n", argv[1]);
         return 2;
     }
+    CloseDesktop(desktop);
     const std::wstring command = argv[2];
     const auto seconds = [&](int index) { return argc > index ? _wtof(argv[index]) : 10.0; };
     if (command == L"state")
