@@ -40,7 +40,7 @@ TAPropos::TAPropos(HINSTANCE instance, HWND owner, HFONT font) : m_owner(owner)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &TAPropos::windowProc;
+    windowClass.lpfnWndProc = &windowProcedure<TAPropos>;
     windowClass.hInstance = instance;
     windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -124,26 +124,6 @@ void TAPropos::paintPicture(HDC dc) const
 {
     m_picture->draw(dc, kImage1.left, kImage1.top, kImage1.right - kImage1.left,
                     kImage1.bottom - kImage1.top);
-}
-
-LRESULT CALLBACK TAPropos::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        // Known from here on: the frame's own messages come before CreateWindowExW returns.
-        static_cast<TAPropos*>(create->lpCreateParams)->m_window = window;
-        ::SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<TAPropos*>(::GetWindowLongPtrW(window, 0));
-    if (!self || message == WM_NCCREATE)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        // Destroyed with its owner, the main window.
-        self->m_window = nullptr;
-        ::SetWindowLongPtrW(window, 0, 0);
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->handleMessage(message, wParam, lParam);
 }
 
 LRESULT TAPropos::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)

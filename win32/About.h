@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowProcedure.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -25,7 +27,7 @@ public:
     bool isDialogMessage(MSG& message);
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK windowProcedure<TAPropos>(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OKClick();
     void paintPicture(HDC dc) const;

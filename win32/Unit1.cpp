@@ -63,7 +63,7 @@ TForm1::TForm1(HINSTANCE instance) : m_instance(instance)
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &TForm1::windowProc;
+    windowClass.lpfnWndProc = &windowProcedure<TForm1>;
     windowClass.hInstance = instance;
     windowClass.hIcon = m_bigIcon;
     windowClass.hIconSm = m_smallIcon;
@@ -254,35 +254,21 @@ LRESULT TForm1::toolTipText(NMHDR& header)
     return 0;
 }
 
-LRESULT CALLBACK TForm1::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        // Known from here on: the frame's own messages come before CreateWindowExW returns.
-        static_cast<TForm1*>(create->lpCreateParams)->m_window = window;
-        ::SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<TForm1*>(::GetWindowLongPtrW(window, 0));
-    if (!self || message == WM_NCCREATE)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        self->m_window = nullptr;
-        ::SetWindowLongPtrW(window, 0, 0);
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
     // A failure must not cross the system's call back into us: the command it
     // arose in is abandoned and the application keeps running.
     try {
-        return self->handleMessage(message, wParam, lParam);
+        return dispatchMessage(message, wParam, lParam);
     } catch (const std::exception& failure) {
-        self->showStandardError(standardErrorText(failure.what()));
+        showStandardError(standardErrorText(failure.what()));
     } catch (...) {
-        self->showStandardError(standardErrorText("Erreur inconnue"));
+        showStandardError(standardErrorText("Erreur inconnue"));
     }
     return 0;
 }
 
-LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TForm1::dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WindowThreadQueue::kMessage:

@@ -2,6 +2,7 @@
 
 #include "ImageList.h"
 #include "OpenDialog.h"
+#include "WindowProcedure.h"
 #include "WindowThreadQueue.h"
 
 #include "MainWindowView.h"
@@ -50,8 +51,9 @@ public:
     void closeWindow() override;
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK windowProcedure<TForm1>(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void createToolBar();
     void createStatusBar();
