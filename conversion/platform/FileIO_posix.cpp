@@ -166,6 +166,19 @@ private:
     int m_fd;
 };
 
+/// Keeps @p fd, opened with O_NONBLOCK, only when it is a regular file, and
+/// then makes it blocking again; otherwise closes it.
+bool keepIfRegularFile(int fd)
+{
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        return true;
+    ::close(fd);
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
@@ -175,13 +188,8 @@ std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return nullptr;
-    struct stat info {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
+    if (!keepIfRegularFile(fd))
         return nullptr;
-    }
     return std::make_unique<FileSource>(fd);
 }
 
@@ -204,13 +212,8 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0)
         return nullptr;
-    struct stat info {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
+    if (!keepIfRegularFile(fd))
         return nullptr;
-    }
     return std::unique_ptr<OutputFile>(new OutputFile(fd));
 }
 
