@@ -1,11 +1,11 @@
 #include "Chronogramme.h"
 
+#include "ChronogrammeTexts.h"
 #include "DiagramView.h"
-#include "FindingsNotice.h"
+#include "FindingPlace.h"
 #include "StepDetails.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,9 +37,9 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     m_imageName->setTextFormat(Qt::PlainText);
     m_pageChoice = new QComboBox(this);
     m_pageChoice->setObjectName(QStringLiteral("PageChoice"));
-    m_pageChoice->addItem(QStringLiteral("Toutes les pages"), kAllPages);
+    m_pageChoice->addItem(QString::fromStdString(pageChoiceText(kAllPages)), kAllPages);
     for (int page = 0; page < kPages; ++page)
-        m_pageChoice->addItem(QStringLiteral("Page %1").arg(page), page);
+        m_pageChoice->addItem(QString::fromStdString(pageChoiceText(page)), page);
     auto* top = new QHBoxLayout;
     top->addWidget(m_imageName, 1);
     top->addWidget(m_pageChoice);
@@ -93,10 +93,7 @@ void TChronogramme::showConversion(const ConversionOutcome& outcome,
 {
     m_outcome = outcome;
     m_findings = findings.value_or(SheetFindings{});
-    QString name = QDir::toNativeSeparators(QString::fromStdString(outcome.imagePath));
-    if (!outcome.imageWritten)
-        name += QStringLiteral(" (non écrit sur le disque : image telle que construite)");
-    m_imageName->setText(name);
+    m_imageName->setText(QString::fromStdString(imageCaption(outcome)));
 
     m_findingList->clear();
     QList<QTreeWidgetItem*> rows;
@@ -109,13 +106,8 @@ void TChronogramme::showConversion(const ConversionOutcome& outcome,
         rows.append(row);
     }
     m_findingList->addTopLevelItems(rows);
-    QString title = findings ? QString::fromStdString(findingsNoticeText(m_findings.total))
-                             : QStringLiteral("Feuille illisible : pas d'avertissements");
-    if (title.isEmpty())
-        title = QStringLiteral("Aucun avertissement dans la feuille");
-    if (m_findings.total > m_findings.listed.size())
-        title += QStringLiteral(" (les %1 premiers listés)").arg(m_findings.listed.size());
-    m_findingsTitle->setText(title);
+    m_findingsTitle->setText(
+        QString::fromStdString(findingsTitle(findings ? &*findings : nullptr)));
     rebuildDiagram();
 }
 
@@ -169,18 +161,15 @@ void TChronogramme::showFinding(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_findings.listed.size())
         return;
-    const Finding& finding = m_findings.listed[static_cast<std::size_t>(index)];
-    if (finding.step < 0)
+    const std::optional<FindingPlace> place = findingPlace(
+        m_findings.listed[static_cast<std::size_t>(index)], m_pageChoice->currentData().toInt());
+    if (!place)
         return; // the header or the file as a whole: no step to show
-    const int shown = m_pageChoice->currentData().toInt();
-    int page = finding.page;
-    if (page < 0)
-        page = shown == kAllPages ? 0 : shown;
-    else if (shown != kAllPages && shown != page)
-        m_pageChoice->setCurrentIndex(m_pageChoice->findData(page));
-    m_view->showCell({page, finding.step});
+    if (place->pageChoice != m_pageChoice->currentData().toInt())
+        m_pageChoice->setCurrentIndex(m_pageChoice->findData(place->pageChoice));
+    m_view->showCell(place->cell);
     if (m_outcome)
-        m_stepDetails->setText(stepText(page, finding.step));
+        m_stepDetails->setText(stepText(place->cell.page, place->cell.step));
 }
 
 } // namespace vellaro
