@@ -3,6 +3,7 @@
 #include "FindingsNotice.h"
 #include "JobListener.h"
 #include "SheetFindings.h"
+#include "StepDetails.h"
 
 namespace vellaro {
 
@@ -15,8 +16,23 @@ std::string imageCaption(const ConversionOutcome& outcome)
 {
     std::string caption = outcome.imagePath;
     if (!outcome.imageWritten)
-        caption += " (non écrit : image telle qu'elle a été construite)";
+        caption += " (non écrit sur le disque : image telle que construite)";
     return caption;
+}
+
+std::string stepText(const Image& dataprog, const SheetFindings& findings, int page, int step)
+{
+    std::string text = describeStep(stepDetails(dataprog, page, step));
+    int said = 0;
+    for (const Finding& finding : findings.listed) {
+        if (finding.step != step || (finding.page >= 0 && finding.page != page))
+            continue;
+        if (said++ == 0)
+            text += " — " + finding.message;
+    }
+    if (said > 1)
+        text += " (+" + std::to_string(said - 1) + ")";
+    return text;
 }
 
 std::string findingsTitle(const SheetFindings* findings)

@@ -4,6 +4,7 @@
 
 #include "JobListener.h"
 #include "SheetFindings.h"
+#include "StepDetails.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,30 @@ TEST(ChronogrammeTexts, ImageCaptionTellsAnImageThatWasNotWritten)
     EXPECT_EQ(imageCaption(outcome), "C:\\mes\\seq.BIN");
     outcome.imageWritten = false;
     EXPECT_EQ(imageCaption(outcome),
-              "C:\\mes\\seq.BIN (non écrit : image telle qu'elle a été construite)");
+              "C:\\mes\\seq.BIN (non écrit sur le disque : image telle que construite)");
     EXPECT_EQ(pageChoiceText(-1), "Toutes les pages");
     EXPECT_EQ(pageChoiceText(15), "Page 15");
+}
+
+TEST(ChronogrammeTexts, AStepsTextSaysWhatTheFindingsSayOfIt)
+{
+    SheetFindings findings;
+    const auto add = [&](int page, int step, const char* message) {
+        Finding finding;
+        finding.page = page;
+        finding.step = step;
+        finding.message = message;
+        findings.listed.push_back(finding);
+    };
+    add(2, 5, "champ vide");
+    add(-1, 5, "plus de 16 champs");
+    add(3, 5, "ailleurs");
+    const Image dataprog{};
+    const std::string plain = describeStep(stepDetails(dataprog, 2, 5));
+    EXPECT_EQ(stepText(dataprog, findings, 2, 5), plain + " — champ vide (+1)");
+    EXPECT_EQ(stepText(dataprog, findings, 7, 5),
+              describeStep(stepDetails(dataprog, 7, 5)) + " — plus de 16 champs");
+    EXPECT_EQ(stepText(dataprog, findings, 2, 6), describeStep(stepDetails(dataprog, 2, 6)));
 }
 
 } // namespace
