@@ -64,7 +64,9 @@ unset DISPLAY WAYLAND_DISPLAY
 readonly_folder="$work/lecture seule"
 small_disk="$work/petit disque"
 
+test_xvfb_pid=
 cleanup() {
+    [[ -n "$test_xvfb_pid" ]] && kill "$test_xvfb_pid" 2>/dev/null
     chattr -i "$readonly_folder" 2>/dev/null || true
     mountpoint -q "$readonly_folder" 2>/dev/null && umount "$readonly_folder" 2>/dev/null
     mountpoint -q "$small_disk" 2>/dev/null && umount "$small_disk" 2>/dev/null
@@ -121,13 +123,37 @@ for i in "${!test_exes[@]}"; do
         break
     fi
 done
+# Programs whose windows show and paint (*_window_tests) run in a Wine desktop
+# of their own in an X server of their own (the prefix's default desktop has
+# no display); the others run with no display at all. Such a desktop does not
+# pass the exit status on, so their log tells how they ended.
+test_display=
+start_test_display() {
+    [[ -n "$test_display" ]] && return
+    : >"$work/test-display"
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/test-display" \
+        >"$work/test-xvfb.log" 2>&1 &
+    test_xvfb_pid=$!
+    for _ in $(seq 100); do [[ -s "$work/test-display" ]] && break; sleep 0.1; done
+    [[ -s "$work/test-display" ]] || { echo "Xvfb did not start" >&2; exit 1; }
+    test_display=:$(head -n 1 "$work/test-display")
+}
 for exe in "${test_exes[@]}"; do
     name=$(basename "$exe" .exe)
     log=$work/$name.log
     echo "=== $name (under Wine) ==="
     set +e
-    (cd "$win" && timeout 600 wine "$exe" --gtest_color=no >"$log" 2>&1)
-    status=$?
+    if [[ "$name" == *_window_tests ]]; then
+        start_test_display
+        (cd "$win" && DISPLAY=$test_display timeout 600 \
+            wine explorer "/desktop=$name,1024x768" "$exe" --gtest_color=no >"$log" 2>&1)
+        status=$?
+        sed 's/\r$//' "$log" | grep -q '^\[  PASSED  \] ' || status=1
+        sed 's/\r$//' "$log" | grep -q '^\[  FAILED  \] ' && status=1
+    else
+        (cd "$win" && timeout 600 wine "$exe" --gtest_color=no >"$log" 2>&1)
+        status=$?
+    fi
     set -e
     sed -i 's/\r$//' "$log" # the C runtime's text mode writes CR LF
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$log" | tail -1)

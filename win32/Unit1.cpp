@@ -244,6 +244,39 @@ void TForm1::closeWindow()
     ::SendMessageW(m_window, WM_CLOSE, 0, 0);
 }
 
+void TForm1::showChronogrammeEnabled(bool enabled)
+{
+    ::EnableMenuItem(::GetMenu(m_window), VELLARO_CMD_CHRONOGRAMME1,
+                     MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void TForm1::showFindingsNotice(const std::string& text)
+{
+    // The second panel; a click on it reaches the list of findings.
+    ::SendMessageW(m_statusBar, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(widen(text).c_str()));
+}
+
+void TForm1::showConversionEnded(const ConversionOutcome& outcome, const SheetFindings* findings)
+{
+    if (m_chronogramme)
+        m_chronogramme->showConversion(outcome, findings);
+}
+
+void TForm1::openChronogramme(bool onFindings)
+{
+    if (!m_chronogramme) {
+        m_chronogramme = std::make_unique<ChronogrammeWindow>(m_instance, m_window, m_font);
+        if (m_rules->lastOutcome()) {
+            const auto& findings = m_rules->lastFindings();
+            m_chronogramme->showConversion(*m_rules->lastOutcome(),
+                                           findings ? &*findings : nullptr);
+        }
+    }
+    m_chronogramme->open();
+    if (onFindings)
+        m_chronogramme->focusFindings();
+}
+
 LRESULT TForm1::toolTipText(NMHDR& header)
 {
     auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
@@ -280,6 +313,9 @@ LRESULT TForm1::dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case VELLARO_CMD_TOOLBUTTON2:
             m_rules->Ouvrir1Click();
             return 0;
+        case VELLARO_CMD_CHRONOGRAMME1:
+            m_rules->Chronogramme1Click();
+            return 0;
         case VELLARO_CMD_QUITTER1:
             m_rules->Quitter1Click();
             return 0;
@@ -295,6 +331,11 @@ LRESULT TForm1::dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam)
         auto& header = *reinterpret_cast<NMHDR*>(lParam);
         if (header.code == TTN_GETDISPINFOW)
             return toolTipText(header);
+        if (header.hwndFrom == m_statusBar && header.code == NM_CLICK &&
+            reinterpret_cast<NMMOUSE&>(header).dwItemSpec == 1) {
+            m_rules->findingsNoticeClick();
+            return 0;
+        }
         break;
     }
     case WM_CLOSE:

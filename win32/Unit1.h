@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChronogrammeWindow.h"
 #include "ImageList.h"
 #include "OpenDialog.h"
 #include "WindowProcedure.h"
@@ -49,6 +50,11 @@ public:
     void offerInOpenDialog(const std::string& path) override;
     void runAboutBox() override;
     void closeWindow() override;
+    void showChronogrammeEnabled(bool enabled) override;
+    void showFindingsNotice(const std::string& text) override;
+    void showConversionEnded(const ConversionOutcome& outcome,
+                             const SheetFindings* findings) override;
+    void openChronogramme(bool onFindings) override;
 
 private:
     friend LRESULT CALLBACK windowProcedure<TForm1>(HWND, UINT, WPARAM, LPARAM);
@@ -72,6 +78,8 @@ private:
     TImageList m_imageList;
     TOpenDialog m_openDialog;
     TAPropos* m_about = nullptr;
+    // Created on first opening; it follows every conversion from then on.
+    std::unique_ptr<ChronogrammeWindow> m_chronogramme;
     // The queue outlives the rules, which post to it until they are gone.
     WindowThreadQueue m_queue;
     std::unique_ptr<MainWindowRules> m_rules;

@@ -8,7 +8,9 @@
 #   converter's; a missing sheet gives its error box; "A Propos" shows the
 #   picture, OK closes it, it opens again; "Quitter" leaves "Configuration" as
 #   REG_BINARY of 260 bytes beginning with the path; a second start reads it
-#   back; a value of the wrong type gives its error box and the caption "Form1".
+#   back; a value of the wrong type gives its error box and the caption "Form1";
+#   a sheet with findings shows the notice, which opens the Chronogramme, as
+#   "Fichier > Chronogramme" does.
 # Called by scripts/windows-tests.sh, with WINEPREFIX set and its wineserver up.
 # Usage: drive_window.sh BUILD_WIN LINUX_CONVERTER WORK_DIR SHEET...
 set -uo pipefail
@@ -76,10 +78,14 @@ open_fichier() {
     state=$(main_state)
     left=$(value left "$state")
     client_top=$(value clientTop "$state")
-    click $((left + 17)) $((client_top - 10))
-    for _ in $(seq 20); do
-        menu=$(probe menu) && break
-        sleep 0.1
+    # A window that is not active may take the first click as its activation only.
+    for _ in 1 2; do
+        click $((left + 17)) $((client_top - 10))
+        for _ in $(seq 20); do
+            menu=$(probe menu) && break
+            sleep 0.1
+        done
+        [[ -n "$menu" ]] && break
     done
     [[ -n "$menu" ]] || fail "the Fichier menu did not open"
     menu_left=$(value menu.left "$menu")
@@ -159,7 +165,7 @@ for sheet in "${sheets[@]}"; do
     mkdir -p "$dir" "$work/linux/$converted"
     cp "$sheet" "$dir/"
     cp "$sheet" "$work/linux/$converted/"
-    (cd "$work/linux/$converted" && "$linux_convert" "$PWD/$name" >/dev/null 2>&1)
+    (cd "$work/linux/$converted" && "$linux_convert" "$PWD/$name" >"$work/linux-$converted.out" 2>&1)
     path=$(windows_path "$dir/$name")
     if [[ $converted -eq 0 ]]; then
         # The first sheet is a long one: long enough a job to look at "Ouvrir" during it.
@@ -200,7 +206,14 @@ for sheet in "${sheets[@]}"; do
     expect label "$state" "Fin de la transformation du fichier:$path"
     expect openButton "$state" enabled
     expect progress "$state" 0
-    expect statusTexts "$state" 0,0
+    # The first panel stays empty; the second tells of the sheet's findings, if it has any.
+    notice=$(value statusTexts "$state")
+    [[ "${notice%%,*}" == 0 ]] || fail "$name: the first status panel is not empty"
+    if grep -q ': warning: ' "$work/linux-$converted.out"; then
+        [[ "${notice#*,}" -gt 0 ]] || fail "$name: the sheet has findings and the status bar tells nothing of them"
+    else
+        [[ "${notice#*,}" == 0 ]] || fail "$name: a sheet without findings changed the status bar"
+    fi
     open_fichier
     ink=$(ouvrir_ink)
     close_menu
@@ -265,6 +278,44 @@ expect boxCaption "$box" 'A Propos'
 xdotool key Return
 probe wait-no-dialog 10 >/dev/null || fail "Enter did not close the About box"
 echo "ok: A Propos: at 435, 215, 258 x 345, the picture at its own size; OK closes it; it opens again"
+
+# --- Chronogramme and the findings notice -----------------------------------------
+# A sheet with mistakes: the status bar's second panel tells of its findings, a
+# click there opens the Chronogramme on their list; Fichier > Chronogramme opens it too.
+mkdir -p "$work/sheets/findings"
+cp "$root/tests/data/sheets/fields.txt" "$work/sheets/findings/"
+path=$(windows_path "$work/sheets/findings/fields.txt")
+focus_main '^Vellaro'
+open_dialog_and_type "$path"
+sleep 0.3
+xdotool key Return
+state=$(probe wait-caption "Vellaro [$path]" 30) || fail "fields.txt: caption '$(value caption "$state")'"
+for _ in $(seq 50); do
+    state=$(main_state)
+    [[ "$(value label "$state")" == "Fin de la transformation du fichier:$path" ]] && break
+    sleep 0.1
+done
+expect label "$state" "Fin de la transformation du fichier:$path"
+last_path=$path
+converted_paths+=("$path")
+notice=$(value statusTexts "$state")
+[[ "${notice#*,}" -gt 0 ]] || fail "fields.txt: the status bar tells nothing of its findings"
+click $(( $(value clientLeft "$state") + 50 + 40 )) $(( $(value clientTop "$state") + 217 - 11 ))
+box=$(probe wait-dialog 10) || fail "a click on the findings notice opened nothing"
+expect boxCaption "$box" 'Chronogramme'
+sleep 0.5
+import -window root "$work/screen.png"
+shoot "$shots/screenshot-windows-chronogramme.png" "$box" box.
+xdotool key Escape
+probe wait-no-dialog 10 >/dev/null || fail "Escape did not close the Chronogramme"
+focus_main '^Vellaro'
+open_fichier
+xdotool key c
+box=$(probe wait-dialog 10) || fail "Fichier > Chronogramme opened nothing"
+expect boxCaption "$box" 'Chronogramme'
+xdotool key Escape
+probe wait-no-dialog 10 >/dev/null || fail "Escape did not close the Chronogramme"
+echo "ok: findings: the status bar tells of them, a click opens the Chronogramme on them; Fichier > Chronogramme opens it"
 
 # --- Quitter, the registry, a second start -------------------------------------------
 quit_window() {
