@@ -3,7 +3,6 @@
 #include "ChronogrammeTexts.h"
 #include "DiagramView.h"
 #include "FindingPlace.h"
-#include "StepDetails.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -130,19 +129,7 @@ void TChronogramme::rebuildDiagram()
 
 QString TChronogramme::stepText(int page, int step) const
 {
-    QString text =
-        QString::fromStdString(describeStep(stepDetails(m_outcome->dataprog, page, step)));
-    // What the sheet's findings say of this step, so a mark explains itself.
-    int said = 0;
-    for (const Finding& finding : m_findings.listed) {
-        if (finding.step != step || (finding.page >= 0 && finding.page != page))
-            continue;
-        if (said++ == 0)
-            text += QStringLiteral(" — ") + QString::fromStdString(finding.message);
-    }
-    if (said > 1)
-        text += QStringLiteral(" (+%1)").arg(said - 1);
-    return text;
+    return QString::fromStdString(vellaro::stepText(m_outcome->dataprog, m_findings, page, step));
 }
 
 void TChronogramme::showHovered(std::optional<DiagramCell> cell)
