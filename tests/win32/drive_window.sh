@@ -341,7 +341,9 @@ read -r type data < <(reg_value)
 echo "ok: Quitter: Configuration is REG_BINARY, 260 bytes: $last_path, NUL, then the tail of the longer path before"
 
 start_window "$work/start"
-state=$(probe wait-caption 'Vellaro ' 60) || fail "the second start did not show 'Vellaro '"
+# As for the box below: a look begun before the program may miss its window.
+state=$(probe wait-caption 'Vellaro ' 30 || probe wait-caption 'Vellaro ' 20) ||
+    fail "the second start did not show 'Vellaro '"
 quit_window
 read -r type data2 < <(reg_value)
 [[ "$type" == REG_BINARY && "$data2" == "$data" ]] || fail "the second start did not read the block back"

@@ -6,7 +6,8 @@
 //   state                      the main window: caption, place, sizes, toolbar, progress
 //   list                       every top-level window: class, visibility, owner, caption
 //   wait-caption TEXT SECONDS  until the main window's caption is TEXT
-//   wait-dialog SECONDS        until a box of the window shows (message box, dialog); its texts
+//   wait-dialog SECONDS        until a box of the window shows (message box, dialog,
+//                              the Chronogramme); its texts
 //   wait-no-dialog SECONDS     until no box of the window shows
 //   wait-closed SECONDS        until the main window is gone
 //   menu                       where the open drop-down menu is
@@ -99,7 +100,8 @@ HWND ownedBox()
 {
     for (HWND window : topLevelWindows()) {
         const std::wstring name = classOf(window);
-        if (shown(window) && (name == L"#32770" || name == L"TAPropos"))
+        if (shown(window) &&
+            (name == L"#32770" || name == L"TAPropos" || name == L"VellaroChronogramme"))
             return window;
     }
     return nullptr;
