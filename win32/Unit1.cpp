@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "ChildControl.h"
+#include "DroppedFile.h"
 #include "ErrorBox.h"
 #include "VellaroResources.h"
 #include "WideText.h"
@@ -78,9 +79,9 @@ TForm1::TForm1(HINSTANCE instance) : m_instance(instance)
     RECT frame = {0, 0, kClientWidth, kClientHeight};
     ::AdjustWindowRectEx(&frame, kFormStyle, menu != nullptr, 0);
     // The design caption, replaced at show.
-    m_window =
-        ::CreateWindowExW(0, kClassName, L"Form1", kFormStyle, 323, 185, frame.right - frame.left,
-                          frame.bottom - frame.top, nullptr, menu, instance, this);
+    m_window = ::CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, L"Form1", kFormStyle, 323, 185,
+                                 frame.right - frame.left, frame.bottom - frame.top, nullptr, menu,
+                                 instance, this);
     if (!m_window)
         throw std::runtime_error(kCannotCreate);
     createControls();
@@ -337,6 +338,13 @@ LRESULT TForm1::dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    }
+    case WM_DROPFILES: {
+        // Only one sheet at a time, and only while "Ouvrir" could be used.
+        const auto path = takeSingleDroppedFile(reinterpret_cast<HDROP>(wParam));
+        if (path)
+            m_rules->sheetDropped(narrow(*path));
+        return 0;
     }
     case WM_CLOSE:
         if (m_rules->FormClose()) {
