@@ -42,10 +42,13 @@ SheetScanner::Result SheetScanner::next(PlacedRead& read)
         }
         // The run up to the next byte a text rule acts on, within the read's limit.
         const std::size_t window = std::min(available, kMaxChars - length);
-        std::size_t run = 0;
-        while (run < window && start[run] != '\n' && start[run] != kCarriageReturn &&
-               start[run] != kEndOfText)
-            ++run;
+        const char* stop = start + window;
+        for (const char special : {'\n', kCarriageReturn, kEndOfText}) {
+            if (const auto* found =
+                    static_cast<const char*>(std::memchr(start, special, stop - start)))
+                stop = found;
+        }
+        const auto run = static_cast<std::size_t>(stop - start);
         std::memcpy(read.line.text.data() + length, start, run);
         if (read.irregularColumns) {
             for (std::size_t i = 0; i < run; ++i)
