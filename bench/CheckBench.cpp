@@ -2,6 +2,7 @@
 // reports on, in process and as the converter's commands.
 
 #include "JobListener.h"
+#include "ScratchFolder.h"
 #include "SheetFindings.h"
 #include "TLecture.h"
 
@@ -38,30 +39,9 @@ private:
     bool m_withFindings;
 };
 
-/// A folder of the run's own, removed at exit.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        const char* base = std::getenv("VELLARO_BENCH_DIR"); // e.g. /dev/shm to leave the disk out
-        m_path = (base ? fs::path(base) : fs::temp_directory_path()) /
-                 ("vellaro-check-bench-" + std::to_string(::getpid()));
-        fs::create_directories(m_path);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
 const fs::path& scratch()
 {
-    static const ScratchFolder folder;
+    static const vellaro::bench::ScratchFolder folder("vellaro-check-bench-");
     return folder.path();
 }
 

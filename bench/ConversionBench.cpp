@@ -2,6 +2,7 @@
 // counting pass over a large sheet.
 
 #include "JobListener.h"
+#include "ScratchFolder.h"
 #include "SheetReader.h"
 #include "TLecture.h"
 #include "platform/FileIO.h"
@@ -30,16 +31,10 @@ public:
     std::int64_t reads = 0;
 };
 
-fs::path scratch()
+const fs::path& scratch()
 {
-    static const fs::path dir = [] {
-        const char* base = std::getenv("VELLARO_BENCH_DIR"); // e.g. /dev/shm to leave the disk out
-        fs::path p = (base ? fs::path(base) : fs::temp_directory_path()) /
-                     ("vellaro-bench-" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return dir;
+    static const vellaro::bench::ScratchFolder folder("vellaro-bench-");
+    return folder.path();
 }
 
 /// A header and 256 rows of 16 fields.
