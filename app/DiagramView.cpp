@@ -123,21 +123,13 @@ void DiagramView::paintDiagram(QPainter& painter, const QRect& area) const
     const Diagram& shown = m_viewport.diagram();
     const double zoom = m_viewport.zoom();
     const double left = shown.tracesLeft;
-    const double firstX = m_viewport.toDiagramX(std::max<double>(area.left(), left));
-    const double lastX = m_viewport.toDiagramX(area.right() + 1);
-    const double topY = area.top() + m_viewport.scrollY();
-    const double bottomY = area.bottom() + 1 + m_viewport.scrollY();
-    const auto rowsVisible = [&](double y, double height) {
-        return y + height >= topY && y <= bottomY;
-    };
-    const auto columnsVisible = [&](double x, double width) {
-        return x + width >= firstX && x <= lastX;
-    };
+    const DiagramPaintArea inView = m_viewport.paintArea(
+        std::max<double>(area.left(), left), area.right() + 1, area.top(), area.bottom() + 1);
 
     painter.save();
     painter.setClipRect(QRectF(left, area.top(), area.right() + 1 - left, area.height()));
     for (const DiagramRect& rect : shown.rects) {
-        if (!rowsVisible(rect.y, rect.height) || !columnsVisible(rect.x, rect.width))
+        if (!inView.showsRows(rect.y, rect.height) || !inView.showsColumns(rect.x, rect.width))
             continue;
         const double x = m_viewport.toViewX(rect.x);
         // At least one pixel wide, so a lone held step never vanishes when zoomed out.
@@ -156,23 +148,12 @@ void DiagramView::paintDiagram(QPainter& painter, const QRect& area) const
     }
     QVector<QPointF> points;
     for (const DiagramPolyline& line : shown.lines) {
-        const DiagramPoint& first = line.points.front();
-        const DiagramPoint& last = line.points.back();
-        const double top = std::min(first.y, last.y) - diagram::kLaneHeight;
-        if (!rowsVisible(top, 2 * diagram::kLaneHeight +
-                                  (line.lane < 0 ? diagram::kLanes * diagram::kLaneHeight : 0)))
+        const std::span<const DiagramPoint> visible = inView.pointsToPaint(line);
+        if (visible.empty())
             continue;
-        // The points go left to right: paint from the one before the view to the one after.
-        const auto byX = [](const DiagramPoint& point, double x) { return point.x < x; };
-        auto begin = std::lower_bound(line.points.begin(), line.points.end(), firstX, byX);
-        auto end = std::lower_bound(begin, line.points.end(), lastX, byX);
-        if (begin != line.points.begin())
-            --begin;
-        if (end != line.points.end())
-            ++end;
         points.clear();
-        for (auto it = begin; it != end; ++it)
-            points.append(QPointF(m_viewport.toViewX(it->x), m_viewport.toViewY(it->y)));
+        for (const DiagramPoint& point : visible)
+            points.append(QPointF(m_viewport.toViewX(point.x), m_viewport.toViewY(point.y)));
         painter.setPen(penOf(line.style));
         painter.drawPolyline(points.constData(), static_cast<int>(points.size()));
     }
@@ -185,10 +166,10 @@ void DiagramView::paintDiagram(QPainter& painter, const QRect& area) const
     painter.setFont(font);
     const double textHeight = diagram::kTextSize + 6;
     for (const DiagramText& text : shown.texts) {
-        if (!rowsVisible(text.y - textHeight / 2, textHeight))
+        if (!inView.showsRows(text.y - textHeight / 2, textHeight))
             continue;
         const bool inTraces = text.x >= left;
-        if (inTraces && !columnsVisible(text.x, 40 / zoom))
+        if (inTraces && !inView.showsColumns(text.x, 40 / zoom))
             continue;
         const double x = m_viewport.toViewX(text.x);
         const double y = m_viewport.toViewY(text.y) - textHeight / 2;

@@ -587,23 +587,14 @@ void ChronogrammeWindow::paintDiagram(HDC dc) const
     const Diagram& shown = m_viewport.diagram();
     const double left = shown.tracesLeft;
     const int traceLeft = toPixel(left);
-    const double firstX = m_viewport.toDiagramX(left);
-    const double lastX = m_viewport.toDiagramX(client.right);
-    const double topY = m_viewport.scrollY();
-    const double bottomY = topY + client.bottom;
-    const auto rowsVisible = [&](double y, double height) {
-        return y + height >= topY && y <= bottomY;
-    };
-    const auto columnsVisible = [&](double x, double width) {
-        return x + width >= firstX && x <= lastX;
-    };
+    const DiagramPaintArea inView = m_viewport.paintArea(left, client.right, 0, client.bottom);
     const double zoom = m_viewport.zoom();
 
     // The traces, clipped right of the label column.
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, traceLeft, 0, client.right, client.bottom);
     for (const DiagramRect& rect : shown.rects) {
-        if (!rowsVisible(rect.y, rect.height) || !columnsVisible(rect.x, rect.width))
+        if (!inView.showsRows(rect.y, rect.height) || !inView.showsColumns(rect.x, rect.width))
             continue;
         const int x = toPixel(m_viewport.toViewX(rect.x));
         const int y = toPixel(m_viewport.toViewY(rect.y));
@@ -627,24 +618,10 @@ void ChronogrammeWindow::paintDiagram(HDC dc) const
     }
     std::vector<POINT> points;
     for (const DiagramPolyline& line : shown.lines) {
-        const DiagramPoint& first = line.points.front();
-        const DiagramPoint& last = line.points.back();
-        const double top = std::min(first.y, last.y) - diagram::kLaneHeight;
-        if (!rowsVisible(top, 2 * diagram::kLaneHeight +
-                                  (line.lane < 0 ? diagram::kLanes * diagram::kLaneHeight : 0)))
-            continue;
-        // The points go left to right: paint from the one before the view to the one after.
-        const auto byX = [](const DiagramPoint& point, double x) { return point.x < x; };
-        auto begin = std::lower_bound(line.points.begin(), line.points.end(), firstX, byX);
-        auto end = std::lower_bound(begin, line.points.end(), lastX, byX);
-        if (begin != line.points.begin())
-            --begin;
-        if (end != line.points.end())
-            ++end;
         points.clear();
-        for (auto it = begin; it != end; ++it)
+        for (const DiagramPoint& point : inView.pointsToPaint(line))
             points.push_back(
-                {toPixel(m_viewport.toViewX(it->x)), toPixel(m_viewport.toViewY(it->y))});
+                {toPixel(m_viewport.toViewX(point.x)), toPixel(m_viewport.toViewY(point.y))});
         if (points.size() < 2)
             continue;
         GdiObject pen(CreatePen(PS_SOLID, 1, inkOf(line.style)));
@@ -663,10 +640,10 @@ void ChronogrammeWindow::paintDiagram(HDC dc) const
     GetTextMetricsW(dc, &metrics);
     const int textHeight = metrics.tmHeight;
     for (const DiagramText& text : shown.texts) {
-        if (!rowsVisible(text.y - textHeight / 2.0, textHeight))
+        if (!inView.showsRows(text.y - textHeight / 2.0, textHeight))
             continue;
         const bool inTraces = text.x >= left;
-        if (inTraces && !columnsVisible(text.x, 40 / zoom))
+        if (inTraces && !inView.showsColumns(text.x, 40 / zoom))
             continue;
         const int textSaved = SaveDC(dc);
         if (inTraces)

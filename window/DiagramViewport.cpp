@@ -49,6 +49,34 @@ double DiagramViewport::toViewX(double x) const
     return zoomed - m_scrollX;
 }
 
+DiagramPaintArea DiagramViewport::paintArea(double viewLeft, double viewRight, double viewTop,
+                                            double viewBottom) const
+{
+    return {toDiagramX(viewLeft), toDiagramX(viewRight), viewTop + m_scrollY,
+            viewBottom + m_scrollY};
+}
+
+std::span<const DiagramPoint> DiagramPaintArea::pointsToPaint(const DiagramPolyline& line) const
+{
+    if (line.points.empty())
+        return {};
+    // A trace spans its lane and the one above; a grid line runs down the whole page.
+    const double top = std::min(line.points.front().y, line.points.back().y) - diagram::kLaneHeight;
+    const double height =
+        2 * diagram::kLaneHeight + (line.lane < 0 ? diagram::kLanes * diagram::kLaneHeight : 0);
+    if (!showsRows(top, height))
+        return {};
+    // The points go left to right.
+    const auto byX = [](const DiagramPoint& point, double x) { return point.x < x; };
+    auto begin = std::lower_bound(line.points.begin(), line.points.end(), firstX, byX);
+    auto end = std::lower_bound(begin, line.points.end(), lastX, byX);
+    if (begin != line.points.begin())
+        --begin;
+    if (end != line.points.end())
+        ++end;
+    return {begin, end};
+}
+
 double DiagramViewport::toDiagramX(double viewX) const
 {
     const double left = m_diagram.tracesLeft;

@@ -6,6 +6,7 @@
 #include "Diagram.h"
 
 #include <optional>
+#include <span>
 
 namespace vellaro {
 
@@ -22,6 +23,22 @@ enum class DiagramKey {
     PageDown,
     Home,
     End
+};
+
+/// The part of a Diagram that one paint covers, in its own units (x at zoom 1,
+/// y unscrolled), so that each window paints only what can be seen.
+struct DiagramPaintArea {
+    double firstX = 0;
+    double lastX = 0;
+    double topY = 0;
+    double bottomY = 0;
+
+    bool showsRows(double y, double height) const { return y + height >= topY && y <= bottomY; }
+    bool showsColumns(double x, double width) const { return x + width >= firstX && x <= lastX; }
+    /// The points of @p line worth painting: those across the area and one
+    /// more on each side, so the segments that cross its edges are drawn;
+    /// none when the line's lane is out of view.
+    std::span<const DiagramPoint> pointsToPaint(const DiagramPolyline& line) const;
 };
 
 /// A view of a Diagram: zoomed horizontally around the traces (the lane names
@@ -61,6 +78,11 @@ public:
     double toViewX(double x) const;
     double toDiagramX(double viewX) const;
     double toViewY(double y) const { return y - m_scrollY; }
+
+    /// What of the diagram lies in the view pixels from @p viewLeft to
+    /// @p viewRight across and from @p viewTop to @p viewBottom down.
+    DiagramPaintArea paintArea(double viewLeft, double viewRight, double viewTop,
+                               double viewBottom) const;
 
     /// The step under a view point; none over the lane names or between pages.
     std::optional<DiagramCell> cellAt(int viewX, int viewY) const;

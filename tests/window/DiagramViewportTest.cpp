@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
 namespace vellaro {
 namespace {
 
@@ -117,6 +120,29 @@ TEST_F(DiagramViewportTest, KeysAndWheelZoomAndScroll)
     view.wheel(240, true, false, 250);
     EXPECT_DOUBLE_EQ(view.zoom(), DiagramViewport::kZoomStep * DiagramViewport::kZoomStep);
     EXPECT_NEAR(view.toDiagramX(250), under, 0.5);
+}
+
+// A paint covers only what is in view, but the segments crossing its edges are drawn whole.
+TEST(DiagramPaintArea, PaintsThePointsInViewAndOneMoreOnEachSide)
+{
+    DiagramPolyline trace;
+    trace.lane = 0;
+    for (const double x : {0.0, 10.0, 20.0, 30.0, 40.0})
+        trace.points.push_back({x, 100});
+    const auto xs = [](std::span<const DiagramPoint> points) {
+        std::vector<double> out;
+        for (const DiagramPoint& point : points)
+            out.push_back(point.x);
+        return out;
+    };
+    const DiagramPaintArea middle{15, 25, 0, 200};
+    EXPECT_EQ(xs(middle.pointsToPaint(trace)), (std::vector<double>{10, 20, 30}));
+    const DiagramPaintArea whole{-5, 100, 0, 200};
+    EXPECT_EQ(xs(whole.pointsToPaint(trace)), (std::vector<double>{0, 10, 20, 30, 40}));
+    const DiagramPaintArea above{15, 25, 0, 50};
+    EXPECT_TRUE(above.pointsToPaint(trace).empty()) << "the lane is below the area";
+    trace.lane = -1; // a grid line runs down its whole page
+    EXPECT_FALSE(DiagramPaintArea({15, 25, 150, 200}).pointsToPaint(trace).empty());
 }
 
 TEST(FindingPlace, ShowsTheFindingsStepSwitchingPagesOnlyWhenItMust)
