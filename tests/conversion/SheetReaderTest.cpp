@@ -1,4 +1,5 @@
 #include "SheetReader.h"
+#include "ChunkedSource.h"
 #include "DebugTrace.h"
 #include "platform/FileIO.h"
 
@@ -13,50 +14,6 @@ namespace vellaro {
 namespace {
 
 using namespace std::string_literals;
-
-/// Sheet bytes in memory, handed out in small chunks to exercise refills;
-/// optionally failing after a number of bytes.
-class MemorySource final : public ByteSource {
-public:
-    explicit MemorySource(std::string bytes, std::size_t chunk = 7,
-                          std::size_t failAfter = std::string::npos)
-        : m_bytes(std::move(bytes)), m_chunk(chunk), m_failAfter(failAfter)
-    {
-    }
-    long long read(char* buffer, std::size_t size) override
-    {
-        if (m_position >= m_failAfter)
-            return -1;
-        const std::size_t count =
-            std::min({size, m_chunk, m_bytes.size() - m_position, m_failAfter - m_position});
-        std::memcpy(buffer, m_bytes.data() + m_position, count);
-        m_position += count;
-        return static_cast<long long>(count);
-    }
-    bool rewind() override
-    {
-        m_position = 0;
-        return true;
-    }
-
-private:
-    std::string m_bytes;
-    std::size_t m_chunk;
-    std::size_t m_failAfter;
-    std::size_t m_position = 0;
-};
-
-/// Every read of @p bytes, as the bytes it holds.
-std::vector<std::string> readsOf(const std::string& bytes)
-{
-    MemorySource source(bytes);
-    LineReader reader(source);
-    LineBuffer line;
-    std::vector<std::string> reads;
-    while (reader.readLine(line) == LineReader::Result::Line)
-        reads.emplace_back(line.text.data(), line.length);
-    return reads;
-}
 
 struct ReadCase {
     const char* what;
@@ -94,13 +51,13 @@ TEST(LineReader, TextRulesAndCuts)
         {"NUL bytes are part of a read", "a\0b\nc"s, {"a\0b\n"s, "c"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(readsOf(c.sheet), c.reads) << c.what;
+        EXPECT_EQ(test::jobReadsOf(c.sheet), c.reads) << c.what;
 }
 
 TEST(LineReader, RewindMakesEverythingReadableAgain)
 {
-    MemorySource source("h\n1\x1a"
-                        "2\n");
+    test::ChunkedSource source("h\n1\x1a"
+                               "2\n");
     LineReader reader(source);
     LineBuffer line;
     while (reader.readLine(line) == LineReader::Result::Line) {
@@ -112,7 +69,7 @@ TEST(LineReader, RewindMakesEverythingReadableAgain)
 
 TEST(LineReader, ReadErrorIsNotEndOfFile)
 {
-    MemorySource source("header\n1\t2\n3\t4\n", 4, 9);
+    test::ChunkedSource source("header\n1\t2\n3\t4\n", 4, 9);
     LineReader reader(source);
     LineBuffer line;
     EXPECT_EQ(reader.readLine(line), LineReader::Result::Line);

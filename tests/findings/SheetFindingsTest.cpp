@@ -1,4 +1,5 @@
 #include "SheetFindings.h"
+#include "ChunkedSource.h"
 #include "MemorySource.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,9 @@ TEST(SheetFindings, TableOfSheets)
         const SheetFindings findings = findingsOf(c.sheet);
         EXPECT_EQ(summary(findings), c.expected);
         EXPECT_EQ(findings.total, c.expected.size());
+        // A file is read in chunks: where they end must not move a finding.
+        test::ChunkedSource byteByByte(c.sheet, 1);
+        EXPECT_EQ(summary(findSheetFindings(byteByByte)), c.expected) << "read a byte at a time";
     }
 }
 

@@ -1,6 +1,5 @@
 #include "SheetScanner.h"
-#include "MemorySource.h"
-#include "SheetReader.h"
+#include "ChunkedSource.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +10,10 @@
 namespace vellaro {
 namespace {
 
-/// Every read of @p bytes, as the job makes them.
-std::vector<std::string> jobReads(const std::string& bytes)
+/// Every read of @p bytes, as the findings pass makes them, served @p chunk at a time.
+std::vector<std::string> scannerReads(const std::string& bytes, std::size_t chunk)
 {
-    MemorySource source(bytes);
-    LineReader reader(source);
-    LineBuffer line;
-    std::vector<std::string> reads;
-    while (reader.readLine(line) == LineReader::Result::Line)
-        reads.emplace_back(line.text.data(), line.length);
-    return reads;
-}
-
-/// Every read of @p bytes, as the findings pass makes them.
-std::vector<std::string> scannerReads(const std::string& bytes)
-{
-    MemorySource source(bytes);
+    test::ChunkedSource source(bytes, chunk);
     SheetScanner scanner(source);
     PlacedRead read;
     std::vector<std::string> reads;
@@ -62,8 +49,14 @@ TEST(SheetScanner, CutsEverySheetIntoTheJobsReads)
         }
         sheets.push_back(sheet);
     }
-    for (const std::string& sheet : sheets)
-        EXPECT_EQ(scannerReads(sheet), jobReads(sheet)) << "sheet of " << sheet.size() << " bytes";
+    // Chunks of one byte put a refill between a carriage return and its line feed.
+    for (const std::size_t chunk :
+         {std::size_t{1}, std::size_t{7}, std::size_t{256}, sizeof(std::size_t) << 20}) {
+        for (const std::string& sheet : sheets) {
+            EXPECT_EQ(scannerReads(sheet, chunk), test::jobReadsOf(sheet, chunk))
+                << "sheet of " << sheet.size() << " bytes, chunks of " << chunk;
+        }
+    }
 }
 
 } // namespace
