@@ -26,6 +26,13 @@ bool ByteReader::refill()
     return true;
 }
 
+bool ByteReader::rewind()
+{
+    m_position = m_size = 0;
+    m_atEnd = m_failed = false;
+    return m_source.rewind();
+}
+
 int ByteReader::get()
 {
     if (m_position == m_size && !refill())

@@ -28,6 +28,8 @@ public:
     /// Moves past @p size bytes of the last run().
     void skip(std::size_t size) { m_position += size; }
     bool failed() const { return m_failed; }
+    /// Goes back to the source's first byte, forgetting an end or an error.
+    bool rewind();
 
 private:
     bool refill();

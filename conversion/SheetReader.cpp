@@ -9,7 +9,6 @@
 namespace vellaro {
 namespace {
 
-constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr char kCarriageReturn = 13;
 constexpr char kEndOfData = 26;
 
@@ -25,39 +24,23 @@ constexpr bool isDigit(char c) noexcept
 
 } // namespace
 
-LineReader::LineReader(ByteSource& source)
-    : m_source(source), m_buffer(std::make_unique<char[]>(kReadChunk))
-{
-}
+LineReader::LineReader(ByteSource& source) : m_bytes(source) {}
 
 LineReader::~LineReader() = default;
-
-bool LineReader::refill()
-{
-    const long long count = m_source.read(m_buffer.get(), kReadChunk);
-    if (count < 0)
-        m_failed = true;
-    if (count <= 0) {
-        m_ended = true;
-        return false;
-    }
-    m_position = 0;
-    m_size = static_cast<std::size_t>(count);
-    return true;
-}
 
 LineReader::Result LineReader::readLine(LineBuffer& line)
 {
     constexpr std::size_t kMaxChars = LineBuffer::kCapacity - 1;
     std::size_t length = 0;
     bool complete = false;
-    while (!complete && length < kMaxChars) {
-        if (m_position == m_size && (m_ended || !refill()))
+    while (!complete && !m_ended && length < kMaxChars) {
+        std::size_t available = 0;
+        const char* const start = m_bytes.run(available);
+        if (start == nullptr)
             break;
         // Copy the longest run that holds no carriage return and no byte 26,
         // ending after a line feed or at the read's limit.
-        const char* const start = m_buffer.get() + m_position;
-        const std::size_t window = std::min(m_size - m_position, kMaxChars - length);
+        const std::size_t window = std::min(available, kMaxChars - length);
         const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', window));
         const std::size_t run = lineFeed ? static_cast<std::size_t>(lineFeed - start) + 1 : window;
         const char* stop = start + run;
@@ -70,29 +53,25 @@ LineReader::Result LineReader::readLine(LineBuffer& line)
         const auto copied = static_cast<std::size_t>(stop - start);
         std::memcpy(line.text.data() + length, start, copied);
         length += copied;
-        m_position += copied;
-        if (stop == start + run) {
+        m_bytes.skip(copied);
+        if (stop == start + run)
             complete = lineFeed != nullptr;
-        } else if (*stop == kCarriageReturn) {
-            ++m_position;
-        } else {
-            m_ended = true; // byte 26: nothing after it is data
-            m_position = m_size;
-            break;
-        }
+        else if (*stop == kCarriageReturn)
+            m_bytes.skip(1);
+        else
+            m_ended = true; // byte 26
     }
     line.text[length] = '\0';
     line.length = length;
-    if (m_failed)
+    if (m_bytes.failed())
         return Result::Error;
     return length > 0 ? Result::Line : Result::End;
 }
 
 bool LineReader::rewind()
 {
-    m_position = m_size = 0;
-    m_ended = m_failed = false;
-    return m_source.rewind();
+    m_ended = false;
+    return m_bytes.rewind();
 }
 
 std::uint8_t fieldValue(const char* text) noexcept

@@ -2,6 +2,7 @@
 /// @file
 /// How a sheet is cut into reads and how one data line becomes one row of the step table.
 
+#include "ByteReader.h"
 #include "StepTable.h"
 
 #include <array>
@@ -38,14 +39,8 @@ public:
     bool rewind();
 
 private:
-    bool refill();
-
-    ByteSource& m_source;
-    std::unique_ptr<char[]> m_buffer;
-    std::size_t m_position = 0;
-    std::size_t m_size = 0;
-    bool m_ended = false;
-    bool m_failed = false;
+    ByteReader m_bytes;
+    bool m_ended = false; // a byte 26 was read: nothing after it is data
 };
 
 /// Value of the field starting at @p text: 255 for a leading "*", otherwise the
