@@ -107,6 +107,21 @@ open_dialog_and_type() { # Windows path to type
     expect boxClass "$box" '#32770'
     xdotool type --delay 15 "$1"
 }
+convert_through_dialog() { # Windows path, name for messages: Fichier > Ouvrir, the path, Enter
+    focus_main '^Vellaro'
+    open_dialog_and_type "$1"
+    sleep 0.3
+    xdotool key Return
+    state=$(probe wait-caption "Vellaro [$1]" 30) || fail "$2: caption '$(value caption "$state")'"
+}
+wait_until_converted() { # Windows path: waits for the label of the job's end, then checks it
+    for _ in $(seq 50); do
+        state=$(main_state)
+        [[ "$(value label "$state")" == "Fin de la transformation du fichier:$1" ]] && break
+        sleep 0.1
+    done
+    expect label "$state" "Fin de la transformation du fichier:$1"
+}
 shoot() { # file, probe output, key prefix: the window with a margin of 12 pixels
     local left top width height
     left=$(value "${3}left" "$2")
@@ -192,18 +207,9 @@ for sheet in "${sheets[@]}"; do
         done
         [[ -n "$greyed_seen" ]] || fail "$name: the menu item Ouvrir was never seen greyed during a job"
     else
-        focus_main '^Vellaro'
-        open_dialog_and_type "$path"
-        sleep 0.3
-        xdotool key Return
-        state=$(probe wait-caption "Vellaro [$path]" 30) || fail "$name: caption '$(value caption "$state")'"
+        convert_through_dialog "$path" "$name"
     fi
-    for _ in $(seq 50); do
-        state=$(main_state)
-        [[ "$(value label "$state")" == "Fin de la transformation du fichier:$path" ]] && break
-        sleep 0.1
-    done
-    expect label "$state" "Fin de la transformation du fichier:$path"
+    wait_until_converted "$path"
     expect openButton "$state" enabled
     expect progress "$state" 0
     # The first panel stays empty; the second tells of the sheet's findings, if it has any.
@@ -285,17 +291,8 @@ echo "ok: A Propos: at 435, 215, 258 x 345, the picture at its own size; OK clos
 mkdir -p "$work/sheets/findings"
 cp "$root/tests/data/sheets/fields.txt" "$work/sheets/findings/"
 path=$(windows_path "$work/sheets/findings/fields.txt")
-focus_main '^Vellaro'
-open_dialog_and_type "$path"
-sleep 0.3
-xdotool key Return
-state=$(probe wait-caption "Vellaro [$path]" 30) || fail "fields.txt: caption '$(value caption "$state")'"
-for _ in $(seq 50); do
-    state=$(main_state)
-    [[ "$(value label "$state")" == "Fin de la transformation du fichier:$path" ]] && break
-    sleep 0.1
-done
-expect label "$state" "Fin de la transformation du fichier:$path"
+convert_through_dialog "$path" fields.txt
+wait_until_converted "$path"
 last_path=$path
 converted_paths+=("$path")
 notice=$(value statusTexts "$state")
