@@ -41,10 +41,18 @@ int runDecode(const Options& options)
     }
     for (const UnproducibleCell& cell : sheet.unproducible) {
         std::fprintf(stderr,
-                     "%s: page %d step %d address 0x%04X: no sheet gives the byte 0x%02X; "
-                     "written as the nearest cell, giving 0x%02X\n",
-                     imagePath.c_str(), cell.page, cell.step, cell.address, cell.byte,
-                     cell.written);
+                     "%s: %s: page %d, pas %d, adresse 0x%04X : la feuille la plus proche "
+                     "donne 0x%02X au lieu de 0x%02X\n",
+                     kProgram, imagePath.c_str(), cell.page, cell.step, cell.address,
+                     cell.written, cell.byte);
+    }
+    if (sheet.differingBits > 0) {
+        std::fprintf(stderr,
+                     "%s: %s: aucune feuille ne donne cette image ; la plus proche en diffère "
+                     "de %d bit%s sur %d case%s\n",
+                     kProgram, imagePath.c_str(), sheet.differingBits,
+                     sheet.differingBits > 1 ? "s" : "", sheet.differingCells,
+                     sheet.differingCells > 1 ? "s" : "");
     }
     return sheet.unproducible.empty() && unwritten.empty() ? kSuccess : kFailure;
 }

@@ -1,5 +1,6 @@
-// Decoding any image: the sheet converts back into it, except the bytes no
-// sheet gives, each reported and replaced by a byte one bit away.
+// Decoding any image: the sheet converts back into it, except the cells
+// reported, whose bits add up to the distance told; and it is never farther
+// than the sheet of plain numbers, which misses only the hold markers.
 
 #include "FuzzCheck.h"
 #include "ImageBuilder.h"
@@ -17,12 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::copy_n(bytes, std::min(size, image.size()), image.begin());
     const DecodedSheet decoded = decodeImage(image);
     Image expected = image;
+    int bits = 0;
     for (const UnproducibleCell& cell : decoded.unproducible) {
         FUZZ_CHECK(cible(cell.page, cell.step) == cell.address);
         FUZZ_CHECK(image[static_cast<std::size_t>(cell.address)] == cell.byte);
-        FUZZ_CHECK(std::popcount(static_cast<unsigned>(cell.byte ^ cell.written)) == 1);
+        bits += std::popcount(static_cast<unsigned>(cell.byte ^ cell.written));
         expected[static_cast<std::size_t>(cell.address)] = cell.written;
     }
+    FUZZ_CHECK(bits == decoded.differingBits);
+    FUZZ_CHECK(static_cast<int>(decoded.unproducible.size()) == decoded.differingCells);
+    FUZZ_CHECK(decoded.differingBits <= std::count_if(image.begin(), image.end(), [](auto byte) {
+                   return byte >= 0x80;
+               }));
     MemorySource sheet(decoded.text);
     FUZZ_CHECK(imageOfSheet(sheet) == expected);
     return 0;

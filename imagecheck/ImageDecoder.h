@@ -1,16 +1,17 @@
 #pragma once
 /// @file
-/// From an image back to a sheet that converts into it.
+/// From an image back to the sheet nearest to it.
 
 #include "StepTable.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace vellaro {
 
-/// A byte that no sheet gives, and the byte the decoded sheet gives instead.
+/// A byte the decoded sheet does not give, and the byte it gives instead.
 struct UnproducibleCell {
     int page = 0;
     int step = 0;
@@ -19,16 +20,36 @@ struct UnproducibleCell {
     std::uint8_t written = 0;
 };
 
+/// The nearest cells for one page's bytes, in step order.
+struct PageDecoding {
+    /// Raw cells (255 is a hold), one per byte.
+    std::vector<std::uint8_t> cells;
+    /// Bits and bytes by which the cells' bytes differ from the page's bytes.
+    int differingBits = 0;
+    int differingCells = 0;
+};
+
+/// The cells whose bytes differ from @p bytes by the fewest bits, and among
+/// those by the fewest cells; numbers only 0 to 127, holds as 255. Exact: a
+/// cell's byte depends on its own raw value and the raw value before it only,
+/// so one pass over the raw values per step finds the optimum.
+PageDecoding nearestPage(std::span<const std::uint8_t> bytes);
+
 struct DecodedSheet {
     /// A header naming the pages, then 256 rows of 16 fields, CR LF line ends.
     std::string text;
     /// In sheet order; empty when the sheet converts back into the image exactly.
     std::vector<UnproducibleCell> unproducible;
+    /// How far the sheet's image is from the decoded one, over the whole image.
+    int differingBits = 0;
+    int differingCells = 0;
 };
 
-/// Plain bytes (0 to 127) become numbers and held steps "*". A byte with bit 7
-/// set that is not the hold of the cell before it becomes the nearest cell: "*"
-/// when its byte is one bit away, the number of its seven signal bits otherwise.
+/// The sheet nearest to @p dataprog (see nearestPage), page by page.
 DecodedSheet decodeImage(const Image& dataprog);
+
+/// The sheet text of a step table: a header naming the pages, then 256 rows of
+/// 16 fields, a hold written "*", CR LF line ends.
+std::string sheetText(const StepTable& data);
 
 } // namespace vellaro

@@ -213,8 +213,11 @@ TEST(AfterBurning, DecodeReportsBytesNoSheetGives)
     writeBytes(dir / "chip.bin", image);
     const Outcome run = runConverter(dir.path(), "--decode chip.bin", "2>&1 >/dev/null");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "chip.bin: page 2 step 1 address 0x0804: no sheet gives the byte 0xB3; "
-                          "written as the nearest cell, giving 0x33\n");
+    EXPECT_EQ(run.output,
+              "vellaro-convert: chip.bin: page 2, pas 1, adresse 0x0804 : la feuille la plus "
+              "proche donne 0x33 au lieu de 0xB3\n"
+              "vellaro-convert: chip.bin: aucune feuille ne donne cette image ; la plus proche "
+              "en diffère de 1 bit sur 1 case\n");
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace vellaro {
 namespace {
@@ -65,22 +67,91 @@ TEST(ImageCheck, DecodedSheetConvertsBackIntoTheImage)
     }
 }
 
-TEST(ImageCheck, UnproducibleBytesBecomeTheNearestCell)
+// The bytes a page of raw cells gives, as the image builder writes them.
+std::vector<std::uint8_t> pageBytes(const std::vector<std::uint8_t>& cells)
+{
+    StepTable data{};
+    std::copy(cells.begin(), cells.end(), data[0].begin());
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t step = 0; step < cells.size(); ++step)
+        bytes.push_back(EncodeStep(data, 0, static_cast<int>(step)));
+    return bytes;
+}
+
+std::pair<int, int> distance(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    int bits = 0, cells = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int d = std::popcount(static_cast<unsigned>(a[i] ^ b[i]));
+        bits += d;
+        cells += d > 0;
+    }
+    return {bits, cells};
+}
+
+TEST(ImageCheck, NearestPageIsTheOptimumOfEveryShortPage)
+{
+    // Bytes drawn from values that holds and their neighbours give, so that
+    // the cases where a hold's step before matters are common.
+    const std::uint8_t palette[] = {0, 1, 5, 0x7F, 0x80, 0x81, 0x85, 0x84, 0xC5, 0xFE, 0xFF, 0x33};
+    std::mt19937 random(13);
+    for (int round = 0; round < 40; ++round) {
+        const std::size_t steps = round < 6 ? 3 : 1 + round % 2;
+        std::vector<std::uint8_t> bytes(steps);
+        for (auto& byte : bytes)
+            byte = random() % 4 == 0 ? static_cast<std::uint8_t>(random())
+                                     : palette[random() % std::size(palette)];
+        // Every raw page of that length; the byte rule inline, for speed.
+        std::pair<int, int> optimum{1 << 20, 0};
+        for (std::size_t combination = 0; combination < (std::size_t{1} << (8 * steps));
+             ++combination) {
+            int bits = 0, cells = 0;
+            unsigned before = 0;
+            for (std::size_t step = 0; step < steps; ++step) {
+                const unsigned raw = (combination >> (8 * step)) & 0xFF;
+                const unsigned written = raw == 255 ? (before | 0x80) : (raw & 0x7F);
+                const int d = std::popcount(written ^ bytes[step]);
+                bits += d;
+                cells += d > 0;
+                before = raw;
+            }
+            optimum = std::min(optimum, std::make_pair(bits, cells));
+        }
+        const PageDecoding decoding = nearestPage(bytes);
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        ASSERT_EQ(decoding.cells.size(), steps);
+        EXPECT_EQ(distance(pageBytes(decoding.cells), bytes), optimum);
+        EXPECT_EQ(std::make_pair(decoding.differingBits, decoding.differingCells), optimum);
+    }
+}
+
+TEST(ImageCheck, WornImagesDecodeNoFartherThanTheirWear)
 {
     std::mt19937 random(42);
-    for (int round = 0; round < 50; ++round) {
-        Image image;
-        for (auto& byte : image)
-            byte = static_cast<std::uint8_t>(random());
-        const DecodedSheet decoded = decodeImage(image);
-        Image expected = image;
+    for (int round = 0; round < 30; ++round) {
+        const Image original = imageOf(test::randomSheet(random));
+        Image worn = original;
+        const int flips = static_cast<int>(random() % 20);
+        for (int flip = 0; flip < flips; ++flip)
+            worn[random() % kImageSize] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+        const DecodedSheet decoded = decodeImage(worn);
+        const Image back = imageOf(decoded.text);
+        int bits = 0, cells = 0;
+        Image expected = worn;
         for (const UnproducibleCell& cell : decoded.unproducible) {
             EXPECT_EQ(cible(cell.page, cell.step), cell.address);
-            EXPECT_EQ(std::popcount(static_cast<unsigned>(cell.byte ^ cell.written)), 1);
+            EXPECT_EQ(worn[static_cast<std::size_t>(cell.address)], cell.byte);
+            bits += std::popcount(static_cast<unsigned>(cell.byte ^ cell.written));
+            ++cells;
             expected[static_cast<std::size_t>(cell.address)] = cell.written;
         }
-        EXPECT_FALSE(decoded.unproducible.empty());
-        ASSERT_EQ(imageOf(decoded.text), expected);
+        ASSERT_EQ(back, expected) << "round " << round;
+        EXPECT_EQ(decoded.differingBits, bits);
+        EXPECT_EQ(decoded.differingCells, cells);
+        int wear = 0;
+        for (std::size_t i = 0; i < kImageSize; ++i)
+            wear += std::popcount(static_cast<unsigned>(worn[i] ^ original[i]));
+        EXPECT_LE(decoded.differingBits, wear);
     }
 }
 
@@ -90,24 +161,33 @@ TEST(ImageCheck, DecodingNamesHoldsAndTheirFaults)
     image[static_cast<std::size_t>(cible(0, 0))] = 5;
     image[static_cast<std::size_t>(cible(0, 1))] = 5 | 0x80;    // the hold of 5
     image[static_cast<std::size_t>(cible(0, 2))] = 0xFF;        // a hold after a hold
+    image[static_cast<std::size_t>(cible(0, 3))] = 0xFF;        // and after that one
+    image[static_cast<std::size_t>(cible(0, 4))] = 0x7F;
+    image[static_cast<std::size_t>(cible(0, 5))] = 0xFF;        // the hold of 127 or of a hold
     image[static_cast<std::size_t>(cible(1, 0))] = 0x80;        // a hold at step 0
+    image[static_cast<std::size_t>(cible(1, 1))] = 0x48;
+    image[static_cast<std::size_t>(cible(1, 2))] = 0xC8;        // the hold of 200 or of 72
     image[static_cast<std::size_t>(cible(2, 1))] = 0x80 | 0x33; // after 0: no sheet gives it
     const DecodedSheet decoded = decodeImage(image);
     std::istringstream lines(decoded.text);
-    std::string header, row0, row1, row2;
+    std::string header, row[6];
     std::getline(lines, header);
-    std::getline(lines, row0);
-    std::getline(lines, row1);
-    std::getline(lines, row2);
+    for (std::string& line : row)
+        std::getline(lines, line);
     EXPECT_EQ(header.substr(0, 14), "page 0\tpage 1\t");
-    EXPECT_EQ(row0.substr(0, 6), "5\t*\t0\t");
-    EXPECT_EQ(row1.substr(0, 7), "*\t0\t51\t");
-    EXPECT_EQ(row2.substr(0, 4), "*\t0\t");
-    EXPECT_EQ(row0.back(), '\r');
+    EXPECT_EQ(row[0].substr(0, 6), "5\t*\t0\t");
+    EXPECT_EQ(row[1].substr(0, 8), "*\t72\t51\t");
+    EXPECT_EQ(row[2].substr(0, 6), "*\t*\t0\t");
+    EXPECT_EQ(row[3].substr(0, 4), "*\t0\t");
+    EXPECT_EQ(row[4].substr(0, 6), "127\t0\t");
+    EXPECT_EQ(row[5].substr(0, 4), "*\t0\t");
+    EXPECT_EQ(row[0].back(), '\r');
     ASSERT_EQ(decoded.unproducible.size(), 1u);
     EXPECT_EQ(decoded.unproducible[0].page, 2);
     EXPECT_EQ(decoded.unproducible[0].step, 1);
     EXPECT_EQ(decoded.unproducible[0].written, 0x33);
+    EXPECT_EQ(decoded.differingBits, 1);
+    EXPECT_EQ(decoded.differingCells, 1);
 }
 
 TEST(ImageCheck, ComparisonNamesExactlyTheChangedCells)
