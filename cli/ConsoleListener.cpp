@@ -3,6 +3,7 @@
 #include "FindingsReport.h"
 #include "IntelHex.h"
 #include "Messages.h"
+#include "PathParts.h"
 #include "SRecord.h"
 #include "SheetFindings.h"
 #include "SignalFiles.h"
@@ -55,25 +56,21 @@ void ConsoleListener::conversionEnded(const ConversionOutcome& outcome)
         printFindings(m_out, outcome.sheetPath, *findings);
     if (!outcome.imageWritten)
         return;
-    const std::string base = besideImage(outcome.imagePath, "");
-    for (const std::string& path :
-         writeSignalFiles(m_options, outcome.dataprog, findings ? &*findings : nullptr, base))
+    for (const std::string& path : writeSignalFiles(m_options, outcome.dataprog,
+                                                    findings ? &*findings : nullptr,
+                                                    outcome.imagePath))
         showError(messages::kCannotWriteImage + path, messages::kWriteCaption);
     if (m_options.intelHex)
         writeBesideImage(outcome, ".hex", intelHexText(outcome.dataprog));
-    if (m_options.sRecord) {
-        const std::string& image = outcome.imagePath;
-        const std::size_t separator = image.find_last_of("/\\");
-        const std::string name =
-            separator == std::string::npos ? image : image.substr(separator + 1);
-        writeBesideImage(outcome, ".s19", sRecordText(outcome.dataprog, name));
-    }
+    if (m_options.sRecord)
+        writeBesideImage(outcome, ".s19",
+                         sRecordText(outcome.dataprog, fileNameOf(outcome.imagePath)));
 }
 
 void ConsoleListener::writeBesideImage(const ConversionOutcome& outcome, const char* extension,
                                        const std::string& bytes)
 {
-    const std::string path = besideImage(outcome.imagePath, extension);
+    const std::string path = withExtension(outcome.imagePath, extension);
     if (!writeWholeFile(path, bytes))
         showError(messages::kCannotWriteImage + path, messages::kWriteCaption);
 }

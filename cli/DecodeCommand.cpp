@@ -27,7 +27,7 @@ int runDecode(const Options& options)
         printLargerDumpNote(imagePath, *dump.dump, "decoded");
     // What the chip plays, for the waveform viewers, beside the image.
     const std::vector<std::string> unwritten =
-        writeSignalFiles(options, dump.dump->bytes, nullptr, withoutExtension(imagePath));
+        writeSignalFiles(options, dump.dump->bytes, nullptr, imagePath);
     for (const std::string& path : unwritten)
         std::fprintf(stderr, "%s: %s: cannot write the file\n", kProgram, path.c_str());
     const DecodedSheet sheet = decodeImage(dump.dump->bytes);

@@ -13,13 +13,10 @@ struct SheetFindings;
 
 namespace vellaro::cli {
 
-/// Writes each file @p options ask for at @p base followed by ".vcd" or ".svg",
-/// complete or not at all; @p findings (may be null) mark the diagram's steps.
-/// Returns the paths that could not be written.
+/// Writes each file @p options ask for beside @p image, its extension made
+/// ".vcd" or ".svg", complete or not at all; @p findings (may be null) mark
+/// the diagram's steps. Returns the paths that could not be written.
 std::vector<std::string> writeSignalFiles(const Options& options, const Image& dataprog,
-                                          const SheetFindings* findings, const std::string& base);
-
-/// @p path without the extension of its file name: "a/chip.hex" gives "a/chip".
-std::string withoutExtension(const std::string& path);
+                                          const SheetFindings* findings, const std::string& image);
 
 } // namespace vellaro::cli

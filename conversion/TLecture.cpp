@@ -2,7 +2,7 @@
 
 #include "DebugTrace.h"
 #include "ImageBuilder.h"
-#include "ImagePath.h"
+#include "PathParts.h"
 #include "JobControl.h"
 #include "JobListener.h"
 #include "LastFilePath.h"

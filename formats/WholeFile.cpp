@@ -10,14 +10,4 @@ bool writeWholeFile(const std::string& path, std::string_view bytes)
     return file && file->write(bytes.data(), bytes.size()) && file->commit();
 }
 
-std::string besideImage(const std::string& imagePath, const std::string& extension)
-{
-    const std::string suffix = ".BIN";
-    const bool hasSuffix =
-        imagePath.size() >= suffix.size() &&
-        imagePath.compare(imagePath.size() - suffix.size(), suffix.size(), suffix) == 0;
-    return (hasSuffix ? imagePath.substr(0, imagePath.size() - suffix.size()) : imagePath) +
-           extension;
-}
-
 } // namespace vellaro

@@ -11,7 +11,4 @@ namespace vellaro {
 /// which case the file at @p path is as it was.
 bool writeWholeFile(const std::string& path, std::string_view bytes);
 
-/// @p imagePath ("….BIN") with ".BIN" replaced by @p extension (".hex", ".s19").
-std::string besideImage(const std::string& imagePath, const std::string& extension);
-
 } // namespace vellaro

@@ -1,4 +1,5 @@
 #include "FileIO.h"
+#include "PathParts.h"
 #include "TemporaryName.h"
 
 #include <cerrno>
@@ -31,18 +32,15 @@ bool writeAll(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
+/// The folder to open for @p path: "." for a name in the current folder.
 std::string folderOf(const std::string& path)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
+    std::string folder = folderPrefixOf(path);
+    if (folder.empty())
         return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    if (folder.size() > 1)
+        folder.pop_back();
+    return folder;
 }
 
 /// A read-only file stays read-only even for a user (root) the system would let through.
@@ -59,7 +57,7 @@ int createUniquelyNamed(const std::string& target, Make make, std::string& name)
 {
     const std::string folder = folderOf(target) + "/";
     for (int attempt = 0; attempt < 16; ++attempt) {
-        name = folder + temporaryName(nameOf(target), uniqueTemporaryNumber());
+        name = folder + temporaryName(fileNameOf(target), uniqueTemporaryNumber());
         const int result = make(name);
         if (result >= 0 || errno != EEXIST) {
             if (result < 0)
@@ -81,7 +79,7 @@ void removeLeftovers(const std::string& target)
     if (folder == nullptr)
         return;
     const int folderFd = ::dirfd(folder);
-    const std::string targetName = nameOf(target);
+    const std::string targetName = fileNameOf(target);
     while (const dirent* entry = ::readdir(folder)) {
         if (!isTemporaryNameOf(entry->d_name, targetName))
             continue;

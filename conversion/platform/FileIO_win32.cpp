@@ -1,4 +1,5 @@
 #include "FileIO.h"
+#include "PathParts.h"
 #include "TemporaryName.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -88,25 +89,11 @@ bool writeAll(HANDLE file, const char* bytes, std::size_t size)
     return true;
 }
 
-/// Everything up to and including the last separator; a drive prefix ("C:")
-/// counts as one, since "C:name" is relative to that drive's folder.
-std::string folderPrefixOf(const std::string& path)
-{
-    const auto separator = path.find_last_of("\\/:");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const auto separator = path.find_last_of("\\/:");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
 /// The target's name as the temporary names are drawn from it: Windows names
 /// ignore case, so "Seq.BIN" and "seq.bin" are one image.
 std::string nameForTemporaries(const std::string& target)
 {
-    std::string name = nameOf(target);
+    std::string name = fileNameOf(target);
     for (char& c : name)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');

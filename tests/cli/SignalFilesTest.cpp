@@ -6,6 +6,7 @@
 #include "DiagramSvg.h"
 #include "RandomSheet.h"
 #include "RunConverter.h"
+#include "SRecord.h"
 #include "SheetFindings.h"
 #include "TestSupport.h"
 #include "VcdWriter.h"
@@ -71,6 +72,26 @@ TEST(SignalFiles, DecodeWritesThemBesideTheImageOrDump)
     EXPECT_EQ(shell("vcd2fst '" + (dir / "chip" / "read back.vcd").string() + "' '" +
                     (dir / "chip" / "back.fst").string() + "'"),
               0);
+}
+
+// Every file beside the image, and every name written inside one, is cut from
+// the image's path by the same rule as the image from the sheet's.
+TEST(SignalFiles, NamesInsideAndBesideFollowTheImagesName)
+{
+    TempDir dir;
+    writeBytes(dir / "back\\slash.txt", "h\r\n1\t2\r\n");
+    const Outcome run = runConverter(dir.path(), "--vcd --svg --srec 'back\\slash.txt'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const Image image = imageOf(dir / "back\\slash.BIN");
+    EXPECT_EQ(readBytes(dir / "back\\slash.svg"), diagramSvg(buildDiagram(image), "back\\slash"));
+    EXPECT_EQ(readBytes(dir / "back\\slash.s19"), sRecordText(image, "back\\slash.BIN"));
+    EXPECT_TRUE(fs::exists(dir / "back\\slash.vcd"));
+
+    fs::copy_file(dir / "back\\slash.BIN", dir / ".BIN");
+    const Outcome decode = runConverter(dir.path(), "--decode --vcd .BIN", "2>&1 >/dev/null");
+    EXPECT_EQ(decode.status, 0) << decode.output;
+    EXPECT_EQ(readBytes(dir / ".vcd"), imageVcd(image));
+    EXPECT_FALSE(fs::exists(dir / ".BIN.vcd"));
 }
 
 TEST(SignalFiles, AFileThatCannotBeWrittenIsReportedAndLeftAsItWas)

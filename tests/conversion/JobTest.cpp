@@ -1,4 +1,4 @@
-#include "ImagePath.h"
+#include "PathParts.h"
 #include "JobControl.h"
 #include "LastFilePath.h"
 #include "Messages.h"
@@ -17,22 +17,48 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-TEST(ImagePath, ExtensionRule)
+// One table for every name cut from a path: the image beside the sheet, the
+// files beside the image and the names written inside them.
+TEST(PathParts, FileNameStemAndFileBeside)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"seq.txt", "seq.BIN"},
-        {"my.seq.txt", "my.seq.BIN"},
-        {"seq", "seq.BIN"},
-        {"/home/u/mes feuilles/seq.TXT", "/home/u/mes feuilles/seq.BIN"},
-        {"/data.v2/seq", "/data.v2/seq.BIN"},
-        {"seq.", "seq.BIN"},
+    struct Case {
+        const char* path;
+        const char* folderPrefix;
+        const char* fileName;
+        const char* stem;
+        const char* image;
+    };
+    const Case cases[] = {
+        {"seq.txt", "", "seq.txt", "seq", "seq.BIN"},
+        {"my.seq.txt", "", "my.seq.txt", "my.seq", "my.seq.BIN"},
+        {"seq", "", "seq", "seq", "seq.BIN"},
+        {"seq.", "", "seq.", "seq", "seq.BIN"},
+        {".BIN", "", ".BIN", "", ".BIN"},
+        {"/home/u/mes feuilles/seq.TXT", "/home/u/mes feuilles/", "seq.TXT", "seq",
+         "/home/u/mes feuilles/seq.BIN"},
+        {"/data.v2/seq", "/data.v2/", "seq", "seq", "/data.v2/seq.BIN"},
+        {"/seq.txt", "/", "seq.txt", "seq", "/seq.BIN"},
+        {"a//seq.txt", "a//", "seq.txt", "seq", "a//seq.BIN"},
 #ifdef _WIN32
-        {"C:\\mes\\seq.txt", "C:\\mes\\seq.BIN"},
-        {"C:\\mes.d\\seq", "C:\\mes.d\\seq.BIN"},
+        {"C:\\mes\\seq.txt", "C:\\mes\\", "seq.txt", "seq", "C:\\mes\\seq.BIN"},
+        {"C:\\mes.d\\seq", "C:\\mes.d\\", "seq", "seq", "C:\\mes.d\\seq.BIN"},
+        {"C:seq.txt", "C:", "seq.txt", "seq", "C:seq.BIN"},
+        {"C:/mes\\d.v2/seq", "C:/mes\\d.v2/", "seq", "seq", "C:/mes\\d.v2/seq.BIN"},
+        {"back\\slash.txt", "back\\", "slash.txt", "slash", "back\\slash.BIN"},
+#else
+        // A backslash is a letter of a POSIX name, like any other.
+        {"back\\slash.txt", "", "back\\slash.txt", "back\\slash", "back\\slash.BIN"},
+        {"C:seq.txt", "", "C:seq.txt", "C:seq", "C:seq.BIN"},
 #endif
     };
-    for (const auto& [sheet, image] : cases)
-        EXPECT_EQ(imagePathFor(sheet), image) << sheet;
+    for (const Case& c : cases) {
+        EXPECT_EQ(folderPrefixOf(c.path), c.folderPrefix) << c.path;
+        EXPECT_EQ(fileNameOf(c.path), c.fileName) << c.path;
+        EXPECT_EQ(stemOf(c.path), c.stem) << c.path;
+        EXPECT_EQ(imagePathFor(c.path), c.image) << c.path;
+        EXPECT_EQ(withExtension(c.image, ".vcd"), std::string(c.folderPrefix) + c.stem + ".vcd")
+            << c.path;
+    }
 }
 
 struct Golden {
