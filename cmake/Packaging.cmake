@@ -7,6 +7,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Vellaro turns a text sheet of signal patterns into the 4096-byte memory image of a signal generator, in a small window or from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -22,6 +23,12 @@ if(VELLARO_DPKG_SHLIBDEPS)
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS
         "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation")
+endif()
+
+# Debian keeps every package's licence at /usr/share/doc/<package>/copyright.
+if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright
+        DESTINATION share/doc/${CPACK_PACKAGE_NAME})
 endif()
 
 include(CPack)
