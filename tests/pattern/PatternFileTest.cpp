@@ -168,7 +168,7 @@ TEST(PatternFile, NeverSavedOverAnImageOrAFileInUse)
     const auto inUse = dir / "running.txt";
     writeBytes(inUse, "keep");
     const auto alias = dir / "alias.txt";
-    std::filesystem::create_symlink(inUse, alias);
+    std::filesystem::create_hard_link(inUse, alias);
     const std::optional<std::string> refused =
         savePatternSheet(alias.string(), "h", cells, {inUse.string()});
     ASSERT_TRUE(refused);
