@@ -28,7 +28,9 @@ constexpr std::size_t kLongestHeader = LineBuffer::kCapacity - 2;
 
 std::string lowerExtension(const std::string& path)
 {
-    std::string extension = fs::path(path).extension().string();
+    const std::u8string wide =
+        fs::path(std::u8string(path.begin(), path.end())).extension().u8string();
+    std::string extension(wide.begin(), wide.end());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
@@ -39,7 +41,10 @@ bool sameFile(const std::string& first, const std::string& second)
     if (first == second)
         return true;
     std::error_code error;
-    return fs::equivalent(fs::path(first), fs::path(second), error) && !error;
+    const auto utf8 = [](const std::string& text) {
+        return fs::path(std::u8string(text.begin(), text.end()));
+    };
+    return fs::equivalent(utf8(first), utf8(second), error) && !error;
 }
 
 /// Whether the file at @p path holds exactly @p text, read no further than needed.

@@ -66,6 +66,8 @@ void MainWindowRules::FormShow()
 
 bool MainWindowRules::FormClose()
 {
+    if (!m_view.patternEditorMayClose())
+        return false;
     stopJobs();
     try {
         settings::SaveConfiguration();
@@ -123,7 +125,7 @@ void MainWindowRules::startJob(const std::string& sheetPath)
     auto control = std::make_shared<JobControl>();
     auto listener =
         std::make_shared<WindowJobListener>(m_self, m_dispatcher, control, m_jobSettings.openSheet);
-    m_jobs.push_back({control, listener});
+    m_jobs.push_back({control, listener, sheetPath});
 
     JobSettings settings = m_jobSettings;
     settings.control = control;
@@ -220,6 +222,20 @@ void MainWindowRules::Chronogramme1Click()
 {
     if (m_lastOutcome)
         m_view.openChronogramme(false);
+}
+
+void MainWindowRules::Editeur1Click()
+{
+    m_view.openPatternEditor(m_lastOutcome ? std::optional(m_lastOutcome->sheetPath)
+                                           : std::nullopt);
+}
+
+std::optional<std::string> MainWindowRules::sheetBeingConverted() const
+{
+    for (const Job& job : m_jobs)
+        if (!job.control->finished())
+            return job.sheetPath;
+    return std::nullopt;
 }
 
 void MainWindowRules::findingsNoticeClick()

@@ -3,6 +3,7 @@
 /// The main window's behaviour, whatever toolkit draws it.
 
 #include "JobListener.h"
+#include "PatternEditorView.h"
 #include "ProgressState.h"
 #include "SheetFindings.h"
 #include "TLecture.h"
@@ -31,10 +32,10 @@ class WindowJobListener;
 /// - the menu and toolbar commands to Ouvrir1Click(), Quitter1Click(), APropos1Click();
 /// - a file dropped on the window: acceptsDrop() while dragging, sheetDropped() on drop;
 /// - destroy it before the widgets: a running job is cancelled and waited for.
-class MainWindowRules {
+class MainWindowRules : public PatternEditorHost {
 public:
     MainWindowRules(MainWindowView& view, Dispatcher& dispatcher);
-    ~MainWindowRules();
+    ~MainWindowRules() override;
     MainWindowRules(const MainWindowRules&) = delete;
     MainWindowRules& operator=(const MainWindowRules&) = delete;
 
@@ -45,9 +46,10 @@ public:
     /// Loads the last-file setting, then sets the caption to "Vellaro "; a
     /// failure is shown in the standard error box and the caption stays.
     void FormShow();
-    /// Cancels a running job and saves the setting; true when the window may
-    /// close. A failed save is shown and keeps the window open, but only once
-    /// in a row, so a store that stays unwritable cannot hold it open for good.
+    /// Asks the pattern editor about its unsaved changes, cancels a running
+    /// job and saves the setting; true when the window may close. A failed save is shown and keeps
+    /// the window open, but only once in a row, so a store that stays unwritable cannot hold it
+    /// open for good.
     bool FormClose();
     /// Runs the open dialog and converts the confirmed sheet.
     void Ouvrir1Click();
@@ -57,6 +59,13 @@ public:
     void Chronogramme1Click();
     /// The findings notice was clicked: the Chronogramme on its findings' list.
     void findingsNoticeClick();
+    /// Opens the pattern editor on the last sheet converted, or on a new pattern.
+    void Editeur1Click();
+
+    /// The pattern editor's conversions: "Ouvrir"'s job, one at a time.
+    bool canConvert() const override { return acceptsDrop(); }
+    void convertSheet(const std::string& sheetPath) override { sheetDropped(sheetPath); }
+    std::optional<std::string> sheetBeingConverted() const override;
 
     /// Whether a sheet dropped now would be taken: only while "Ouvrir" is
     /// offered, as one conversion runs at a time.
@@ -91,6 +100,7 @@ private:
     struct Job {
         std::shared_ptr<JobControl> control;
         std::shared_ptr<WindowJobListener> listener;
+        std::string sheetPath;
     };
 
     void convertChosenSheet(const std::string& sheetPath);

@@ -62,6 +62,14 @@ public:
     /// Opens the non-modal Chronogramme window on the last conversion, or
     /// brings it forward; on its findings' list when @p onFindings.
     virtual void openChronogramme(bool onFindings) { (void)onFindings; }
+
+    /// Opens the non-modal pattern editor on @p sheetPath (a new pattern when
+    /// none), or brings it forward as it is. A front end without the editor
+    /// may leave these two as they are.
+    virtual void openPatternEditor(const std::optional<std::string>& sheetPath) { (void)sheetPath; }
+    /// Before the main window closes: an open editor asks about its unsaved
+    /// changes; false keeps both windows open.
+    virtual bool patternEditorMayClose() { return true; }
 };
 
 } // namespace vellaro

@@ -182,6 +182,36 @@ TEST_F(MainWindowRulesTest, ADroppedSheetIsTakenOnlyWhileOuvrirIsOffered)
     EXPECT_FALSE(fs::exists(folder.path() / "other.BIN"));
 }
 
+TEST_F(MainWindowRulesTest, ThePatternEditorConvertsThroughTheWindowsJob)
+{
+    rules->Editeur1Click();
+    EXPECT_EQ(view.events.back(), "editor new");
+
+    const std::string sheet = file("motif.txt");
+    test::writeBytes(folder / "motif.txt", sheetText(200));
+    PatternEditorHost& host = *rules;
+    EXPECT_TRUE(host.canConvert());
+    EXPECT_EQ(host.sheetBeingConverted(), std::nullopt);
+    host.convertSheet(sheet);
+    ASSERT_TRUE(runUntilSeen("open off"));
+    EXPECT_FALSE(host.canConvert());
+    EXPECT_EQ(host.sheetBeingConverted(), sheet) << "a save must not replace it";
+    ASSERT_TRUE(runUntilSeen(kFinished + sheet));
+    ASSERT_TRUE(dispatcher.runUntil([&] { return rules->openEnabled(); }));
+    EXPECT_EQ(fs::file_size(folder.path() / "motif.BIN"), 4096u);
+
+    rules->Editeur1Click();
+    EXPECT_EQ(view.events.back(), "editor " + sheet) << "the last sheet converted";
+
+    // The editor keeping unsaved changes keeps the main window open, setting unsaved.
+    view.editorMayClose = false;
+    EXPECT_FALSE(rules->FormClose());
+    EXPECT_EQ(view.editorQuestions, 1);
+    EXPECT_FALSE(store.value().has_value());
+    view.editorMayClose = true;
+    EXPECT_TRUE(rules->FormClose());
+}
+
 TEST_F(MainWindowRulesTest, ClosingDuringAJobCancelsItAndLeavesTheOldImage)
 {
     const std::string sheet = file("long.txt");

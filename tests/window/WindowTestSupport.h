@@ -34,6 +34,18 @@ public:
     void offerInOpenDialog(const std::string& path) override { add("offer " + path); }
     void runAboutBox() override { add("about"); }
     void closeWindow() override { add("close"); }
+    void openPatternEditor(const std::optional<std::string>& sheetPath) override
+    {
+        add("editor " + sheetPath.value_or("new"));
+    }
+    bool patternEditorMayClose() override
+    {
+        ++editorQuestions;
+        return editorMayClose;
+    }
+
+    bool editorMayClose = true;
+    int editorQuestions = 0;
 
     std::optional<std::string> nextChoice;
     std::vector<std::string> events;

@@ -1,0 +1,388 @@
+#include "PatternEditorRules.h"
+#include "SheetFindings.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace vellaro {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+/// Records what the rules show; answers their questions from what the test set.
+class RecordingEditorView final : public PatternEditorView {
+public:
+    void showCaption(const std::string& text) override { caption = text; }
+    void showPattern(const Pattern&, const PatternCursor& at,
+                     const std::optional<CellRange>& range) override
+    {
+        ++redraws;
+        cursor = at;
+        selection = range;
+    }
+    void showFindings(const std::vector<Finding>& shown) override { findings = shown; }
+    void showNote(const std::string& text) override { note = text; }
+    void showCommandEnabled(PatternCommand command, bool enabled) override
+    {
+        this->enabled[command] = enabled;
+    }
+    SaveAnswer askSaveChanges(const std::string& text) override
+    {
+        questions.push_back(text);
+        return answer;
+    }
+    void showError(const std::string& message) override { errors.push_back(message); }
+    std::optional<std::string> runOpenDialog() override { return std::exchange(openChoice, {}); }
+    std::optional<std::string> runSaveDialog(const std::string& suggested) override
+    {
+        suggestions.push_back(suggested);
+        return std::exchange(saveChoice, {});
+    }
+    bool runClockDialog(ClockSettings& settings) override
+    {
+        settings = clock;
+        return true;
+    }
+    bool runCounterDialog(CounterSettings& settings) override
+    {
+        settings = counter;
+        return true;
+    }
+    bool runShiftDialog(ShiftSettings&) override { return false; }
+    void setClipboardText(const std::string& text) override { clipboard = text; }
+    std::string clipboardText() override { return clipboard; }
+    void closeWindow() override { ++closes; }
+
+    std::string caption;
+    int redraws = 0;
+    PatternCursor cursor;
+    std::optional<CellRange> selection;
+    std::vector<Finding> findings;
+    std::string note;
+    std::map<PatternCommand, bool> enabled;
+    SaveAnswer answer = SaveAnswer::Cancel;
+    std::vector<std::string> questions;
+    std::vector<std::string> errors;
+    std::optional<std::string> openChoice;
+    std::optional<std::string> saveChoice;
+    std::vector<std::string> suggestions;
+    ClockSettings clock;
+    CounterSettings counter;
+    std::string clipboard;
+    int closes = 0;
+};
+
+class FakeHost final : public PatternEditorHost {
+public:
+    bool canConvert() const override { return idle; }
+    void convertSheet(const std::string& sheetPath) override { converted.push_back(sheetPath); }
+    std::optional<std::string> sheetBeingConverted() const override { return reading; }
+
+    bool idle = true;
+    std::optional<std::string> reading;
+    std::vector<std::string> converted;
+};
+
+struct Editor {
+    RecordingEditorView view;
+    FakeHost host;
+    PatternEditorRules rules{view, host};
+
+    void keys(std::initializer_list<PatternKey> pressed, bool shift = false)
+    {
+        for (const PatternKey key : pressed)
+            rules.keyPressed(key, shift);
+    }
+};
+
+using K = PatternKey;
+
+TEST(PatternEditorRules, CursorKeys)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    struct Case {
+        std::vector<PatternKey> keys;
+        PatternCursor after;
+    };
+    const Case cases[] = {
+        {{K::Left, K::Up}, {0, 0, 0}}, // nothing before the first cell
+        {{K::Right, K::Right, K::Left}, {0, 0, 1}},
+        {{K::End}, {0, 0, 255}},
+        {{K::Right}, {0, 0, 255}},
+        {{K::Home, K::Down, K::Down}, {0, 2, 0}},
+        // From d6 of one page to d0 of the next, and back.
+        {{K::Down, K::Down, K::Down, K::Down, K::Down}, {1, 0, 0}},
+        {{K::Up}, {0, 6, 0}},
+    };
+    for (const Case& c : cases) {
+        for (const PatternKey key : c.keys)
+            editor.rules.keyPressed(key, false);
+        EXPECT_EQ(editor.view.cursor, c.after) << c.after.page << c.after.line << c.after.step;
+    }
+    for (int press = 0; press < 200; ++press)
+        editor.rules.keyPressed(K::Down, false);
+    EXPECT_EQ(editor.view.cursor, (PatternCursor{15, 6, 0}));
+    EXPECT_FALSE(editor.view.selection);
+}
+
+TEST(PatternEditorRules, KeysEditTheCursorOrTheSelection)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    const Pattern& pattern = editor.rules.pattern();
+
+    editor.keys({K::One});
+    EXPECT_EQ(pattern.cell(0, 0), 1);
+    editor.keys({K::Right, K::Down});
+    editor.keys({K::Right, K::Right, K::Down}, true);
+    EXPECT_EQ(editor.view.selection, (CellRange{0, 0, 1, 2, 1, 3}));
+    editor.keys({K::One});
+    EXPECT_EQ(pattern.cell(0, 1), 6);
+    EXPECT_EQ(pattern.cell(0, 3), 6);
+    EXPECT_EQ(pattern.cell(0, 4), 0);
+    editor.keys({K::Space});
+    EXPECT_EQ(pattern.cell(0, 2), 0);
+
+    // The selection across a page's edge takes whole steps of both pages.
+    editor.keys({K::Home});
+    editor.keys({K::Down, K::Down, K::Down, K::Down, K::Down}, true);
+    ASSERT_TRUE(editor.view.selection);
+    EXPECT_EQ(*editor.view.selection, CellRange::wholeSteps(0, 1, 0, 0));
+    editor.keys({K::One});
+    EXPECT_EQ(pattern.cell(0, 0), 127);
+    EXPECT_EQ(pattern.cell(1, 0), 127);
+
+    // "*" holds the cursor's step of its page; a bit changed there releases it
+    // with what it showed, that bit changed.
+    editor.keys({K::Home});
+    editor.keys({K::Right, K::Right, K::Up});
+    ASSERT_EQ(editor.view.cursor, (PatternCursor{0, 6, 2}));
+    const std::uint8_t before = pattern.shown(0, 1);
+    editor.keys({K::Star});
+    EXPECT_TRUE(pattern.held(0, 2));
+    EXPECT_FALSE(pattern.held(1, 2));
+    editor.keys({K::Zero});
+    EXPECT_TRUE(pattern.held(0, 2)) << "the bit it shows is 0 already";
+    editor.keys({K::One});
+    EXPECT_FALSE(pattern.held(0, 2));
+    EXPECT_EQ(pattern.cell(0, 2), before | 0x40);
+    editor.keys({K::Star, K::Star});
+    EXPECT_EQ(pattern.cell(0, 2), before) << "released, it keeps what it showed";
+}
+
+TEST(PatternEditorRules, CaptionMarkUndoAndMenus)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    EXPECT_EQ(editor.view.caption, "Éditeur de motifs - Sans titre");
+    EXPECT_FALSE(editor.view.enabled.at(PatternCommand::Undo));
+    EXPECT_FALSE(editor.view.enabled.at(PatternCommand::Redo));
+    EXPECT_FALSE(editor.view.enabled.at(PatternCommand::Copy));
+
+    editor.keys({K::One, K::Right, K::One});
+    EXPECT_EQ(editor.view.caption, "Éditeur de motifs - Sans titre *");
+    EXPECT_TRUE(editor.view.enabled.at(PatternCommand::Undo));
+    editor.rules.run(PatternCommand::Undo);
+    editor.rules.run(PatternCommand::Undo);
+    EXPECT_EQ(editor.view.caption, "Éditeur de motifs - Sans titre");
+    EXPECT_FALSE(editor.view.enabled.at(PatternCommand::Undo));
+    EXPECT_TRUE(editor.view.enabled.at(PatternCommand::Redo));
+    editor.rules.run(PatternCommand::Redo);
+    EXPECT_EQ(editor.rules.pattern().cell(0, 0), 1);
+    EXPECT_EQ(editor.rules.pattern().cell(0, 1), 0);
+
+    editor.keys({K::Right}, true);
+    EXPECT_TRUE(editor.view.enabled.at(PatternCommand::Copy));
+    editor.host.idle = false;
+    editor.rules.conversionStateChanged();
+    EXPECT_FALSE(editor.view.enabled.at(PatternCommand::SaveAndConvert));
+}
+
+TEST(PatternEditorRules, ClipboardTextAndOperations)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    editor.view.clock = {4, 2, 0};
+    editor.rules.run(PatternCommand::Clock); // no selection: the cursor's line, every step
+    EXPECT_EQ(editor.rules.pattern().cell(0, 0), 1);
+    EXPECT_EQ(editor.rules.pattern().cell(0, 2), 0);
+    EXPECT_EQ(editor.rules.pattern().cell(0, 253), 1);
+
+    editor.keys({K::Right, K::Right, K::Right, K::Down, K::Down, K::Down, K::Down, K::Down, K::Down,
+                 K::Down},
+                true);
+    editor.rules.run(PatternCommand::Copy);
+    EXPECT_EQ(editor.view.clipboard, "1\t0\r\n1\t0\r\n0\t0\r\n0\t0\r\n");
+    editor.keys({K::End});
+    editor.rules.run(PatternCommand::Paste);
+    EXPECT_EQ(editor.rules.pattern().cell(1, 255), 1) << "pasted at the cursor, cut at the end";
+
+    editor.view.clipboard = "5\t*\n";
+    editor.keys({K::Home});
+    editor.rules.run(PatternCommand::Paste);
+    EXPECT_EQ(editor.rules.pattern().cell(1, 0), 5);
+    EXPECT_TRUE(editor.rules.pattern().held(2, 0));
+
+    editor.view.counter = {1, false, 1};
+    editor.keys({K::Right, K::Right, K::Up}, true);
+    editor.rules.run(PatternCommand::Counter);
+    EXPECT_EQ(editor.rules.pattern().shown(1, 0) & 0x03, 1);
+    EXPECT_EQ(editor.rules.pattern().shown(1, 1) & 0x03, 2);
+    EXPECT_EQ(editor.rules.pattern().shown(1, 2) & 0x03, 3);
+}
+
+TEST(PatternEditorRules, SavingFirstThroughTheDialogThenInPlace)
+{
+    TempDir dir;
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    editor.keys({K::One});
+    const std::string sheet = (dir / "motif.txt").string();
+    editor.view.saveChoice = sheet;
+    editor.rules.run(PatternCommand::Save);
+    EXPECT_EQ(editor.view.suggestions, std::vector<std::string>{"Sans titre.txt"});
+    EXPECT_EQ(editor.view.caption, "Éditeur de motifs - motif.txt");
+    EXPECT_EQ(readBytes(sheet).substr(0, 14), "Page 0\tPage 1\t");
+
+    editor.keys({K::Right, K::One});
+    editor.rules.run(PatternCommand::Save);
+    EXPECT_EQ(editor.view.suggestions.size(), 1u) << "saved in place the second time";
+    EXPECT_NE(readBytes(sheet).find("\r\n1\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\r\n1\t"),
+              std::string::npos);
+
+    // Never over an image, never over the sheet being converted.
+    editor.keys({K::Zero});
+    writeBytes(dir / "motif.BIN", "image");
+    editor.view.saveChoice = (dir / "motif.BIN").string();
+    editor.rules.run(PatternCommand::SaveAs);
+    editor.host.reading = sheet;
+    editor.rules.run(PatternCommand::Save);
+    ASSERT_EQ(editor.view.errors.size(), 2u);
+    EXPECT_EQ(readBytes(dir / "motif.BIN"), "image");
+    EXPECT_TRUE(editor.rules.modified());
+
+    editor.host.reading.reset();
+    editor.rules.run(PatternCommand::SaveAndConvert);
+    EXPECT_EQ(editor.host.converted, std::vector<std::string>{sheet});
+    EXPECT_FALSE(editor.rules.modified());
+}
+
+TEST(PatternEditorRules, UnsavedChangesAreAskedFor)
+{
+    TempDir dir;
+    struct Case {
+        SaveAnswer answer;
+        std::optional<std::string> saveChoice;
+        bool closes;
+        bool saved;
+    };
+    const std::string sheet = (dir / "a.txt").string();
+    const Case cases[] = {
+        {SaveAnswer::Cancel, {}, false, false},
+        {SaveAnswer::No, {}, true, false},
+        {SaveAnswer::Yes, {}, false, false}, // the save dialog cancelled
+        {SaveAnswer::Yes, sheet, true, true},
+    };
+    for (const Case& c : cases) {
+        Editor editor;
+        editor.rules.start(std::nullopt);
+        EXPECT_TRUE(editor.rules.closeRequested()) << "nothing to lose: nothing asked";
+        EXPECT_TRUE(editor.view.questions.empty());
+        editor.keys({K::One});
+        editor.view.answer = c.answer;
+        editor.view.saveChoice = c.saveChoice;
+        EXPECT_EQ(editor.rules.closeRequested(), c.closes);
+        EXPECT_EQ(editor.view.questions,
+                  std::vector<std::string>{"Enregistrer les modifications de « Sans titre » ?"});
+        EXPECT_EQ(std::filesystem::exists(sheet), c.saved);
+    }
+
+    // A new pattern asks too, and Cancel keeps the cells.
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    editor.keys({K::One});
+    editor.view.answer = SaveAnswer::Cancel;
+    editor.rules.run(PatternCommand::New);
+    EXPECT_EQ(editor.rules.pattern().cell(0, 0), 1);
+    editor.view.answer = SaveAnswer::No;
+    editor.rules.run(PatternCommand::New);
+    EXPECT_EQ(editor.rules.pattern().cell(0, 0), 0);
+}
+
+TEST(PatternEditorRules, FindingsLeaveAsTheirCellsAreEdited)
+{
+    TempDir dir;
+    const auto sheet = dir / "seq.txt";
+    writeBytes(sheet, "h\r\nabc\t5\r\n3\t300\r\n");
+    Editor editor;
+    editor.rules.start(sheet.string());
+    EXPECT_EQ(editor.view.caption, "Éditeur de motifs - seq.txt");
+    EXPECT_FALSE(editor.view.note.empty());
+    const std::size_t opened = editor.view.findings.size();
+    ASSERT_GE(opened, 2u);
+    const auto names = [](const std::vector<Finding>& findings, int page, int step) {
+        return std::count_if(findings.begin(), findings.end(), [&](const Finding& finding) {
+            return finding.page == page && finding.step == step;
+        });
+    };
+    ASSERT_GT(names(editor.view.findings, 0, 0), 0);
+    editor.keys({K::One});
+    EXPECT_EQ(names(editor.view.findings, 0, 0), 0);
+    EXPECT_LT(editor.view.findings.size(), opened);
+    editor.rules.run(PatternCommand::Undo);
+    EXPECT_EQ(editor.view.findings.size(), opened) << "undone, the cell is as the finding names it";
+
+    // Saved, the sheet is in its plain form: its findings are gone with the note.
+    editor.keys({K::One});
+    editor.rules.run(PatternCommand::Save);
+    EXPECT_TRUE(editor.view.findings.empty());
+    EXPECT_TRUE(editor.view.note.empty());
+
+    // A sheet that cannot be opened leaves a new pattern and says why.
+    Editor missing;
+    missing.rules.start((dir / "none.txt").string());
+    EXPECT_EQ(missing.view.caption, "Éditeur de motifs - Sans titre");
+    ASSERT_EQ(missing.view.errors.size(), 1u);
+}
+
+TEST(PatternEditorRules, DumpIsSavedAsANewSheetBesideIt)
+{
+    TempDir dir;
+    const auto dump = dir / "chip.bin";
+    writeBytes(dump, std::string(4096, '\x01'));
+    Editor editor;
+    editor.rules.start(dump.string());
+    EXPECT_EQ(editor.rules.pattern().cell(7, 9), 1);
+    EXPECT_NE(editor.view.note.find("redonne chaque octet"), std::string::npos);
+    editor.rules.run(PatternCommand::Save);
+    ASSERT_EQ(editor.view.suggestions.size(), 1u);
+    EXPECT_EQ(editor.view.suggestions[0], (dir / "chip.txt").string());
+}
+
+TEST(PatternEditorRules, MenusOfTheEditor)
+{
+    const std::span<const PatternMenu> menus = patternEditorMenus();
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_STREQ(menus[0].title, "&Feuille");
+    EXPECT_STREQ(menus[1].title, "&Édition");
+    std::vector<std::string> sheetItems;
+    for (const PatternMenuItem& item : menus[0].items)
+        sheetItems.push_back(std::string(item.text) + " " + item.shortcut);
+    EXPECT_EQ(sheetItems,
+              (std::vector<std::string>{"&Nouvelle Ctrl+N", "&Ouvrir… Ctrl+O",
+                                        "&Enregistrer Ctrl+S", "Enregistrer &sous… Ctrl+Shift+S",
+                                        "Enregistrer et &transformer Ctrl+T", "&Fermer Ctrl+W"}));
+    std::map<std::string, std::string> editShortcuts;
+    for (const PatternMenuItem& item : menus[1].items)
+        editShortcuts[item.shortcut] = item.text;
+    for (const char* shortcut : {"Ctrl+Z", "Ctrl+Y", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A"})
+        EXPECT_TRUE(editShortcuts.count(shortcut)) << shortcut;
+}
+
+} // namespace
+} // namespace vellaro

@@ -1,0 +1,498 @@
+#include "PatternEditorRules.h"
+
+#include "SheetFindings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vellaro {
+namespace {
+
+constexpr PatternMenuItem kSheetItems[] = {
+    {PatternCommand::New, "&Nouvelle", "Ctrl+N"},
+    {PatternCommand::Open, "&Ouvrir…", "Ctrl+O"},
+    {PatternCommand::Save, "&Enregistrer", "Ctrl+S", false, true},
+    {PatternCommand::SaveAs, "Enregistrer &sous…", "Ctrl+Shift+S"},
+    {PatternCommand::SaveAndConvert, "Enregistrer et &transformer", "Ctrl+T"},
+    {PatternCommand::Close, "&Fermer", "Ctrl+W", false, true},
+};
+
+constexpr PatternMenuItem kEditItems[] = {
+    {PatternCommand::Undo, "&Annuler", "Ctrl+Z"},
+    {PatternCommand::Redo, "&Rétablir", "Ctrl+Y"},
+    {PatternCommand::Cut, "Co&uper", "Ctrl+X", false, true},
+    {PatternCommand::Copy, "&Copier", "Ctrl+C"},
+    {PatternCommand::Paste, "C&oller", "Ctrl+V"},
+    {PatternCommand::SelectAll, "&Tout sélectionner", "Ctrl+A"},
+    {PatternCommand::SetOne, "Mettre à &1", "1", true, true},
+    {PatternCommand::SetZero, "Mettre à &0", "0", true},
+    {PatternCommand::Invert, "&Inverser", "Space", true},
+    {PatternCommand::ToggleHold, "&Maintenir ou relâcher", "*", true},
+    {PatternCommand::HoldOn, "Mainte&nir les pas", ""},
+    {PatternCommand::HoldOff, "Re&lâcher les pas", ""},
+    {PatternCommand::Clock, "&Horloge…", "", false, true},
+    {PatternCommand::Counter, "Com&pteur…", ""},
+    {PatternCommand::Shift, "&Décaler…", ""},
+};
+
+constexpr std::array<PatternMenu, 2> kMenus = {{
+    {"&Feuille", kSheetItems},
+    {"&Édition", kEditItems},
+}};
+
+std::string fileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+/// @p path with the extension of its last component replaced by @p extension.
+std::string withExtension(const std::string& path, const std::string& extension)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? path.substr(0, dot) : path) + extension;
+}
+
+constexpr int kLastLine = kSignalLines - 1;
+
+} // namespace
+
+std::span<const PatternMenu> patternEditorMenus()
+{
+    return kMenus;
+}
+
+PatternEditorRules::PatternEditorRules(PatternEditorView& view, PatternEditorHost& host)
+    : m_view(view), m_host(host)
+{
+}
+
+void PatternEditorRules::start(const std::optional<std::string>& sheetPath)
+{
+    if (sheetPath) {
+        OpenResult opened = openPatternFile(*sheetPath);
+        if (opened.pattern) {
+            load(std::move(*opened.pattern));
+            return;
+        }
+        m_view.showError(opened.error);
+    }
+    load(newPattern());
+}
+
+void PatternEditorRules::load(OpenedPattern opened)
+{
+    m_pattern = Pattern(opened.cells);
+    m_baseline = m_pattern.cells();
+    m_opened = std::move(opened);
+    m_cursor = {};
+    m_anchor.reset();
+    m_selection.reset();
+    showAll();
+}
+
+std::string PatternEditorRules::caption() const
+{
+    const std::string name =
+        m_opened.path.empty() ? patterntexts::kUntitled : fileNameOf(m_opened.path);
+    return patterntexts::kCaptionPrefix + name + (modified() ? patterntexts::kUnsavedMark : "");
+}
+
+std::vector<std::size_t> PatternEditorRules::standingIndices() const
+{
+    std::vector<std::size_t> standing;
+    const std::vector<Finding>& findings = m_opened.findings.listed;
+    const auto unchanged = [this](int page, int step) {
+        return m_pattern.cell(page, step) == m_baseline[page][step];
+    };
+    for (std::size_t index = 0; index < findings.size(); ++index) {
+        const Finding& finding = findings[index];
+        bool stands = true;
+        if (finding.step >= 0 && finding.step < kSteps) {
+            if (finding.page >= 0 && finding.page < kPages) {
+                stands = unchanged(finding.page, finding.step);
+            } else {
+                // A finding on a whole line of the sheet names that step on every page.
+                for (int page = 0; page < kPages && stands; ++page)
+                    stands = unchanged(page, finding.step);
+            }
+        }
+        if (stands)
+            standing.push_back(index);
+    }
+    return standing;
+}
+
+std::vector<Finding> PatternEditorRules::standingFindings() const
+{
+    std::vector<Finding> standing;
+    for (const std::size_t index : standingIndices())
+        standing.push_back(m_opened.findings.listed[index]);
+    return standing;
+}
+
+bool PatternEditorRules::keyPressed(PatternKey key, bool shift)
+{
+    switch (key) {
+    case PatternKey::Left:
+    case PatternKey::Right:
+    case PatternKey::Up:
+    case PatternKey::Down:
+    case PatternKey::Home:
+    case PatternKey::End:
+        moveCursor(key, shift);
+        return true;
+    case PatternKey::One:
+        run(PatternCommand::SetOne);
+        return true;
+    case PatternKey::Zero:
+        run(PatternCommand::SetZero);
+        return true;
+    case PatternKey::Space:
+        run(PatternCommand::Invert);
+        return true;
+    case PatternKey::Star:
+        run(PatternCommand::ToggleHold);
+        return true;
+    }
+    return false;
+}
+
+void PatternEditorRules::moveCursor(PatternKey key, bool shift)
+{
+    if (shift && !m_anchor)
+        m_anchor = m_cursor;
+    PatternCursor& at = m_cursor;
+    switch (key) {
+    case PatternKey::Left:
+        at.step = std::max(0, at.step - 1);
+        break;
+    case PatternKey::Right:
+        at.step = std::min(kSteps - 1, at.step + 1);
+        break;
+    case PatternKey::Up:
+        // From d0 of one page to d6 of the page before.
+        if (at.line > 0)
+            --at.line;
+        else if (at.page > 0)
+            at = {at.page - 1, kLastLine, at.step};
+        break;
+    case PatternKey::Down:
+        if (at.line < kLastLine)
+            ++at.line;
+        else if (at.page < kPages - 1)
+            at = {at.page + 1, 0, at.step};
+        break;
+    case PatternKey::Home:
+        at.step = 0;
+        break;
+    case PatternKey::End:
+        at.step = kSteps - 1;
+        break;
+    default:
+        break;
+    }
+    if (shift) {
+        m_selection = CellRange::spanning(m_anchor->page, m_anchor->line, m_anchor->step, at.page,
+                                          at.line, at.step);
+    } else {
+        m_anchor.reset();
+        m_selection.reset();
+    }
+    edited(false);
+}
+
+void PatternEditorRules::click(const PatternCursor& cell, bool shift)
+{
+    if (shift && !m_anchor)
+        m_anchor = m_cursor;
+    if (!shift)
+        m_anchor = cell;
+    m_cursor = cell;
+    drag(cell);
+}
+
+void PatternEditorRules::drag(const PatternCursor& cell)
+{
+    if (!m_anchor)
+        m_anchor = m_cursor;
+    m_cursor = cell;
+    if (*m_anchor == cell)
+        m_selection.reset();
+    else
+        m_selection = CellRange::spanning(m_anchor->page, m_anchor->line, m_anchor->step, cell.page,
+                                          cell.line, cell.step);
+    edited(false);
+}
+
+void PatternEditorRules::doubleClick(const PatternCursor& cell)
+{
+    m_cursor = cell;
+    m_anchor.reset();
+    m_selection.reset();
+    edited(m_pattern.invert(CellRange::cell(cell.page, cell.line, cell.step)));
+}
+
+CellRange PatternEditorRules::editedRange() const
+{
+    return m_selection ? *m_selection
+                       : CellRange::cell(m_cursor.page, m_cursor.line, m_cursor.step);
+}
+
+CellRange PatternEditorRules::editedSteps() const
+{
+    if (m_selection)
+        return CellRange::wholeSteps(m_selection->firstPage, m_selection->lastPage,
+                                     m_selection->firstStep, m_selection->lastStep);
+    return CellRange::wholeSteps(m_cursor.page, m_cursor.page, m_cursor.step, m_cursor.step);
+}
+
+CellRange PatternEditorRules::operationRange() const
+{
+    if (m_selection)
+        return *m_selection;
+    return {m_cursor.page, m_cursor.page, m_cursor.line, m_cursor.line, 0, kSteps - 1};
+}
+
+bool PatternEditorRules::commandEnabled(PatternCommand command) const
+{
+    switch (command) {
+    case PatternCommand::Undo:
+        return m_pattern.canUndo();
+    case PatternCommand::Redo:
+        return m_pattern.canRedo();
+    case PatternCommand::Cut:
+    case PatternCommand::Copy:
+        return m_selection.has_value();
+    case PatternCommand::SaveAndConvert:
+        return m_host.canConvert();
+    default:
+        return true;
+    }
+}
+
+void PatternEditorRules::run(PatternCommand command)
+{
+    if (!commandEnabled(command))
+        return;
+    switch (command) {
+    case PatternCommand::New:
+        if (mayDiscard())
+            load(newPattern());
+        return;
+    case PatternCommand::Open:
+        if (mayDiscard())
+            openFile();
+        return;
+    case PatternCommand::Save:
+        save();
+        return;
+    case PatternCommand::SaveAs:
+        saveAs();
+        return;
+    case PatternCommand::SaveAndConvert:
+        saveAndConvert();
+        return;
+    case PatternCommand::Close:
+        m_view.closeWindow();
+        return;
+    case PatternCommand::Undo:
+        edited(m_pattern.undo());
+        return;
+    case PatternCommand::Redo:
+        edited(m_pattern.redo());
+        return;
+    case PatternCommand::Cut:
+        m_view.setClipboardText(m_pattern.copy(*m_selection));
+        edited(m_pattern.setBits(*m_selection, false));
+        return;
+    case PatternCommand::Copy:
+        m_view.setClipboardText(m_pattern.copy(*m_selection));
+        return;
+    case PatternCommand::Paste:
+        edited(m_pattern.paste(m_cursor.page, m_cursor.step, m_view.clipboardText()));
+        return;
+    case PatternCommand::SelectAll:
+        m_anchor = PatternCursor{};
+        m_cursor = {kPages - 1, kLastLine, kSteps - 1};
+        m_selection = CellRange::all();
+        edited(false);
+        return;
+    case PatternCommand::SetOne:
+        edited(m_pattern.setBits(editedRange(), true));
+        return;
+    case PatternCommand::SetZero:
+        edited(m_pattern.setBits(editedRange(), false));
+        return;
+    case PatternCommand::Invert:
+        edited(m_pattern.invert(editedRange()));
+        return;
+    case PatternCommand::ToggleHold:
+        edited(m_pattern.toggleHold(editedSteps()));
+        return;
+    case PatternCommand::HoldOn:
+        edited(m_pattern.setHold(editedSteps(), true));
+        return;
+    case PatternCommand::HoldOff:
+        edited(m_pattern.setHold(editedSteps(), false));
+        return;
+    case PatternCommand::Clock: {
+        ClockSettings settings = m_clock;
+        if (m_view.runClockDialog(settings)) {
+            m_clock = settings;
+            edited(m_pattern.clock(operationRange(), settings));
+        }
+        return;
+    }
+    case PatternCommand::Counter: {
+        CounterSettings settings = m_counter;
+        if (m_view.runCounterDialog(settings)) {
+            m_counter = settings;
+            edited(m_pattern.counter(operationRange(), settings));
+        }
+        return;
+    }
+    case PatternCommand::Shift: {
+        ShiftSettings settings = m_shift;
+        if (m_view.runShiftDialog(settings)) {
+            m_shift = settings;
+            edited(m_pattern.shift(operationRange(), settings));
+        }
+        return;
+    }
+    }
+}
+
+bool PatternEditorRules::closeRequested()
+{
+    return mayDiscard();
+}
+
+bool PatternEditorRules::mayDiscard()
+{
+    if (!modified())
+        return true;
+    const std::string name =
+        m_opened.path.empty() ? patterntexts::kUntitled : fileNameOf(m_opened.path);
+    switch (m_view.askSaveChanges("Enregistrer les modifications de « " + name + " » ?")) {
+    case SaveAnswer::Yes:
+        return save();
+    case SaveAnswer::No:
+        return true;
+    case SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void PatternEditorRules::openFile()
+{
+    const std::optional<std::string> path = m_view.runOpenDialog();
+    if (!path)
+        return;
+    OpenResult opened = openPatternFile(*path);
+    if (!opened.pattern) {
+        m_view.showError(opened.error);
+        return;
+    }
+    load(std::move(*opened.pattern));
+}
+
+bool PatternEditorRules::save()
+{
+    // A pattern read from a dump has no sheet yet; its own file is never replaced.
+    if (m_opened.path.empty() || m_opened.origin != PatternOrigin::Sheet)
+        return saveAs();
+    return saveTo(m_opened.path);
+}
+
+bool PatternEditorRules::saveAs()
+{
+    std::string suggested = std::string(patterntexts::kUntitled) + ".txt";
+    if (m_opened.origin == PatternOrigin::Dump)
+        suggested = withExtension(m_opened.path, ".txt");
+    else if (!m_opened.path.empty())
+        suggested = m_opened.path;
+    const std::optional<std::string> path = m_view.runSaveDialog(suggested);
+    return path && saveTo(*path);
+}
+
+bool PatternEditorRules::saveTo(const std::string& path)
+{
+    std::vector<std::string> inUse;
+    if (const std::optional<std::string> converted = m_host.sheetBeingConverted())
+        inUse.push_back(*converted);
+    if (m_opened.origin == PatternOrigin::Dump)
+        inUse.push_back(m_opened.path);
+    if (const std::optional<std::string> failure =
+            savePatternSheet(path, m_opened.header, m_pattern.cells(), inUse)) {
+        m_view.showError(*failure);
+        return false;
+    }
+    m_pattern.markSaved();
+    m_baseline = m_pattern.cells();
+    m_opened.origin = PatternOrigin::Sheet;
+    m_opened.path = path;
+    // What the sheet now says, in its plain form, is all that remains to tell.
+    m_opened.findings = findSheetFindings(path).value_or(SheetFindings{});
+    m_opened.note.clear();
+    m_view.showNote(m_opened.note);
+    showStandingFindings(true);
+    showCaption();
+    showCommands();
+    return true;
+}
+
+void PatternEditorRules::saveAndConvert()
+{
+    if (save() && m_host.canConvert())
+        m_host.convertSheet(m_opened.path);
+}
+
+void PatternEditorRules::edited(bool changed)
+{
+    m_view.showPattern(m_pattern, m_cursor, m_selection);
+    if (changed)
+        showStandingFindings(false);
+    showCaption();
+    showCommands();
+}
+
+void PatternEditorRules::showAll()
+{
+    m_view.showNote(m_opened.note);
+    showStandingFindings(true);
+    m_view.showPattern(m_pattern, m_cursor, m_selection);
+    showCaption();
+    showCommands();
+}
+
+void PatternEditorRules::showCaption()
+{
+    const std::string text = caption();
+    if (text == m_lastCaption)
+        return;
+    m_lastCaption = text;
+    m_view.showCaption(text);
+}
+
+void PatternEditorRules::showStandingFindings(bool always)
+{
+    std::vector<std::size_t> standing = standingIndices();
+    if (!always && standing == m_lastStanding)
+        return;
+    m_lastStanding = std::move(standing);
+    m_view.showFindings(standingFindings());
+}
+
+void PatternEditorRules::showCommands()
+{
+    for (const PatternMenu& menu : kMenus)
+        for (const PatternMenuItem& item : menu.items)
+            m_view.showCommandEnabled(item.command, commandEnabled(item.command));
+}
+
+} // namespace vellaro

@@ -1,0 +1,143 @@
+#pragma once
+/// @file
+/// The pattern editor's behaviour, whatever toolkit draws it.
+
+#include "Pattern.h"
+#include "PatternEditorView.h"
+#include "PatternFile.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vellaro {
+
+/// One item of the editor's menus. @p shortcut is spelt "Ctrl+Shift+S"; a
+/// typed one ("1", "0", "Space", "*") is a key of the editing area, shown in
+/// the menu but handled by keyPressed(), not an accelerator.
+struct PatternMenuItem {
+    PatternCommand command;
+    const char* text;
+    const char* shortcut; ///< "" for none
+    bool typed = false;
+    bool separatorBefore = false;
+};
+
+struct PatternMenu {
+    const char* title;
+    std::span<const PatternMenuItem> items;
+};
+
+/// "&Feuille", then "&Édition".
+std::span<const PatternMenu> patternEditorMenus();
+
+namespace patterntexts {
+inline constexpr const char* kCaptionPrefix = "Éditeur de motifs - ";
+inline constexpr const char* kUntitled = "Sans titre";
+inline constexpr const char* kUnsavedMark = " *";
+inline constexpr const char* kYes = "Oui";
+inline constexpr const char* kNo = "Non";
+inline constexpr const char* kCancel = "Annuler";
+/// The caption of the editor's message boxes.
+inline constexpr const char* kBoxCaption = "Éditeur de motifs";
+} // namespace patterntexts
+
+/// What the operations' dialogs offer.
+namespace patternlimits {
+inline constexpr int kMaxPeriod = kSteps;
+inline constexpr int kMaxPhase = kSteps - 1;
+inline constexpr int kMaxCounterStart = 127;
+inline constexpr int kMaxStepsPerCount = kSteps;
+inline constexpr int kMaxShift = kSteps - 1;
+} // namespace patternlimits
+
+/// The editor's rules: the pattern and where it comes from, the cursor and
+/// the selection, the keys, the commands, saving and the question before
+/// unsaved changes are lost. A front end forwards its window's events here and
+/// draws what the view is told; everything runs on the window's thread.
+///
+/// Typical use by a front end:
+/// - construct it with the view and the host once the widgets exist, then
+///   start() with the last sheet converted, if any;
+/// - each menu item to run(), its enabled state from showCommandEnabled();
+/// - the editing area's keys to keyPressed(), the mouse to click(), drag()
+///   and doubleClick();
+/// - the close box to closeRequested(): close only when it returns true.
+class PatternEditorRules {
+public:
+    PatternEditorRules(PatternEditorView& view, PatternEditorHost& host);
+
+    /// Opens @p sheetPath, or a new pattern when none is given or it cannot be opened.
+    void start(const std::optional<std::string>& sheetPath);
+
+    /// A key of the editing area; false when it means nothing here.
+    bool keyPressed(PatternKey key, bool shift);
+    void run(PatternCommand command);
+    bool commandEnabled(PatternCommand command) const;
+
+    /// The pointer on a cell: pressed (extending the selection with Shift),
+    /// dragged while pressed, double-clicked (inverts that bit).
+    void click(const PatternCursor& cell, bool shift);
+    void drag(const PatternCursor& cell);
+    void doubleClick(const PatternCursor& cell);
+
+    /// Asks about unsaved changes; true when the window may close.
+    bool closeRequested();
+    /// A conversion of the main window started or ended: what is offered changes.
+    void conversionStateChanged() { showCommands(); }
+    /// Whether closing now would lose changes.
+    bool modified() const { return m_pattern.modified(); }
+
+    const Pattern& pattern() const { return m_pattern; }
+    const PatternCursor& cursor() const { return m_cursor; }
+    const std::optional<CellRange>& selection() const { return m_selection; }
+    const std::string& path() const { return m_opened.path; }
+    std::string caption() const;
+    /// The opened sheet's findings whose cells have not been edited.
+    std::vector<Finding> standingFindings() const;
+
+private:
+    std::vector<std::size_t> standingIndices() const;
+    /// Takes @p opened as the pattern, cursor at its start.
+    void load(OpenedPattern opened);
+    /// Asks before unsaved changes go; false when the user would rather keep them.
+    bool mayDiscard();
+    bool save();
+    bool saveAs();
+    bool saveTo(const std::string& path);
+    void saveAndConvert();
+    void openFile();
+
+    void moveCursor(PatternKey key, bool shift);
+    /// The selection, or the cursor's cell.
+    CellRange editedRange() const;
+    /// The selected steps, or the cursor's step, on every line of their pages.
+    CellRange editedSteps() const;
+    /// The selection, or the cursor's line over every step of its page.
+    CellRange operationRange() const;
+
+    /// After an edit: the cells, the findings, the caption, the menus.
+    void edited(bool changed);
+    void showAll();
+    void showCommands();
+    void showCaption();
+    void showStandingFindings(bool always);
+
+    PatternEditorView& m_view;
+    PatternEditorHost& m_host;
+    Pattern m_pattern;
+    OpenedPattern m_opened;
+    /// The cells as opened or last saved: a finding stands while its cells match.
+    StepTable m_baseline{};
+    PatternCursor m_cursor;
+    std::optional<PatternCursor> m_anchor; ///< the selection's other corner
+    std::optional<CellRange> m_selection;
+    ClockSettings m_clock;
+    CounterSettings m_counter;
+    ShiftSettings m_shift;
+    std::string m_lastCaption;
+    std::vector<std::size_t> m_lastStanding; ///< indices into the opened findings
+};
+
+} // namespace vellaro

@@ -1,0 +1,105 @@
+#pragma once
+/// @file
+/// What the pattern editor's rules need of a front end's widgets, and of the
+/// main window that converts.
+
+#include "Pattern.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellaro {
+
+struct Finding;
+
+/// The editor's commands: its menus' items, in the order the menus show them.
+enum class PatternCommand {
+    // Feuille
+    New,
+    Open,
+    Save,
+    SaveAs,
+    SaveAndConvert,
+    Close,
+    // Édition
+    Undo,
+    Redo,
+    Cut,
+    Copy,
+    Paste,
+    SelectAll,
+    SetOne,
+    SetZero,
+    Invert,
+    ToggleHold,
+    HoldOn,
+    HoldOff,
+    Clock,
+    Counter,
+    Shift,
+};
+
+/// The keys the editor answers to; each front end maps its own key codes.
+enum class PatternKey { Left, Right, Up, Down, Home, End, One, Zero, Space, Star };
+
+/// The answers of the question asked before unsaved changes are lost.
+enum class SaveAnswer { Yes, No, Cancel };
+
+/// The cell under the cursor: a page, a signal line d0 to d6, a step.
+struct PatternCursor {
+    int page = 0;
+    int line = 0;
+    int step = 0;
+    friend bool operator==(const PatternCursor&, const PatternCursor&) = default;
+};
+
+/// The pattern editor's window as the rules drive it. Every call comes on the
+/// window's thread. Texts are UTF-8; paths are spelt the platform's way.
+class PatternEditorView {
+public:
+    virtual ~PatternEditorView() = default;
+
+    virtual void showCaption(const std::string& text) = 0;
+    /// The cells, the image, the cursor or the selection changed: the diagram
+    /// and the grid of numbers show them again, the cursor's cell in sight.
+    virtual void showPattern(const Pattern& pattern, const PatternCursor& cursor,
+                             const std::optional<CellRange>& selection) = 0;
+    /// The findings still standing, in the order of the sheet.
+    virtual void showFindings(const std::vector<Finding>& findings) = 0;
+    /// A line above the pattern: what opening did (empty for none).
+    virtual void showNote(const std::string& text) = 0;
+    virtual void showCommandEnabled(PatternCommand command, bool enabled) = 0;
+
+    /// Modal; @p question is asked with the buttons "Oui", "Non" and "Annuler";
+    /// closing the box answers Cancel.
+    virtual SaveAnswer askSaveChanges(const std::string& question) = 0;
+    /// A modal box with the error icon and an OK button.
+    virtual void showError(const std::string& message) = 0;
+    /// The file dialogs; nothing when cancelled.
+    virtual std::optional<std::string> runOpenDialog() = 0;
+    virtual std::optional<std::string> runSaveDialog(const std::string& suggestedPath) = 0;
+    /// The small dialogs of the operations, filled with @p settings; false when cancelled.
+    virtual bool runClockDialog(ClockSettings& settings) = 0;
+    virtual bool runCounterDialog(CounterSettings& settings) = 0;
+    virtual bool runShiftDialog(ShiftSettings& settings) = 0;
+
+    virtual void setClipboardText(const std::string& text) = 0;
+    virtual std::string clipboardText() = 0;
+    /// Closes the window the platform's way, which asks closeRequested() first.
+    virtual void closeWindow() = 0;
+};
+
+/// What the editor needs of the main window: its conversion job.
+class PatternEditorHost {
+public:
+    virtual ~PatternEditorHost() = default;
+    /// Whether a conversion may start now (none is running).
+    virtual bool canConvert() const = 0;
+    /// Converts @p sheetPath exactly as "Ouvrir" would.
+    virtual void convertSheet(const std::string& sheetPath) = 0;
+    /// The sheet a running conversion reads, which a save must not replace.
+    virtual std::optional<std::string> sheetBeingConverted() const = 0;
+};
+
+} // namespace vellaro
