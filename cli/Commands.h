@@ -20,7 +20,9 @@ int runCompare(const Options& options);
 int runDecode(const Options& options);
 
 /// "vellaro-convert: PATH[:LINE]: MESSAGE" for a dump that cannot be read.
-void printDumpError(const std::string& path, int line, const std::string& message);
+void printDumpError(const std::string& path, std::uint64_t line, const std::string& message);
+/// "vellaro-convert: PATH[:LINE]: note : TEXT" for each note of a dump read or refused.
+void printDumpNotes(const std::string& path, const DumpResult& result);
 /// Tells that only the first 4096 bytes of a larger dump are used.
 void printLargerDumpNote(const std::string& path, const Dump& dump, const char* use);
 

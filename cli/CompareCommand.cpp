@@ -10,12 +10,19 @@
 
 namespace vellaro::cli {
 
-void printDumpError(const std::string& path, int line, const std::string& message)
+void printDumpError(const std::string& path, std::uint64_t line, const std::string& message)
 {
     if (line > 0)
-        std::fprintf(stderr, "%s: %s:%d: %s\n", kProgram, path.c_str(), line, message.c_str());
+        std::fprintf(stderr, "%s: %s:%llu: %s\n", kProgram, path.c_str(),
+                     static_cast<unsigned long long>(line), message.c_str());
     else
         std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), message.c_str());
+}
+
+void printDumpNotes(const std::string& path, const DumpResult& result)
+{
+    for (const DumpNote& note : result.notes)
+        printDumpError(path, note.line, "note : " + note.text);
 }
 
 void printLargerDumpNote(const std::string& path, const Dump& dump, const char* use)
@@ -45,7 +52,8 @@ int runCompare(const Options& options)
         std::fprintf(stderr, "%s: %s%s\n", kProgram, messages::kCannotReadSheet, sheetPath.c_str());
         return kUsageOrInputError;
     }
-    const DumpResult dump = readDumpFile(dumpPath);
+    const DumpResult dump = readDumpFile(dumpPath, options.dumpFormat);
+    printDumpNotes(dumpPath, dump);
     if (!dump.dump) {
         printDumpError(dumpPath, dump.errorLine, dump.error);
         return kUsageOrInputError;

@@ -18,7 +18,8 @@ namespace vellaro::cli {
 int runDecode(const Options& options)
 {
     const std::string& imagePath = options.files[0];
-    const DumpResult dump = readDumpFile(imagePath);
+    const DumpResult dump = readDumpFile(imagePath, options.dumpFormat);
+    printDumpNotes(imagePath, dump);
     if (!dump.dump) {
         printDumpError(imagePath, dump.errorLine, dump.error);
         return kUsageOrInputError;

@@ -1,5 +1,8 @@
 #include "Options.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace vellaro::cli {
 namespace {
 
@@ -34,6 +37,32 @@ constexpr FlagOption kSignalFlags[] = {
 
 constexpr const char* kStepTime = "--step-time";
 
+/// An option that takes a value, with its line in --help.
+struct ValueOption {
+    const char* name;
+    const char* value;
+    const char* help;
+};
+
+constexpr ValueOption kDumpFormat = {
+    "--dump-format", "FORME",
+    "lire DUMP ou IMAGE comme bin (binaire), ihex (Intel HEX), srec (S-records) ou text "
+    "(l'une des deux formes texte, selon le premier enregistrement) ; sans elle, "
+    "l'extension du nom décide (.hex .ihx .ihex .mcs, .s19 .s28 .s37 .srec .mot, "
+    ".bin .rom .img), puis le contenu"};
+
+struct DumpFormatValue {
+    const char* name;
+    DumpFormatChoice choice;
+};
+
+constexpr DumpFormatValue kDumpFormatValues[] = {
+    {"bin", DumpFormatChoice::Binary},
+    {"ihex", DumpFormatChoice::IntelHex},
+    {"srec", DumpFormatChoice::SRecord},
+    {"text", DumpFormatChoice::Text},
+};
+
 ParsedOptions refuse(std::string error)
 {
     return {std::nullopt, std::move(error)};
@@ -44,6 +73,9 @@ ParsedOptions validated(Options options, bool anyOutputFlag, bool stepTimeGiven)
 {
     if (stepTimeGiven && !options.vcd)
         return refuse("--step-time goes with --vcd");
+    if (options.dumpFormat != DumpFormatChoice::Guess && options.mode != Mode::Compare &&
+        options.mode != Mode::Decode)
+        return refuse("--dump-format ne va qu'avec --compare ou --decode");
     const bool anySignalFlag = options.vcd || options.svg;
     const std::size_t count = options.files.size();
     switch (options.mode) {
@@ -111,6 +143,25 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
                               "ps, fs)");
             options.stepTime = *stepTime;
             stepTimeGiven = true;
+            continue;
+        }
+        if (argument == kDumpFormat.name ||
+            argument.starts_with(std::string(kDumpFormat.name) + "=")) {
+            std::string value;
+            if (argument == kDumpFormat.name) {
+                if (i + 1 == arguments.size())
+                    return refuse("--dump-format attend bin, ihex, srec ou text");
+                value = arguments[++i];
+            } else {
+                value = argument.substr(std::string(kDumpFormat.name).size() + 1);
+            }
+            const auto* found =
+                std::find_if(std::begin(kDumpFormatValues), std::end(kDumpFormatValues),
+                             [&](const DumpFormatValue& known) { return value == known.name; });
+            if (found == std::end(kDumpFormatValues))
+                return refuse("--dump-format : « " + value +
+                              " » n'est pas bin, ihex, srec ou text");
+            options.dumpFormat = found->choice;
             continue;
         }
         bool known = false;

@@ -1,6 +1,7 @@
 #pragma once
 // What the command line asks for.
 
+#include "Dump.h"
 #include "VcdWriter.h"
 
 #include <optional>
@@ -24,6 +25,8 @@ struct Options {
     bool svg = false;
     /// The time of one step in the .vcd.
     StepTime stepTime;
+    /// How the dump of --compare or --decode is read (--dump-format).
+    DumpFormatChoice dumpFormat = DumpFormatChoice::Guess;
 };
 
 struct ParsedOptions {

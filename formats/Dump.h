@@ -7,12 +7,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vellaro {
 
 enum class DumpFormat { Binary, IntelHex, SRecord };
 
-/// "binary", "Intel HEX" or "S-record", for messages.
+/// How to tell a dump's form: from its name's extension, then its content
+/// (Guess), or as the user forces it. Text is either record form, told by the
+/// first record.
+enum class DumpFormatChoice { Guess, Binary, IntelHex, SRecord, Text };
+
+/// "binaire", "Intel HEX" or "S-record", for messages.
 const char* dumpFormatName(DumpFormat format);
 
 /// The first 4096 bytes of a dump, from address 0.
@@ -25,15 +31,25 @@ struct Dump {
     bool larger() const { return extent > bytes.size(); }
 };
 
+/// Something the reader passed over or took on trust, worth telling the user.
+struct DumpNote {
+    /// The line it concerns, 0 when it is the whole file's.
+    std::uint64_t line = 0;
+    /// French, UTF-8.
+    std::string text;
+};
+
 /// A dump, or why it could not be read.
 struct DumpResult {
     std::optional<Dump> dump;
     /// Line of the bad record, 0 when the fault is not one record's.
-    int errorLine = 0;
+    std::uint64_t errorLine = 0;
     /// French, UTF-8; empty when the dump was read.
     std::string error;
+    /// Told whether the dump was read or not: what was passed over may explain a refusal.
+    std::vector<DumpNote> notes;
 
-    static DumpResult failure(int line, std::string message)
+    static DumpResult failure(std::uint64_t line, std::string message)
     {
         DumpResult result;
         result.errorLine = line;

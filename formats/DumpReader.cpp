@@ -4,36 +4,76 @@
 #include "SRecord.h"
 #include "platform/FileIO.h"
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace vellaro {
 namespace {
 
-constexpr std::size_t kSniffSize = 1024;
-// The shortest records: ":LLAAAATTCC" and "STLLAAAACC".
-constexpr std::size_t kShortestHexRecord = 11;
-constexpr std::size_t kShortestSRecord = 10;
+constexpr std::size_t kSniffSize = 64 * 1024;
+// Longer than any record, so a long line of the head is no record's.
+constexpr std::size_t kLongestRecordLine = 1024;
+
+struct NamedForm {
+    const char* extension;
+    DumpFormat format;
+};
+
+constexpr NamedForm kNamedForms[] = {
+    {"hex", DumpFormat::IntelHex}, {"ihx", DumpFormat::IntelHex},  {"ihex", DumpFormat::IntelHex},
+    {"mcs", DumpFormat::IntelHex}, {"s19", DumpFormat::SRecord},   {"s28", DumpFormat::SRecord},
+    {"s37", DumpFormat::SRecord},  {"srec", DumpFormat::SRecord},  {"mot", DumpFormat::SRecord},
+    {"bin", DumpFormat::Binary},   {"rom", DumpFormat::Binary},    {"img", DumpFormat::Binary},
+};
+
+/// Bytes no text file holds: controls other than tabs, line and page ends and
+/// the old end-of-file mark.
+bool isBinaryByte(unsigned char c)
+{
+    if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x1A)
+        return false;
+    return c < 0x20 || c == 0x7F;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 bool isHexDigit(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-bool isLineBlank(char c)
+/// The form of the first line of @p head that starts a record; nullopt when
+/// none does. Without @p textOnly, a record start must be followed by a digit
+/// and a text must hold no binary byte.
+std::optional<DumpFormat> formatOfHead(std::string_view head, bool textOnly)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-/// True when @p line (blanks trimmed) is a record start followed by hex digits only.
-bool looksLikeRecord(const std::string& line, std::size_t prefix, std::size_t shortest)
-{
-    if (line.size() < shortest)
-        return false;
-    for (std::size_t i = prefix; i < line.size(); ++i) {
-        if (!isHexDigit(line[i]))
-            return false;
+    if (head.starts_with("\xEF\xBB\xBF"))
+        head.remove_prefix(3);
+    if (!textOnly &&
+        std::any_of(head.begin(), head.end(), [](char c) { return isBinaryByte(c); }))
+        return std::nullopt;
+    while (!head.empty()) {
+        const std::size_t end = std::min(head.find_first_of("\r\n"), head.size());
+        const std::string_view line = head.substr(0, end);
+        head.remove_prefix(std::min(end + 1, head.size()));
+        if (line.empty() || line.size() > kLongestRecordLine)
+            continue;
+        const bool digitFollows = line.size() > 1 && isHexDigit(line[1]);
+        if (line[0] == ':' && (textOnly || digitFollows))
+            return DumpFormat::IntelHex;
+        if (line[0] == 'S' && (textOnly || (digitFollows && isDigit(line[1]))))
+            return DumpFormat::SRecord;
     }
-    return true;
+    return std::nullopt;
+}
+
+DumpResult readError()
+{
+    return DumpResult::failure(0, "erreur de lecture du fichier");
 }
 
 } // namespace
@@ -48,34 +88,44 @@ const char* dumpFormatName(DumpFormat format)
     case DumpFormat::Binary:
         break;
     }
-    return "binary";
+    return "binaire";
 }
 
-DumpFormat detectDumpFormat(ByteSource& source)
+std::optional<DumpFormat> dumpFormatOfName(std::string_view path)
+{
+    const std::size_t nameStart = path.find_last_of("/\\");
+    const std::string_view name =
+        nameStart == std::string_view::npos ? path : path.substr(nameStart + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const NamedForm& form : kNamedForms) {
+        if (extension == form.extension)
+            return form.format;
+    }
+    return std::nullopt;
+}
+
+std::optional<DumpFormat> detectDumpFormat(ByteSource& source, bool textOnly)
 {
     std::vector<char> head(kSniffSize);
     std::size_t size = 0;
     while (size < head.size()) {
         const long long count = source.read(head.data() + size, head.size() - size);
-        if (count <= 0)
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
             break;
         size += static_cast<std::size_t>(count);
     }
-    std::size_t start = 0;
-    while (start < size && isLineBlank(head[start]))
-        ++start;
-    std::size_t end = start;
-    while (end < size && head[end] != '\n')
-        ++end;
-    std::string first(head.data() + start, end - start);
-    while (!first.empty() && isLineBlank(first.back()))
-        first.pop_back();
-    if (!first.empty() && first[0] == ':' && looksLikeRecord(first, 1, kShortestHexRecord))
-        return DumpFormat::IntelHex;
-    if (first.size() >= 2 && (first[0] == 'S' || first[0] == 's') && first[1] >= '0' &&
-        first[1] <= '9' && looksLikeRecord(first, 2, kShortestSRecord))
-        return DumpFormat::SRecord;
-    return DumpFormat::Binary;
+    const std::optional<DumpFormat> text = formatOfHead({head.data(), size}, textOnly);
+    if (text)
+        return text;
+    // A text with no record at all is read as records, to be told it has none.
+    return textOnly ? DumpFormat::IntelHex : DumpFormat::Binary;
 }
 
 DumpResult readBinaryDump(ByteSource& source)
@@ -86,7 +136,7 @@ DumpResult readBinaryDump(ByteSource& source)
         const long long count = source.read(reinterpret_cast<char*>(dump.bytes.data()) + size,
                                             dump.bytes.size() - size);
         if (count < 0)
-            return DumpResult::failure(0, "erreur de lecture du fichier");
+            return readError();
         if (count == 0)
             return DumpResult::failure(0, "le fichier ne fait que " + std::to_string(size) +
                                               " octets ; une image en fait 4096");
@@ -97,7 +147,7 @@ DumpResult readBinaryDump(ByteSource& source)
     for (;;) {
         const long long count = source.read(rest.data(), rest.size());
         if (count < 0)
-            return DumpResult::failure(0, "erreur de lecture du fichier");
+            return readError();
         if (count == 0)
             break;
         extent += static_cast<std::uint64_t>(count);
@@ -108,12 +158,31 @@ DumpResult readBinaryDump(ByteSource& source)
     return result;
 }
 
-DumpResult readDump(ByteSource& source)
+DumpResult readDump(ByteSource& source, DumpFormatChoice choice, std::string_view path)
 {
-    const DumpFormat format = detectDumpFormat(source);
-    if (!source.rewind())
-        return DumpResult::failure(0, "erreur de lecture du fichier");
-    switch (format) {
+    std::optional<DumpFormat> format;
+    switch (choice) {
+    case DumpFormatChoice::Binary:
+        format = DumpFormat::Binary;
+        break;
+    case DumpFormatChoice::IntelHex:
+        format = DumpFormat::IntelHex;
+        break;
+    case DumpFormatChoice::SRecord:
+        format = DumpFormat::SRecord;
+        break;
+    case DumpFormatChoice::Text:
+    case DumpFormatChoice::Guess:
+        if (choice == DumpFormatChoice::Guess)
+            format = dumpFormatOfName(path);
+        if (!format) {
+            format = detectDumpFormat(source, choice == DumpFormatChoice::Text);
+            if (!format || !source.rewind())
+                return readError();
+        }
+        break;
+    }
+    switch (*format) {
     case DumpFormat::IntelHex:
         return readIntelHex(source);
     case DumpFormat::SRecord:
@@ -124,12 +193,12 @@ DumpResult readDump(ByteSource& source)
     return readBinaryDump(source);
 }
 
-DumpResult readDumpFile(const std::string& path)
+DumpResult readDumpFile(const std::string& path, DumpFormatChoice choice)
 {
     const std::unique_ptr<ByteSource> source = openSheetFile(path);
     if (!source)
         return DumpResult::failure(0, "impossible d'ouvrir le fichier");
-    return readDump(*source);
+    return readDump(*source, choice, path);
 }
 
 } // namespace vellaro

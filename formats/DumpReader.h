@@ -1,24 +1,37 @@
 #pragma once
 /// @file
-/// Reads a dump whatever its form, telling the forms apart by content.
+/// Reads a dump whatever its form: told by its name's extension, then by its
+/// content, or as the user forces it.
 
 #include "Dump.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vellaro {
 
 class ByteSource;
 
-/// Intel HEX when the first line is a ":" record, S-records when it is an "S"
-/// record, a binary dump otherwise.
-DumpFormat detectDumpFormat(ByteSource& source);
+/// The form @p path's extension gives, in any case: .hex .ihx .ihex .mcs are
+/// Intel HEX, .s19 .s28 .s37 .srec .mot S-records, .bin .rom .img binary;
+/// nullopt for other names.
+std::optional<DumpFormat> dumpFormatOfName(std::string_view path);
 
-/// Reads @p source in the form its content shows; @p source is read from its start.
-DumpResult readDump(ByteSource& source);
+/// The form the first 64 KiB of @p source show: a text whose first record line
+/// starts with ":" is Intel HEX, with "S" and a digit S-records, anything else
+/// binary. With @p textOnly, never binary: ":" or "S" starting the first record
+/// decides. nullopt on a read error.
+std::optional<DumpFormat> detectDumpFormat(ByteSource& source, bool textOnly = false);
+
+/// Reads @p source, from its start, in the form @p choice asks; Guess takes
+/// the form @p path's name gives, else the one its content shows.
+DumpResult readDump(ByteSource& source, DumpFormatChoice choice = DumpFormatChoice::Guess,
+                    std::string_view path = {});
 
 /// Opens @p path and reads it as readDump() does.
-DumpResult readDumpFile(const std::string& path);
+DumpResult readDumpFile(const std::string& path,
+                        DumpFormatChoice choice = DumpFormatChoice::Guess);
 
 /// A binary dump: at least 4096 bytes, the first 4096 taken.
 DumpResult readBinaryDump(ByteSource& source);

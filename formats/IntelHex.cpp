@@ -39,7 +39,7 @@ void appendRecord(std::string& out, unsigned address, RecordType type, const std
     out += "\r\n";
 }
 
-std::string lineError(const char* what)
+std::string lineError(const std::string& what)
 {
     return std::string("enregistrement Intel HEX invalide : ") + what;
 }
@@ -59,55 +59,84 @@ std::string intelHexText(const Image& dataprog)
 
 DumpResult readIntelHex(ByteSource& source)
 {
-    RecordLines lines(source);
+    RecordLines lines(source, ':', "Intel HEX");
     DumpBuilder builder(DumpFormat::IntelHex);
+    // An extended segment address (02) makes offsets wrap within their 64 KiB
+    // segment; a linear one (04), or none, lets them run on up to 4 GiB.
     std::uint64_t base = 0;
+    bool segmented = false;
     std::string line;
     for (;;) {
         const RecordLines::Result result = lines.next(line);
-        if (result == RecordLines::Result::End)
-            return DumpResult::failure(0, "pas d'enregistrement de fin (01) : le fichier est "
-                                          "incomplet");
+        if (result == RecordLines::Result::End) {
+            DumpResult read = builder.finish();
+            lines.addNotes(read);
+            read.notes.push_back({0, "pas d'enregistrement de fin (01) : le fichier est "
+                                     "peut-être incomplet"});
+            return read;
+        }
         if (result != RecordLines::Result::Line)
-            return lines.failure(result, "Intel HEX");
-        const int number = lines.lineNumber();
-        if (line[0] != ':')
-            return DumpResult::failure(number, lineError("la ligne ne commence pas par « : »"));
+            return lines.failure(result);
+        const std::uint64_t number = lines.lineNumber();
+        const auto refuse = [&](std::string message) {
+            DumpResult failed = DumpResult::failure(number, std::move(message));
+            lines.addNotes(failed);
+            return failed;
+        };
         const auto bytes = hexBytes(line, 1);
-        if (!bytes)
-            return DumpResult::failure(number, lineError("chiffre hexadécimal attendu"));
-        if (bytes->size() < 5 || bytes->size() != 5u + (*bytes)[0])
-            return DumpResult::failure(number, lineError("longueur incorrecte"));
+        if (!bytes || bytes->size() < 5)
+            return refuse(lineError("chiffre hexadécimal attendu"));
+        if (bytes->size() != 5u + (*bytes)[0])
+            return refuse(lineError("longueur incorrecte"));
         unsigned sum = 0;
         for (std::uint8_t byte : *bytes)
             sum += byte;
         if ((sum & 0xFF) != 0)
-            return DumpResult::failure(number, lineError("somme de contrôle incorrecte"));
+            return refuse(lineError("somme de contrôle incorrecte"));
         const std::size_t count = (*bytes)[0];
         const unsigned offset = static_cast<unsigned>((*bytes)[1] << 8 | (*bytes)[2]);
+        const std::uint8_t type = (*bytes)[3];
         const std::uint8_t* data = bytes->data() + 4;
-        switch ((*bytes)[3]) {
+        const std::size_t expected = type == kEndOfFile                                   ? 0
+                                     : type == kSegmentAddress || type == kLinearAddress ? 2
+                                     : type == kSegmentStart || type == kLinearStart     ? 4
+                                                                                          : count;
+        if (type > kLinearStart)
+            return refuse(lineError("type d'enregistrement inconnu"));
+        if (count != expected)
+            return refuse(lineError(("un enregistrement de type 0" + std::to_string(type) +
+                                     " a " + std::to_string(expected) + " octets de données, pas " +
+                                     std::to_string(count))
+                                        ));
+        switch (type) {
         case kData:
             for (std::size_t i = 0; i < count; ++i) {
-                const std::uint64_t address = base + offset + i;
+                const std::uint64_t address = segmented ? base + ((offset + i) & 0xFFFF)
+                                                        : (base + offset + i) & 0xFFFFFFFF;
                 if (!builder.put(address, data[i]))
-                    return DumpResult::failure(number, conflictMessage(address));
+                    return refuse(conflictMessage(address));
             }
             break;
-        case kEndOfFile:
-            return builder.finish();
+        case kEndOfFile: {
+            // Nothing after the end record is read, as programmer tools read no further.
+            DumpResult read = builder.finish();
+            const std::optional<std::uint64_t> after = lines.firstLineHoldingSomething();
+            if (!after)
+                return lines.failure(RecordLines::Result::Error);
+            lines.addNotes(read);
+            if (*after != 0)
+                read.notes.push_back(
+                    {*after, "le fichier continue après l'enregistrement de fin (01) de la "
+                             "ligne " + std::to_string(number) + " : la suite est ignorée"});
+            return read;
+        }
         case kSegmentAddress:
         case kLinearAddress:
-            if (count != 2)
-                return DumpResult::failure(number, lineError("longueur incorrecte"));
-            base = static_cast<std::uint64_t>(data[0] << 8 | data[1])
-                   << ((*bytes)[3] == kSegmentAddress ? 4 : 16);
+            segmented = type == kSegmentAddress;
+            base = static_cast<std::uint64_t>(data[0] << 8 | data[1]) << (segmented ? 4 : 16);
             break;
-        case kSegmentStart:
-        case kLinearStart:
-            break; // where a processor would start: nothing to do with the bytes
         default:
-            return DumpResult::failure(number, lineError("type d'enregistrement inconnu"));
+            break; // where a processor would start: nothing to do with the bytes
         }
     }
 }

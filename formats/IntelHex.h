@@ -15,8 +15,10 @@ class ByteSource;
 std::string intelHexText(const Image& dataprog);
 
 /// Reads data (00), end-of-file (01) and the segment and linear address
-/// records (02, 04); start addresses (03, 05) are ignored. Every checksum is
-/// checked, and the file must end with its end-of-file record.
+/// records (02, 04); start addresses (03, 05) are checked and passed over.
+/// Every checksum and record length is checked; lines that are not records are
+/// passed over with a note, and so is what follows the end-of-file record. A
+/// file without one is read, with a note.
 DumpResult readIntelHex(ByteSource& source);
 
 } // namespace vellaro

@@ -7,11 +7,6 @@
 namespace vellaro {
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
 int hexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -25,44 +20,106 @@ int hexDigit(char c)
 
 } // namespace
 
+int RecordLines::get()
+{
+    int c;
+    if (m_hasPending) {
+        m_hasPending = false;
+        c = m_pending;
+    } else {
+        c = m_bytes.get();
+    }
+    if (c == '\r') {
+        const int after = m_bytes.get();
+        if (after != '\n') {
+            m_pending = after;
+            m_hasPending = true;
+        }
+        return '\n';
+    }
+    return c;
+}
+
+bool RecordLines::skipLine(int c)
+{
+    while (c >= 0 && c != '\n')
+        c = get();
+    return c != ByteReader::kError;
+}
+
 RecordLines::Result RecordLines::next(std::string& line)
 {
-    Result result;
-    while ((result = nextLine(line)) == Result::Line && line.empty()) {
-    }
-    return result;
-}
-
-RecordLines::Result RecordLines::nextLine(std::string& line)
-{
     line.clear();
-    int c = m_bytes.get();
-    if (c == ByteReader::kEnd)
-        return Result::End;
-    ++m_lineNumber;
-    for (; c >= 0 && c != '\n'; c = m_bytes.get()) {
-        if (line.size() == kMaxLine)
-            return Result::TooLong;
-        line.push_back(static_cast<char>(c));
+    for (;;) {
+        int c = get();
+        bool notRecord = false;
+        if (!m_started) {
+            m_started = true;
+            // The byte-order mark some editors put before the first line.
+            if (c == 0xEF) {
+                const int b = get();
+                const int o = b == 0xBB ? get() : b;
+                notRecord = b != 0xBB || o != 0xBF;
+                c = notRecord ? o : get();
+            }
+        }
+        if (c == ByteReader::kEnd)
+            return Result::End;
+        if (c == ByteReader::kError)
+            return Result::Error;
+        ++m_lineNumber;
+        if (c == '\n' && !notRecord)
+            continue; // an empty line, passed over without a word
+        if (notRecord || c != static_cast<unsigned char>(m_mark)) {
+            if (m_firstPassedOver == 0)
+                m_firstPassedOver = m_lineNumber;
+            if (!skipLine(c))
+                return Result::Error;
+            continue;
+        }
+        for (; c >= 0 && c != '\n'; c = get()) {
+            if (line.size() == kMaxLine)
+                return Result::TooLong;
+            line.push_back(static_cast<char>(c));
+        }
+        return c == ByteReader::kError ? Result::Error : Result::Line;
     }
-    if (c == ByteReader::kError)
-        return Result::Error;
-    std::size_t first = 0;
-    while (first < line.size() && isBlank(line[first]))
-        ++first;
-    std::size_t last = line.size();
-    while (last > first && isBlank(line[last - 1]))
-        --last;
-    line = line.substr(first, last - first);
-    return Result::Line;
 }
 
-DumpResult RecordLines::failure(Result result, const char* form) const
+std::optional<std::uint64_t> RecordLines::firstLineHoldingSomething()
 {
-    if (result == Result::TooLong)
-        return DumpResult::failure(m_lineNumber, std::string("enregistrement ") + form +
-                                                     " invalide : ligne trop longue");
-    return DumpResult::failure(m_lineNumber, "erreur de lecture du fichier");
+    std::optional<std::uint64_t> found;
+    for (;;) {
+        const int c = get();
+        if (c == ByteReader::kEnd)
+            return found ? found : std::optional<std::uint64_t>(0);
+        if (c == ByteReader::kError)
+            return std::nullopt;
+        ++m_lineNumber;
+        if (c != '\n' && !found)
+            found = m_lineNumber;
+        if (!skipLine(c))
+            return std::nullopt;
+    }
+}
+
+DumpResult RecordLines::failure(Result result) const
+{
+    DumpResult failed =
+        result == Result::TooLong
+            ? DumpResult::failure(m_lineNumber, std::string("enregistrement ") + m_form +
+                                                    " invalide : ligne trop longue")
+            : DumpResult::failure(m_lineNumber, "erreur de lecture du fichier");
+    addNotes(failed);
+    return failed;
+}
+
+void RecordLines::addNotes(DumpResult& result) const
+{
+    if (m_firstPassedOver != 0)
+        result.notes.push_back(
+            {m_firstPassedOver, std::string("ligne ignorée : ce n'est pas un enregistrement ") +
+                                    m_form + " (toute ligne qui n'en est pas un est ignorée)"});
 }
 
 std::optional<std::vector<std::uint8_t>> hexBytes(const std::string& text, std::size_t offset)

@@ -15,26 +15,46 @@ namespace vellaro {
 
 class ByteSource;
 
-/// The records of a text dump: its lines that hold something, without their
-/// line ends or surrounding blanks.
+/// The records of a text dump: the lines that start with the form's mark, as
+/// written, without their line ends. Other lines (comments, blank lines, any
+/// text) are passed over, as programmer tools pass them over. LF, CR LF and CR
+/// all end a line; a UTF-8 byte-order mark before the first line is dropped.
 class RecordLines {
 public:
     enum class Result { Line, End, TooLong, Error };
     /// Longer than any record of either form.
     static constexpr std::size_t kMaxLine = 1024;
 
-    explicit RecordLines(ByteSource& source) : m_bytes(source) {}
+    /// @p form names the records in messages ("Intel HEX", "S").
+    RecordLines(ByteSource& source, char mark, const char* form)
+        : m_bytes(source), m_mark(mark), m_form(form)
+    {
+    }
 
     Result next(std::string& line);
-    int lineNumber() const { return m_lineNumber; }
-    /// Why reading stopped at a result other than Line and End, for @p form's reader.
-    DumpResult failure(Result result, const char* form) const;
+    std::uint64_t lineNumber() const { return m_lineNumber; }
+    /// Why reading stopped at a result other than Line and End.
+    DumpResult failure(Result result) const;
+    /// The first line after the current one that holds anything, 0 when none
+    /// does; nullopt on a read error. Reads to the end of the file.
+    std::optional<std::uint64_t> firstLineHoldingSomething();
+    /// Adds to @p result the note naming the first line passed over, if any.
+    void addNotes(DumpResult& result) const;
 
 private:
-    Result nextLine(std::string& line);
+    /// The next byte with line ends made '\n'; ByteReader's kEnd or kError.
+    int get();
+    /// Passes over the rest of the current line; false on a read error.
+    bool skipLine(int c);
 
     ByteReader m_bytes;
-    int m_lineNumber = 0;
+    char m_mark;
+    const char* m_form;
+    std::uint64_t m_lineNumber = 0;
+    std::uint64_t m_firstPassedOver = 0;
+    bool m_started = false;
+    int m_pending = ByteReader::kEnd;
+    bool m_hasPending = false;
 };
 
 /// The bytes written as hex digit pairs in @p text from @p offset on; nullopt

@@ -29,16 +29,18 @@ void appendRecord(std::string& out, char type, unsigned address, const std::uint
     out += "\r\n";
 }
 
-std::string lineError(const char* what)
+std::string lineError(const std::string& what)
 {
     return std::string("enregistrement S invalide : ") + what;
 }
 
-/// Address width in bytes of the record type @p type, 0 when it has none.
-std::size_t addressBytes(char type)
+/// The fewest address bytes a record of type @p type holds; -1 for a type
+/// that does not exist.
+int addressBytes(char type)
 {
     switch (type) {
     case '0':
+        return 0;
     case '1':
     case '5':
     case '9':
@@ -51,8 +53,13 @@ std::size_t addressBytes(char type)
     case '7':
         return 4;
     default:
-        return 0;
+        return -1;
     }
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 } // namespace
@@ -71,58 +78,92 @@ std::string sRecordText(const Image& dataprog, const std::string& header)
 
 DumpResult readSRecord(ByteSource& source)
 {
-    RecordLines lines(source);
+    RecordLines lines(source, 'S', "S");
     DumpBuilder builder(DumpFormat::SRecord);
     std::uint64_t dataRecords = 0;
+    std::uint64_t endLine = 0;
+    bool afterEndNoted = false;
+    std::vector<DumpNote> notes;
     std::string line;
     for (;;) {
         const RecordLines::Result result = lines.next(line);
-        if (result == RecordLines::Result::End)
-            return builder.finish(); // tools leave the end record out when there is no start
+        if (result == RecordLines::Result::End) {
+            // Tools leave the end record out when there is no start address.
+            DumpResult read = builder.finish();
+            lines.addNotes(read);
+            read.notes.insert(read.notes.end(), notes.begin(), notes.end());
+            return read;
+        }
         if (result != RecordLines::Result::Line)
-            return lines.failure(result, "S");
-        const int number = lines.lineNumber();
-        if (line.size() < 2 || (line[0] != 'S' && line[0] != 's'))
-            return DumpResult::failure(number, lineError("la ligne ne commence pas par « S »"));
+            return lines.failure(result);
+        const std::uint64_t number = lines.lineNumber();
+        const auto refuse = [&](const std::string& what) {
+            DumpResult failed = DumpResult::failure(number, lineError(what));
+            lines.addNotes(failed);
+            return failed;
+        };
+        if (line.size() < 2 || !isHexDigit(line[1]))
+            return refuse("chiffre hexadécimal attendu");
         const char type = line[1];
-        const std::size_t width = addressBytes(type);
-        if (width == 0)
-            return DumpResult::failure(number, lineError("type d'enregistrement inconnu"));
+        const int width = addressBytes(type);
+        if (width < 0)
+            return refuse("type d'enregistrement inconnu");
         const auto bytes = hexBytes(line, 2);
-        if (!bytes)
-            return DumpResult::failure(number, lineError("chiffre hexadécimal attendu"));
-        if (bytes->size() < 2 + width || bytes->size() != 1u + (*bytes)[0])
-            return DumpResult::failure(number, lineError("longueur incorrecte"));
+        if (!bytes || bytes->empty())
+            return refuse("chiffre hexadécimal attendu");
+        if ((*bytes)[0] == 0 || bytes->size() != 1u + (*bytes)[0])
+            return refuse("longueur incorrecte");
         unsigned sum = 0;
         for (std::size_t i = 0; i + 1 < bytes->size(); ++i)
             sum += (*bytes)[i];
         if ((~sum & 0xFF) != bytes->back())
-            return DumpResult::failure(number, lineError("somme de contrôle incorrecte"));
+            return refuse("somme de contrôle incorrecte");
+        const std::size_t fields = bytes->size() - 2; // between the length and the checksum
+        if (fields < static_cast<std::size_t>(width))
+            return refuse(std::string("un enregistrement S") + type + " a au moins " +
+                          std::to_string(width) + " octets d'adresse");
+        if (endLine != 0 && !afterEndNoted) {
+            notes.push_back({number, "enregistrement après celui de fin de la ligne " +
+                                         std::to_string(endLine) + " : lu quand même"});
+            afterEndNoted = true;
+        }
+        const std::uint8_t* field = bytes->data() + 1;
         std::uint64_t address = 0;
-        for (std::size_t i = 0; i < width; ++i)
-            address = address << 8 | (*bytes)[1 + i];
-        const std::size_t dataStart = 1 + width;
-        const std::size_t dataEnd = bytes->size() - 1;
+        for (int i = 0; i < width; ++i)
+            address = address << 8 | field[i];
         switch (type) {
         case '1':
         case '2':
         case '3':
-            ++dataRecords;
-            for (std::size_t i = dataStart; i < dataEnd; ++i, ++address) {
-                if (!builder.put(address, (*bytes)[i]))
-                    return DumpResult::failure(number, conflictMessage(address));
+            ++dataRecords; // counted even when empty, as tools count them
+            for (std::size_t i = width; i < fields; ++i, address = (address + 1) & 0xFFFFFFFF) {
+                if (!builder.put(address, field[i])) {
+                    DumpResult failed = DumpResult::failure(number, conflictMessage(address));
+                    lines.addNotes(failed);
+                    return failed;
+                }
             }
             break;
         case '5':
-        case '6':
-            if (address != (dataRecords & (type == '5' ? 0xFFFF : 0xFFFFFF)))
-                return DumpResult::failure(
-                    number, lineError("le nombre d'enregistrements annoncé ne correspond pas"));
+        case '6': {
+            // The count takes the whole field; more than four bytes no tool writes.
+            if (fields > 4)
+                return refuse("longueur incorrecte");
+            std::uint64_t announced = 0;
+            for (std::size_t i = 0; i < fields; ++i)
+                announced = announced << 8 | field[i];
+            if (announced != dataRecords)
+                return refuse("le nombre d'enregistrements annoncé (" + std::to_string(announced) +
+                              ") ne correspond pas à celui lu (" + std::to_string(dataRecords) +
+                              ")");
             break;
+        }
         case '7':
         case '8':
         case '9':
-            return builder.finish();
+            if (endLine == 0)
+                endLine = number;
+            break;
         default:
             break; // the header says nothing about the bytes
         }

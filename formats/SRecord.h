@@ -14,8 +14,10 @@ class ByteSource;
 /// address 0 as S1 records of 16 bytes, and the S9 end record; CR LF line ends.
 std::string sRecordText(const Image& dataprog, const std::string& header);
 
-/// Reads S1, S2 and S3 data records, checks every checksum and the S5 or S6
-/// record count when present. Reading stops at an S7, S8 or S9 record; many
+/// Reads S1, S2 and S3 data records, checks every checksum, record length
+/// and the S5 or S6 record count when present. Lines that do not start with
+/// "S" are passed over with a note. An S7, S8 or S9 record ends the data, yet
+/// records after it are read as programmer tools read them, with a note; many
 /// tools leave it out, so the end of the file serves too.
 DumpResult readSRecord(ByteSource& source);
 

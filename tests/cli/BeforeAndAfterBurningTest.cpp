@@ -178,6 +178,42 @@ TEST(AfterBurning, CompareRefusesWhatItCannotRead)
     }
 }
 
+TEST(AfterBurning, DumpsAreReadByNameThenContentOrAsForced)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n*\r\n");
+    ASSERT_EQ(runConverter(dir.path(), "seq.txt", "2>/dev/null").status, 0);
+    const std::string d = dir.path().string() + "/";
+    ASSERT_EQ(shell("srec_cat " + d + "seq.BIN -Binary -o " + d + "chip.hex -Intel"), 0);
+    const std::string hex = readBytes(dir / "chip.hex");
+    writeBytes(dir / "commented.hex", "; read on the bench\r\n" + hex);
+    writeBytes(dir / "commented.txt", "; read on the bench\r\n" + hex);
+    writeBytes(dir / "bad.hex", "; chip 2\r\n:1000000G" + hex.substr(10));
+    writeBytes(dir / "chip.img", readBytes(dir / "seq.BIN"));
+    const struct {
+        const char* arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"--compare seq.txt commented.hex", 0,
+         "commented.hex:1: note : ligne ignorée : ce n'est pas un enregistrement Intel HEX"},
+        {"--compare seq.txt commented.txt", 0, "commented.txt (Intel HEX)"},
+        {"--compare --dump-format bin seq.txt commented.hex", 1, "commented.hex"},
+        {"--compare seq.txt bad.hex", 2,
+         "bad.hex:2: enregistrement Intel HEX invalide : chiffre hexadécimal attendu"},
+        {"--decode bad.hex", 2, "bad.hex:2: enregistrement Intel HEX invalide"},
+        {"--compare --dump-format=srec seq.txt commented.hex", 2, "commented.hex: le fichier ne donne"},
+        {"--compare seq.txt chip.img", 0, "chip.img (binaire)"},
+        {"--decode --dump-format text commented.txt", 0, "page 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome run = runConverter(dir.path(), c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
 TEST(AfterBurning, DecodedSheetConvertsBackIntoTheSameImage)
 {
     TempDir dir;

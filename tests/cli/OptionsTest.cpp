@@ -26,6 +26,9 @@ std::string summary(const std::vector<std::string>& arguments)
         out << " +vcd(" << parsed.options->stepTime.femtoseconds << ")";
     if (parsed.options->svg)
         out << " +svg";
+    const char* const dumpForms[] = {"", "bin", "ihex", "srec", "text"};
+    if (parsed.options->dumpFormat != DumpFormatChoice::Guess)
+        out << " +dump(" << dumpForms[static_cast<int>(parsed.options->dumpFormat)] << ")";
     return out.str();
 }
 
@@ -63,6 +66,17 @@ TEST(Options, TableOfCommandLines)
         {{"--check", "--svg", "a.txt"},
          "error: --vcd and --svg go with a conversion or --decode only"},
         {{"--decode", "--ihex", "a.BIN"}, "error: --ihex and --srec go with a conversion only"},
+        {{"--compare", "--dump-format", "ihex", "a.txt", "chip.bin"},
+         "compare a.txt chip.bin +dump(ihex)"},
+        {{"--decode", "--dump-format=text", "chip"}, "decode chip +dump(text)"},
+        {{"--decode", "--dump-format=bin", "--dump-format", "srec", "chip"},
+         "decode chip +dump(srec)"},
+        {{"--dump-format", "bin", "a.txt"},
+         "error: --dump-format ne va qu'avec --compare ou --decode"},
+        {{"--compare", "a.txt", "b", "--dump-format", "hex"},
+         "error: --dump-format : « hex » n'est pas bin, ihex, srec ou text"},
+        {{"--compare", "a.txt", "b", "--dump-format"},
+         "error: --dump-format attend bin, ihex, srec ou text"},
     };
     for (const auto& c : cases) {
         std::string line;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <random>
 #include <string>
@@ -78,18 +79,17 @@ TEST(DumpReader, RefusesBadFilesNamingTheRecord)
     const struct {
         const char* name;
         std::string bytes;
-        int line;
+        std::uint64_t line;
     } cases[] = {
         {"short binary", std::string(100, '\0'), 0},
         {"bad checksum", badChecksum, 4},
-        {"no end record", hex.substr(0, hex.size() - 13), 0},
         {"a record missing", hex.substr(0, 45) + hex.substr(90), 0},
         {"unknown record type", ":0000000AF6\r\n" + hex, 1},
         {"wrong length", ":0500000001FA\r\n" + hex, 1},
         {"not hex", badDigit, 2},
         {"record count", countMismatch, 258},
         {"two values for one address", ":0100000001FE\r\n:0100000002FD\r\n" + hex, 2},
-        {"text after the records", hex.substr(0, 45) + "junk\r\n" + hex, 2},
+        {"a bad first record after a comment", "; chip\r\n:1000000G\r\n" + hex, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,21 +100,126 @@ TEST(DumpReader, RefusesBadFilesNamingTheRecord)
     }
 }
 
-TEST(DumpReader, TellsFormsApartByContent)
+/// The read of a dump named @p name forced to @p choice: its form, or "error LINE".
+std::string formRead(const std::string& bytes, const char* name,
+                     DumpFormatChoice choice = DumpFormatChoice::Guess)
 {
-    Image image{};
-    image[0] = ':'; // a binary image may start like a record
-    const std::string binary(reinterpret_cast<const char*>(image.data()), image.size());
-    MemorySource source(binary);
-    EXPECT_EQ(detectDumpFormat(source), DumpFormat::Binary);
-    const DumpResult lowerCase = read("\r\n" + [] {
-        std::string text = intelHexText(Image{});
-        for (char& c : text)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    }());
-    ASSERT_TRUE(lowerCase.dump) << lowerCase.error;
-    EXPECT_EQ(lowerCase.dump->format, DumpFormat::IntelHex);
+    MemorySource source(bytes);
+    const DumpResult result = readDump(source, choice, name);
+    if (!result.dump)
+        return "error " + std::to_string(result.errorLine);
+    return dumpFormatName(result.dump->format);
+}
+
+TEST(DumpReader, NameDecidesThenContentUnlessForced)
+{
+    const std::string hex = intelHexText(randomImage(5));
+    const std::string srec = sRecordText(randomImage(5), "chip");
+    // An image whose first bytes read as an end record, then as text.
+    std::string binary = ":00000001FF\r\n";
+    binary.resize(kImageSize, 'A');
+    const std::string commented = "; read on the bench\r\n" + hex;
+    std::string colonFirst(kImageSize, '\0');
+    colonFirst[0] = ':';
+    const std::string badFirst = ":10000000G" + hex.substr(10);
+    using C = DumpFormatChoice;
+    const struct {
+        std::string bytes;
+        const char* name;
+        C choice;
+        const char* form;
+    } cases[] = {
+        {binary, "chip.BIN", C::Guess, "binaire"},
+        {binary, "chip.Rom", C::Guess, "binaire"},
+        {binary, "dir.hex/chip.img", C::Guess, "binaire"},
+        {binary, "chip", C::Guess, "error 0"}, // text: an end record, then no records
+        {binary, "chip", C::Binary, "binaire"},
+        {colonFirst, "chip", C::Guess, "binaire"},
+        {commented, "chip.HEX", C::Guess, "Intel HEX"},
+        {commented, "chip.mcs", C::Guess, "Intel HEX"},
+        {commented, "chip.txt", C::Guess, "Intel HEX"},
+        {commented, "chip", C::Text, "Intel HEX"},
+        {commented, "chip.bin", C::Guess, "binaire"},
+        {commented, "chip.bin", C::IntelHex, "Intel HEX"},
+        {badFirst, "chip.ihx", C::Guess, "error 1"},
+        {badFirst, "chip.dump", C::Guess, "error 1"},
+        {"; read back\r\n" + srec, "chip.dat", C::Guess, "S-record"},
+        {"Seq 4 read back\r\n" + srec, "chip.dat", C::Guess, "error 1"}, // an "S" starts a record
+        {srec, "chip.s37", C::Guess, "S-record"},
+        {srec, "chip.mot", C::Guess, "S-record"},
+        {srec, "chip.hex", C::Guess, "error 0"}, // no ":" record: every address missing
+        {srec, "chip.hex", C::SRecord, "S-record"},
+        {srec, "chip.hex", C::Text, "S-record"},
+        {hex, "chip.s19", C::Guess, "error 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.choice)));
+        EXPECT_EQ(formRead(c.bytes, c.name, c.choice), c.form);
+    }
+}
+
+TEST(DumpReader, LinesThatAreNoRecordsArePassedOverWithOneNote)
+{
+    const std::string hex = intelHexText(randomImage(8));
+    std::string lf = hex;
+    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    std::string cr = hex;
+    cr.erase(std::remove(cr.begin(), cr.end(), '\n'), cr.end());
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::uint64_t noted; // 0: no note
+    } cases[] = {
+        {"CR LF", hex, 0},
+        {"LF", lf, 0},
+        {"CR", cr, 0},
+        {"byte-order mark", "\xEF\xBB\xBF" + hex, 0},
+        {"blank lines", "\r\n\n" + lf + "\n\n", 0},
+        {"comments", "# one\r\n" + hex.substr(0, 450) + "// two\r\n" + hex.substr(450), 1},
+        {"a blank-only line", hex.substr(0, 90) + " \t\r\n" + hex.substr(90), 3},
+        {"a long comment", std::string(100000, '*') + "\n" + lf, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySource source(c.bytes);
+        const DumpResult result = readDump(source, DumpFormatChoice::Guess, "chip.hex");
+        ASSERT_TRUE(result.dump) << result.errorLine << ": " << result.error;
+        EXPECT_EQ(result.dump->bytes, randomImage(8));
+        ASSERT_EQ(result.notes.size(), c.noted ? 1u : 0u);
+        if (c.noted) {
+            EXPECT_EQ(result.notes[0].line, c.noted);
+        }
+    }
+}
+
+TEST(DumpReader, NotesWhatItTakesOnTrust)
+{
+    const std::string hex = intelHexText(randomImage(9));
+    const std::string srec = sRecordText(randomImage(9), "chip");
+    const std::string end = ":00000001FF\r\n";
+    const std::size_t secondLine = srec.find('\n') + 1;
+    const std::string firstData = srec.substr(secondLine, srec.find('\n', secondLine) + 1 - secondLine);
+    const std::string noEnd = hex.substr(0, hex.size() - end.size());
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* form;
+        std::uint64_t line;
+        const char* says;
+    } cases[] = {
+        {"no end record", noEnd, "chip.hex", 0, "pas d'enregistrement de fin"},
+        {"text after the end", hex + "\r\ntrailer\r\n", "chip.hex", 259, "la suite est ignorée"},
+        {"records after the end", srec + firstData,
+         "chip.s19", 259, "après celui de fin de la ligne 258"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySource source(c.bytes);
+        const DumpResult result = readDump(source, DumpFormatChoice::Guess, c.form);
+        ASSERT_EQ(result.notes.size(), 1u) << result.error;
+        EXPECT_EQ(result.notes[0].line, c.line);
+        EXPECT_NE(result.notes[0].text.find(c.says), std::string::npos) << result.notes[0].text;
+    }
 }
 
 } // namespace
