@@ -1,5 +1,6 @@
 #include "ConsoleListener.h"
 
+#include "Commands.h"
 #include "FindingsReport.h"
 #include "IntelHex.h"
 #include "Messages.h"
@@ -10,6 +11,20 @@
 #include "WholeFile.h"
 
 namespace vellaro::cli {
+namespace {
+constexpr const char* kIntelHex = ".hex";
+constexpr const char* kSRecord = ".s19";
+} // namespace
+
+std::vector<std::string> ConsoleListener::companionExtensions(const Options& options)
+{
+    std::vector<std::string> extensions = signalFileExtensions(options);
+    if (options.intelHex)
+        extensions.emplace_back(kIntelHex);
+    if (options.sRecord)
+        extensions.emplace_back(kSRecord);
+    return extensions;
+}
 
 ConsoleListener::ConsoleListener(std::string sheetPath, std::FILE* out, bool showProgress,
                                  Options options)
@@ -47,31 +62,51 @@ void ConsoleListener::showError(const std::string& message, const std::string&)
     std::fflush(m_out);
 }
 
+void ConsoleListener::traceNotWritten(const std::string& tracePath, TraceProblem problem)
+{
+    switch (problem) {
+    case TraceProblem::CannotCreate:
+        m_traceNote =
+            tracePath + ": impossible de créer la trace ; la conversion continue sans elle";
+        break;
+    case TraceProblem::CannotWrite:
+        m_traceNote =
+            tracePath + ": impossible d'écrire la trace ; le fichier est resté tel qu'il était";
+        break;
+    case TraceProblem::WouldReplaceSheet:
+        m_traceNote = tracePath + ": la trace remplacerait la feuille " + m_sheetPath +
+                      " ; elle n'est pas écrite";
+        break;
+    }
+}
+
 void ConsoleListener::conversionEnded(const ConversionOutcome& outcome)
 {
     resetProgress();
     // Findings only report: they never touch the image or the exit status.
     const auto findings = findSheetFindings(outcome.sheetPath);
+    // Every file first: what is printed comes after, so a console that goes
+    // away cannot leave a set of files half-written.
+    std::vector<std::string> unwritten;
+    if (outcome.imageWritten) {
+        unwritten = writeSignalFiles(m_options, outcome.dataprog, findings ? &*findings : nullptr,
+                                     outcome.imagePath);
+        const auto writeBesideImage = [&](const char* extension, const std::string& bytes) {
+            const std::string path = withExtension(outcome.imagePath, extension);
+            if (!writeWholeFile(path, bytes))
+                unwritten.push_back(path);
+        };
+        if (m_options.intelHex)
+            writeBesideImage(kIntelHex, intelHexText(outcome.dataprog));
+        if (m_options.sRecord)
+            writeBesideImage(kSRecord,
+                             sRecordText(outcome.dataprog, fileNameOf(outcome.imagePath)));
+    }
+    if (!m_traceNote.empty())
+        std::fprintf(m_out, "%s: %s\n", kProgram, m_traceNote.c_str());
     if (findings)
         printFindings(m_out, outcome.sheetPath, *findings);
-    if (!outcome.imageWritten)
-        return;
-    for (const std::string& path : writeSignalFiles(m_options, outcome.dataprog,
-                                                    findings ? &*findings : nullptr,
-                                                    outcome.imagePath))
-        showError(messages::kCannotWriteImage + path, messages::kWriteCaption);
-    if (m_options.intelHex)
-        writeBesideImage(outcome, ".hex", intelHexText(outcome.dataprog));
-    if (m_options.sRecord)
-        writeBesideImage(outcome, ".s19",
-                         sRecordText(outcome.dataprog, fileNameOf(outcome.imagePath)));
-}
-
-void ConsoleListener::writeBesideImage(const ConversionOutcome& outcome, const char* extension,
-                                       const std::string& bytes)
-{
-    const std::string path = withExtension(outcome.imagePath, extension);
-    if (!writeWholeFile(path, bytes))
+    for (const std::string& path : unwritten)
         showError(messages::kCannotWriteImage + path, messages::kWriteCaption);
 }
 

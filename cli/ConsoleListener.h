@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace vellaro::cli {
 
@@ -23,18 +24,21 @@ public:
     void resetProgress() override;
     void showError(const std::string& message, const std::string& caption) override;
     void conversionEnded(const ConversionOutcome& outcome) override;
+    void traceNotWritten(const std::string& tracePath, TraceProblem problem) override;
+
+    /// The extensions of the files conversionEnded() writes beside the image.
+    static std::vector<std::string> companionExtensions(const Options& options);
 
     bool failed() const { return m_failed; }
 
 private:
     void drawProgress();
-    void writeBesideImage(const ConversionOutcome& outcome, const char* extension,
-                          const std::string& bytes);
 
     std::string m_sheetPath;
     std::FILE* m_out;
     bool m_showProgress;
     Options m_options;
+    std::string m_traceNote;
     bool m_failed = false;
     bool m_lineOpen = false;
     std::int64_t m_position = 0;

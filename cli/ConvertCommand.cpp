@@ -22,6 +22,7 @@ bool convert(const std::string& sheetPath, const Options& options, bool showProg
     auto listener = std::make_shared<ConsoleListener>(sheetPath, stderr, showProgress, options);
     JobSettings settings;
     settings.linePause = {};
+    settings.imageCompanions = ConsoleListener::companionExtensions(options);
     auto* job = new TLecture(sheetPath, listener, std::move(settings));
     job->resume();
     job->waitFor();

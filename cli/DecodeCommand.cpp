@@ -2,6 +2,8 @@
 
 #include "DumpReader.h"
 #include "ImageDecoder.h"
+#include "OutputClash.h"
+#include "PathParts.h"
 #include "SignalFiles.h"
 
 #include <cstdio>
@@ -26,7 +28,14 @@ int runDecode(const Options& options)
     }
     if (dump.dump->larger())
         printLargerDumpNote(imagePath, *dump.dump, "decoded");
-    // What the chip plays, for the waveform viewers, beside the image.
+    // What the chip plays, for the waveform viewers, beside the image; never over it.
+    std::vector<std::string> outputs;
+    for (const std::string& extension : signalFileExtensions(options))
+        outputs.push_back(withExtension(imagePath, extension));
+    if (const std::optional<OutputClash> clash = findOutputClash(outputs, {imagePath})) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, outputClashMessage(*clash).c_str());
+        return kFailure;
+    }
     const std::vector<std::string> unwritten =
         writeSignalFiles(options, dump.dump->bytes, nullptr, imagePath);
     for (const std::string& path : unwritten)
@@ -44,8 +53,8 @@ int runDecode(const Options& options)
         std::fprintf(stderr,
                      "%s: %s: page %d, pas %d, adresse 0x%04X : la feuille la plus proche "
                      "donne 0x%02X au lieu de 0x%02X\n",
-                     kProgram, imagePath.c_str(), cell.page, cell.step, cell.address,
-                     cell.written, cell.byte);
+                     kProgram, imagePath.c_str(), cell.page, cell.step, cell.address, cell.written,
+                     cell.byte);
     }
     if (sheet.differingBits > 0) {
         std::fprintf(stderr,

@@ -7,6 +7,20 @@
 #include "WholeFile.h"
 
 namespace vellaro::cli {
+namespace {
+constexpr const char* kVcd = ".vcd";
+constexpr const char* kSvg = ".svg";
+} // namespace
+
+std::vector<std::string> signalFileExtensions(const Options& options)
+{
+    std::vector<std::string> extensions;
+    if (options.vcd)
+        extensions.emplace_back(kVcd);
+    if (options.svg)
+        extensions.emplace_back(kSvg);
+    return extensions;
+}
 
 std::vector<std::string> writeSignalFiles(const Options& options, const Image& dataprog,
                                           const SheetFindings* findings, const std::string& image)
@@ -17,9 +31,9 @@ std::vector<std::string> writeSignalFiles(const Options& options, const Image& d
             failed.push_back(path);
     };
     if (options.vcd)
-        write(withExtension(image, ".vcd"), imageVcd(dataprog, options.stepTime));
+        write(withExtension(image, kVcd), imageVcd(dataprog, options.stepTime));
     if (options.svg) {
-        write(withExtension(image, ".svg"),
+        write(withExtension(image, kSvg),
               diagramSvg(buildDiagram(dataprog, findings), stemOf(image)));
     }
     return failed;

@@ -19,4 +19,7 @@ namespace vellaro::cli {
 std::vector<std::string> writeSignalFiles(const Options& options, const Image& dataprog,
                                           const SheetFindings* findings, const std::string& image);
 
+/// The extensions of the files writeSignalFiles() writes for @p options.
+std::vector<std::string> signalFileExtensions(const Options& options);
+
 } // namespace vellaro::cli

@@ -19,6 +19,16 @@ struct ConversionOutcome {
     bool imageWritten = false;
 };
 
+/// Why a job went on without its trace.
+enum class TraceProblem {
+    /// The file could not be created.
+    CannotCreate,
+    /// Writing or replacing it failed; the old trace is as it was.
+    CannotWrite,
+    /// It names the sheet, which it would have replaced.
+    WouldReplaceSheet,
+};
+
 /// Called on the job's thread; an implementation carries each call over to the
 /// window's thread. stepProgress() and showError() return only once the window
 /// has applied them (or the job was cancelled). Texts are UTF-8. A notification
@@ -41,6 +51,13 @@ public:
     /// final status; on the job's thread, so a listener may do slow work here
     /// (such as reading the sheet's findings) before handing the result over.
     virtual void conversionEnded(const ConversionOutcome& outcome) { (void)outcome; }
+    /// The trace at @p tracePath was passed over and the job went on without
+    /// it; sent once, before conversionEnded(). The window shows nothing of it.
+    virtual void traceNotWritten(const std::string& tracePath, TraceProblem problem)
+    {
+        (void)tracePath;
+        (void)problem;
+    }
 };
 
 } // namespace vellaro

@@ -15,6 +15,11 @@ inline constexpr const char* kOpenCaption = "Erreur lors de l'ouverture des fich
 inline constexpr const char* kCannotWriteImage = "Impossible d'écrire le fichier ";
 inline constexpr const char* kWriteCaption = "Erreur lors de l'écriture du fichier";
 
+/// An output that is one of the files read:
+/// "<kCannotWriteImage>OUT<kWouldReplaceInput>IN<kNothingWritten>".
+inline constexpr const char* kWouldReplaceInput = " : il remplacerait le fichier lu ";
+inline constexpr const char* kNothingWritten = " ; rien n'a été écrit";
+
 inline constexpr const char* kCannotReadSheet = "Erreur de lecture du fichier ";
 inline constexpr const char* kReadCaption = "Erreur lors de la lecture du fichier";
 

@@ -2,16 +2,19 @@
 
 #include "DebugTrace.h"
 #include "ImageBuilder.h"
-#include "PathParts.h"
 #include "JobControl.h"
 #include "JobListener.h"
 #include "LastFilePath.h"
 #include "Messages.h"
+#include "OutputClash.h"
+#include "PathParts.h"
 #include "SheetReader.h"
 #include "platform/FileIO.h"
 
 #include <exception>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -38,7 +41,14 @@ public:
     void run()
     {
         m_data = {};
-        openFiles();
+        m_sheet =
+            m_settings.openSheet ? m_settings.openSheet(m_sheetPath) : openSheetFile(m_sheetPath);
+        if (m_sheet) {
+            if (const std::optional<OutputClash> clash = findOutputClash(outputs(), {m_sheetPath}))
+                return refuse(*clash);
+            m_image = ReplacementFile::create(m_imagePath);
+        }
+        openTrace();
         bool keepImage = true;
         if (m_sheet && m_image) {
             m_lastFilePath.record(systemNarrowPath(m_sheetPath));
@@ -68,13 +78,28 @@ public:
     }
 
 private:
-    void openFiles()
+    /// The image and the files written beside it.
+    std::vector<std::string> outputs() const
     {
-        m_sheet =
-            m_settings.openSheet ? m_settings.openSheet(m_sheetPath) : openSheetFile(m_sheetPath);
-        if (m_sheet)
-            m_image = ReplacementFile::create(m_imagePath);
-        m_trace.open(m_settings.tracePath);
+        std::vector<std::string> paths = {m_imagePath};
+        for (const std::string& extension : m_settings.imageCompanions)
+            paths.push_back(withExtension(m_imagePath, extension));
+        return paths;
+    }
+
+    /// A run whose output would replace its sheet converts nothing and writes nothing.
+    void refuse(const OutputClash& clash)
+    {
+        m_sheet.reset();
+        send([&] { m_listener.showError(outputClashMessage(clash), messages::kOpenCaption); });
+    }
+
+    void openTrace()
+    {
+        if (sameFile(m_settings.tracePath, m_sheetPath))
+            m_traceProblem = TraceProblem::WouldReplaceSheet;
+        else if (!m_trace.open(m_settings.tracePath))
+            m_traceProblem = TraceProblem::CannotCreate;
     }
 
     PassResult readSheet()
@@ -132,6 +157,8 @@ private:
         for (int step = 0; step < kSteps; ++step)
             m_trace.addressMapRecord(step, cible(0, step));
         m_trace.close();
+        if (m_traceProblem)
+            send([&] { m_listener.traceNotWritten(m_settings.tracePath, *m_traceProblem); });
         send([&] {
             ConversionOutcome outcome{m_sheetPath, m_imagePath, m_dataprog,
                                       imageOpen && keepImage && written};
@@ -167,6 +194,7 @@ private:
     std::unique_ptr<ByteSource> m_sheet;
     std::unique_ptr<ReplacementFile> m_image;
     DebugTrace m_trace;
+    std::optional<TraceProblem> m_traceProblem;
     LineBuffer m_line;
     StepTable m_data{};
     Image m_dataprog{};

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vellaro {
 
@@ -26,12 +27,18 @@ struct JobSettings {
     LastFilePathBlock* lastFilePath = nullptr;
     /// Cancels the job and tells when it has finished; optional.
     std::shared_ptr<JobControl> control;
+    /// The extensions (".hex", ".vcd") of the files the listener writes beside
+    /// the image in conversionEnded(): like the image, none may be the sheet,
+    /// and they are written while the image's name is held.
+    std::vector<std::string> imageCompanions;
     /// Opens the sheet; the file system when empty.
     std::function<std::unique_ptr<ByteSource>(const std::string&)> openSheet;
 };
 
 /// Converts the sheet at a path into "<sheet without extension>.BIN" beside it
-/// and the trace, telling the window through a JobListener. Create it with new,
+/// and the trace, telling the window through a JobListener. The image, or a
+/// companion file, that would be the sheet itself is refused before anything is
+/// written; a trace that would be the sheet is passed over. Create it with new,
 /// setFreeOnTerminate(true) and resume(); nobody needs to keep it.
 /// The image file is complete or untouched: it replaces the old one only once
 /// every byte is on disk, and a cancelled or failed job leaves the old one as it was.

@@ -22,6 +22,13 @@ public:
 /// Opens a regular file for reading; nullptr when it cannot be opened.
 std::unique_ptr<ByteSource> openSheetFile(const std::string& path);
 
+/// Whether @p a and @p b name one file, so that writing one would replace the
+/// other: the same file reached through both names (links followed, hard
+/// links included; on Windows by volume and file index), or, for a name with
+/// no file behind it yet, the same path once resolved (on Windows compared
+/// without regard to case).
+bool sameFile(const std::string& a, const std::string& b);
+
 /// @p path as the system's single-byte calls spell it, the form the last-file
 /// block keeps: in the ANSI code page on Windows (a character it lacks becomes
 /// "?"), unchanged elsewhere, where names are bytes already.

@@ -3,6 +3,8 @@
 #include "TemporaryName.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -189,6 +191,30 @@ std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
     if (!keepIfRegularFile(fd))
         return nullptr;
     return std::make_unique<FileSource>(fd);
+}
+
+namespace {
+
+/// @p path with its folder resolved (links, "." and ".."); empty when the
+/// folder cannot be resolved.
+std::string resolvedPath(const std::string& path)
+{
+    char folder[PATH_MAX];
+    if (::realpath(folderOf(path).c_str(), folder) == nullptr)
+        return {};
+    return std::string(folder) + "/" + fileNameOf(path);
+}
+
+} // namespace
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const std::string resolved = resolvedPath(a);
+    return !resolved.empty() && resolved == resolvedPath(b);
 }
 
 std::string systemNarrowPath(const std::string& path)

@@ -211,6 +211,60 @@ std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
     return std::make_unique<FileSource>(file);
 }
 
+namespace {
+
+/// The full form of @p path, or empty.
+std::wstring fullPathOf(const std::wstring& path)
+{
+    const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return {};
+    std::wstring full(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return {};
+    full.resize(length);
+    return full;
+}
+
+/// Volume and file index of the file at @p path, links followed; false when
+/// there is none. Opened with no access at all, so even a file locked against
+/// every sharing answers.
+bool identityOf(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info)
+{
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool known = ::GetFileInformationByHandle(file, &info) != 0;
+    ::CloseHandle(file);
+    return known;
+}
+
+} // namespace
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    const std::wstring first = widePath(a);
+    const std::wstring second = widePath(b);
+    if (first.empty() || second.empty())
+        return false;
+    const std::wstring firstFull = fullPathOf(first);
+    const std::wstring secondFull = fullPathOf(second);
+    if (!firstFull.empty() &&
+        ::CompareStringOrdinal(firstFull.c_str(), static_cast<int>(firstFull.size()),
+                               secondFull.c_str(), static_cast<int>(secondFull.size()),
+                               TRUE) == CSTR_EQUAL)
+        return true;
+    BY_HANDLE_FILE_INFORMATION firstInfo{};
+    BY_HANDLE_FILE_INFORMATION secondInfo{};
+    return identityOf(first, firstInfo) && identityOf(second, secondInfo) &&
+           firstInfo.dwVolumeSerialNumber == secondInfo.dwVolumeSerialNumber &&
+           firstInfo.nFileIndexHigh == secondInfo.nFileIndexHigh &&
+           firstInfo.nFileIndexLow == secondInfo.nFileIndexLow;
+}
+
 std::string systemNarrowPath(const std::string& path)
 {
     const std::wstring wide = utf16(path);

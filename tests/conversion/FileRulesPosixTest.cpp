@@ -3,6 +3,7 @@
 
 #include "Messages.h"
 #include "TestSupport.h"
+#include "platform/FileIO.h"
 #include "platform/TemporaryName.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +300,37 @@ TEST(FileRules, ALeftoverOfTheImageIsRemovedAndNothingElse)
     for (const auto& name : kept)
         EXPECT_TRUE(fs::exists(fs::symlink_status(dir / name))) << name;
     EXPECT_EQ(readBytes(dir / "precious"), "someone else's file");
+}
+
+// One file under two names is one file, whatever the spelling or the link.
+TEST(FileRules, SameFileByPathOrByIdentity)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", kSheet);
+    writeBytes(dir / "copy.txt", kSheet);
+    fs::create_directory(dir / "sub");
+    fs::create_hard_link(dir / "seq.txt", dir / "hard.BIN");
+    fs::create_symlink(dir / "seq.txt", dir / "sub" / "link.BIN");
+    const std::string seq = (dir / "seq.txt").string();
+    const struct {
+        std::string other;
+        bool same;
+    } cases[] = {
+        {seq, true},
+        {(dir / "sub" / ".." / "." / "seq.txt").string(), true},
+        {(dir / "hard.BIN").string(), true},
+        {(dir / "sub" / "link.BIN").string(), true},
+        {(dir / "copy.txt").string(), false},
+        {(dir / "seq.BIN").string(), false}, // nothing there yet
+        {(dir / "sub").string(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sameFile(c.other, seq), c.same) << c.other;
+        EXPECT_EQ(sameFile(seq, c.other), c.same) << c.other;
+    }
+    // Names with nothing behind them yet are one when they resolve alike.
+    EXPECT_TRUE(sameFile((dir / "sub" / ".." / "new.BIN").string(), (dir / "new.BIN").string()));
+    EXPECT_FALSE(sameFile((dir / "sub" / "new.BIN").string(), (dir / "new.BIN").string()));
 }
 
 /// Tells the parent process, through a pipe, that the job has read some lines.

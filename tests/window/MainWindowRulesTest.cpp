@@ -161,6 +161,27 @@ TEST_F(MainWindowRulesTest, AMissingSheetShowsTheJobsErrorBoxAndLeavesTheCaption
     EXPECT_FALSE(rules->lastOutcome()->imageWritten);
 }
 
+// A sheet named as its own image would be replaced by it: the error box, and
+// nothing converted or written.
+TEST_F(MainWindowRulesTest, ASheetThatWouldBeItsOwnImageShowsTheErrorBoxAndIsKept)
+{
+    const std::string sheet = file("seq.BIN");
+    const std::string text = sheetText(3);
+    test::writeBytes(folder / "seq.BIN", text);
+    view.nextChoice = sheet;
+    rules->Ouvrir1Click();
+    ASSERT_TRUE(dispatcher.runUntil([&] { return view.events.size() == 2; }));
+    const std::vector<std::string> expected = {
+        "dialog", "error Impossible d'écrire le fichier " + sheet +
+                      " : il remplacerait le fichier lu " + sheet +
+                      " ; rien n'a été écrit | Erreur lors de l'ouverture des fichiers"};
+    EXPECT_EQ(view.events, expected);
+    EXPECT_TRUE(rules->openEnabled());
+    EXPECT_FALSE(rules->lastOutcome().has_value());
+    EXPECT_EQ(test::readBytes(folder / "seq.BIN"), text);
+    EXPECT_FALSE(fs::exists(folder.path() / "debug.txt"));
+}
+
 TEST_F(MainWindowRulesTest, ADroppedSheetIsTakenOnlyWhileOuvrirIsOffered)
 {
     const std::string sheet = file("dropped.txt");

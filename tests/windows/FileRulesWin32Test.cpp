@@ -238,6 +238,66 @@ TEST(FullDisk, FailedWriteKeepsTheOldImage)
         DeleteFileW(wide(folder + "\\" + name).c_str());
 }
 
+// Windows names ignore case, and a hard link is one file under two names:
+// neither may let the image or the trace replace the sheet.
+TEST(OutputsNeverInputs, ASheetThatWouldBeItsOwnImageIsRefusedAndKept)
+{
+    ScratchFolder scratch;
+    const std::string text = readBytes(fixture("sheets\\fields.txt"));
+    ASSERT_TRUE(writeBytes(scratch / "seq.bin", text));
+    ASSERT_TRUE(writeBytes(scratch / "other.txt", text));
+    ASSERT_TRUE(CreateHardLinkW(wide(scratch / "other.BIN").c_str(),
+                                wide(scratch / "other.txt").c_str(), nullptr));
+    for (const char* name : {"seq.bin", "other.txt"}) {
+        const std::string sheet = scratch / name;
+        const std::string image = sheet.substr(0, sheet.rfind('.')) + ".BIN";
+        const JobRun run = runJob(sheet, scratch / "debug.txt");
+        EXPECT_EQ(run.errors(), std::vector<std::string>{
+                                    std::string("error ") + messages::kCannotWriteImage + image +
+                                    messages::kWouldReplaceInput + sheet +
+                                    messages::kNothingWritten + " | " + messages::kOpenCaption});
+        EXPECT_EQ(readBytes(sheet), text) << name;
+    }
+    EXPECT_EQ(namesIn(scratch.path()),
+              (std::vector<std::string>{"other.BIN", "other.txt", "seq.bin"}));
+}
+
+TEST(OutputsNeverInputs, ATraceThatWouldBeTheSheetIsPassedOver)
+{
+    ScratchFolder scratch;
+    const std::string text = readBytes(fixture("sheets\\fields.txt"));
+    const std::string image = readBytes(fixture("expected\\fields.txt.BIN"));
+    ASSERT_TRUE(writeBytes(scratch / "DEBUG.TXT", text));
+    const CurrentFolder inScratch(scratch.path());
+    const JobRun run = runJob(scratch / "DEBUG.TXT", "debug.txt");
+    EXPECT_TRUE(run.errors().empty());
+    EXPECT_EQ(readBytes(scratch / "DEBUG.TXT"), text);
+    EXPECT_EQ(readBytes(scratch / "DEBUG.BIN"), image);
+}
+
+TEST(OutputsNeverInputs, SameFileIgnoresCaseAndFollowsTheFilesIdentity)
+{
+    ScratchFolder scratch;
+    ASSERT_TRUE(writeBytes(scratch / "Seq.txt", "x"));
+    ASSERT_TRUE(writeBytes(scratch / "copy.txt", "x"));
+    ASSERT_TRUE(makeFolder(scratch / "sub"));
+    ASSERT_TRUE(CreateHardLinkW(wide(scratch / "hard.BIN").c_str(),
+                                wide(scratch / "Seq.txt").c_str(), nullptr));
+    const std::string seq = scratch / "Seq.txt";
+    EXPECT_TRUE(sameFile(seq, scratch / "SEQ.TXT"));
+    EXPECT_TRUE(sameFile(seq, scratch / "sub\\..\\seq.txt"));
+    EXPECT_TRUE(sameFile(seq, scratch.path() + "/seq.txt"));
+    EXPECT_TRUE(sameFile(seq, scratch / "hard.BIN"));
+    EXPECT_FALSE(sameFile(seq, scratch / "copy.txt"));
+    EXPECT_FALSE(sameFile(seq, scratch / "Seq.BIN"));
+    // Held open by another program with no sharing at all, it is still known.
+    const HANDLE lock =
+        CreateFileW(wide(seq).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(sameFile(scratch / "hard.BIN", seq));
+    CloseHandle(lock);
+}
+
 /// A real symbolic link at @p link, or an empty reason why none could be made.
 std::string makeLink(const std::string& link, const std::string& target)
 {
