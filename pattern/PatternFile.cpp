@@ -36,17 +36,6 @@ std::string lowerExtension(const std::string& path)
     return extension;
 }
 
-bool sameFile(const std::string& first, const std::string& second)
-{
-    if (first == second)
-        return true;
-    std::error_code error;
-    const auto utf8 = [](const std::string& text) {
-        return fs::path(std::u8string(text.begin(), text.end()));
-    };
-    return fs::equivalent(utf8(first), utf8(second), error) && !error;
-}
-
 /// Whether the file at @p path holds exactly @p text, read no further than needed.
 bool fileHolds(const std::string& path, const std::string& text)
 {

@@ -209,6 +209,8 @@ std::string resolvedPath(const std::string& path)
 
 bool sameFile(const std::string& a, const std::string& b)
 {
+    if (a == b)
+        return true;
     struct stat first {};
     struct stat second {};
     if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)

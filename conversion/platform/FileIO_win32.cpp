@@ -246,6 +246,8 @@ bool identityOf(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info)
 
 bool sameFile(const std::string& a, const std::string& b)
 {
+    if (a == b)
+        return true;
     const std::wstring first = widePath(a);
     const std::wstring second = widePath(b);
     if (first.empty() || second.empty())
