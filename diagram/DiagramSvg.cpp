@@ -1,6 +1,7 @@
 #include "DiagramSvg.h"
 
 #include "Diagram.h"
+#include "Palette.h"
 
 #include <algorithm>
 #include <charconv>
@@ -118,6 +119,15 @@ void appendEscaped(std::string& out, const std::string& text)
     }
 }
 
+// CSS's short form where it exists, as hand-written style sheets have it.
+std::string cssColour(Colour colour)
+{
+    std::string hex = hexColour(colour);
+    if (hex[1] == hex[2] && hex[3] == hex[4] && hex[5] == hex[6])
+        return {'#', hex[1], hex[3], hex[5]};
+    return hex;
+}
+
 void appendAttribute(std::string& out, const char* name, double value)
 {
     out += ' ';
@@ -149,16 +159,32 @@ std::string diagramSvg(const Diagram& diagram, const std::string& title)
            "<style>\n"
            "text { font-family: sans-serif; font-size: ";
     appendNumber(out, diagram::kTextSize);
-    out += "px; fill: #222; }\n"
+    // Line widths suit the printed page; the colours are everyone's.
+    out += "px; fill: " + cssColour(palette::kText) +
+           "; }\n"
            ".page { font-weight: bold; }\n"
-           ".step { fill: #666; }\n"
-           ".signal { fill: none; stroke: #1c4f9c; stroke-width: 0.8; }\n"
-           ".hold { fill: none; stroke: #b3261e; stroke-width: 0.8; }\n"
-           ".grid { fill: none; stroke: #ccc; stroke-width: 0.4; }\n"
-           ".held { fill: #fbe3c8; }\n"
-           ".finding { fill: #f6c542; fill-opacity: 0.7; }\n"
+           ".step { fill: " +
+           cssColour(palette::kStepNumber) +
+           "; }\n"
+           ".signal { fill: none; stroke: " +
+           cssColour(palette::kSignal) +
+           "; stroke-width: 0.8; }\n"
+           ".hold { fill: none; stroke: " +
+           cssColour(palette::kHold) +
+           "; stroke-width: 0.8; }\n"
+           ".grid { fill: none; stroke: " +
+           cssColour(palette::kGrid) +
+           "; stroke-width: 0.4; }\n"
+           ".held { fill: " +
+           cssColour(palette::kHeldSteps) +
+           "; }\n"
+           ".finding { fill: " +
+           cssColour(palette::kFindingMark) + "; fill-opacity: ";
+    appendNumber(out, palette::kFindingMark.opacity);
+    out += "; }\n"
            "</style>\n"
-           "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+           "<rect width=\"100%\" height=\"100%\" fill=\"" +
+           cssColour(palette::kBackground) + "\"/>\n";
     for (const DiagramRect& rect : diagram.rects) {
         out += "<rect class=\"";
         out += className(rect.style);

@@ -1,5 +1,6 @@
 #include "Diagram.h"
 #include "ImageBuilder.h"
+#include "Palette.h"
 #include "SheetFindings.h"
 #include "StepDetails.h"
 
@@ -200,6 +201,15 @@ TEST(Diagram, CellAtFindsTheStepUnderAPoint)
 
     const Diagram alone = buildDiagram(Image{}, nullptr, {9});
     EXPECT_EQ(alone.cellAt(alone.stepX(4), Diagram::laneTop(0, 2)), (DiagramCell{9, 4}));
+}
+
+// Toolkits that do not blend draw a see-through colour as it looks over the background.
+TEST(Palette, SeeThroughColoursHaveTheirOpaqueLookAndEveryColourItsHexForm)
+{
+    EXPECT_EQ(overBackground(palette::kFindingMark), (Colour{0xf9, 0xd6, 0x7b}));
+    EXPECT_EQ(overBackground(palette::kSignal), palette::kSignal);
+    EXPECT_EQ(hexColour(palette::kSignal), "#1c4f9c");
+    EXPECT_EQ(hexColour(palette::kBackground), "#ffffff");
 }
 
 TEST(StepDetails, DescribesAddressByteAndBits)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "PaintPlan.h"
+
+#include <QFont>
+
+class QPainter;
+
+namespace vellaro {
+
+/// Paints @p plan with @p painter, its texts in @p font at the plan's size.
+void paintPlan(QPainter& painter, const PaintPlan& plan, const QFont& font);
+
+/// The width of @p text in @p font at the plan's text size, for the plan's rules.
+double planTextWidth(const QFont& font, double textSize, const std::string& text);
+
+} // namespace vellaro
