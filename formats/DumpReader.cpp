@@ -143,14 +143,20 @@ DumpResult readBinaryDump(ByteSource& source)
         size += static_cast<std::size_t>(count);
     }
     std::uint64_t extent = size;
-    std::vector<char> rest(64 * 1024);
-    for (;;) {
-        const long long count = source.read(rest.data(), rest.size());
-        if (count < 0)
-            return readError();
-        if (count == 0)
-            break;
-        extent += static_cast<std::uint64_t>(count);
+    // Only the image is compared: the rest is measured, never read, where the
+    // file system can tell (a sparse file may be huge).
+    if (const long long known = source.size(); known >= 0) {
+        extent = std::max<std::uint64_t>(extent, static_cast<std::uint64_t>(known));
+    } else {
+        std::vector<char> rest(64 * 1024);
+        for (;;) {
+            const long long count = source.read(rest.data(), rest.size());
+            if (count < 0)
+                return readError();
+            if (count == 0)
+                break;
+            extent += static_cast<std::uint64_t>(count);
+        }
     }
     dump.extent = extent;
     DumpResult result;

@@ -17,6 +17,9 @@ public:
     virtual long long read(char* buffer, std::size_t size) = 0;
     /// Goes back to the first byte; false on failure.
     virtual bool rewind() = 0;
+    /// The size the file system gives, without reading (a sparse file may be
+    /// huge); -1 when the source has none.
+    virtual long long size() { return -1; }
 };
 
 /// Opens a regular file for reading; nullptr when it cannot be opened.

@@ -161,6 +161,11 @@ public:
         }
     }
     bool rewind() override { return ::lseek(m_fd, 0, SEEK_SET) == 0; }
+    long long size() override
+    {
+        struct stat info {};
+        return ::fstat(m_fd, &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+    }
 
 private:
     int m_fd;

@@ -185,6 +185,12 @@ public:
         return ::SetFilePointerEx(m_file, start, nullptr, FILE_BEGIN) != 0;
     }
 
+    long long size() override
+    {
+        LARGE_INTEGER size{};
+        return ::GetFileSizeEx(m_file, &size) ? size.QuadPart : -1;
+    }
+
 private:
     HANDLE m_file;
 };

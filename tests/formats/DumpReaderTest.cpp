@@ -3,11 +3,13 @@
 #include "MemorySource.h"
 #include "RandomSheet.h"
 #include "SRecord.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -219,6 +221,88 @@ TEST(DumpReader, NotesWhatItTakesOnTrust)
         ASSERT_EQ(result.notes.size(), 1u) << result.error;
         EXPECT_EQ(result.notes[0].line, c.line);
         EXPECT_NE(result.notes[0].text.find(c.says), std::string::npos) << result.notes[0].text;
+    }
+}
+
+/// Serves @p bytes in chunks; its read number @p failing (from 0) fails, once,
+/// as a flaky disk or network share does, and the reads after it go on.
+class FlakySource final : public ByteSource {
+public:
+    FlakySource(std::string bytes, long failing) : m_bytes(std::move(bytes)), m_failing(failing) {}
+    long long read(char* buffer, std::size_t size) override
+    {
+        if (m_reads++ == m_failing)
+            return -1;
+        const std::size_t count = std::min({size, std::size_t{3000}, m_bytes.size() - m_position});
+        std::copy_n(m_bytes.data() + m_position, count, buffer);
+        m_position += count;
+        return static_cast<long long>(count);
+    }
+    bool rewind() override
+    {
+        m_position = 0;
+        return true;
+    }
+    long reads() const { return m_reads; }
+
+private:
+    std::string m_bytes;
+    long m_failing;
+    long m_reads = 0;
+    std::size_t m_position = 0;
+};
+
+TEST(DumpReader, AReadErrorIsAnErrorWhicheverReadItHits)
+{
+    const Image image = randomImage(4);
+    const std::string binary(reinterpret_cast<const char*>(image.data()), image.size());
+    const std::string hex = intelHexText(image);
+    const struct {
+        std::string bytes;
+        const char* name;
+    } dumps[] = {
+        {binary, "chip.bin"},
+        {binary, "chip"},
+        {binary + std::string(10000, '\x7f'), "chip.rom"}, // measured by reading
+        {hex, "chip.hex"},
+        {"; bench\r\n" + hex, "chip"},
+        {hex + "\r\ntrailer\r\n", "chip.hex"}, // read past the end record
+        {sRecordText(image, "chip"), "chip.s19"},
+    };
+    for (const auto& dump : dumps) {
+        FlakySource whole(dump.bytes, -1);
+        ASSERT_TRUE(readDump(whole, DumpFormatChoice::Guess, dump.name).dump) << dump.name;
+        for (long failing = 0; failing < whole.reads(); ++failing) {
+            SCOPED_TRACE(std::string(dump.name) + ", read " + std::to_string(failing) + " of " +
+                         std::to_string(whole.reads()) + " failing");
+            FlakySource source(dump.bytes, failing);
+            const DumpResult result = readDump(source, DumpFormatChoice::Guess, dump.name);
+            EXPECT_FALSE(result.dump);
+            EXPECT_EQ(result.error, "erreur de lecture du fichier");
+        }
+    }
+}
+
+TEST(DumpReader, ASparseTebibyteIsMeasuredNotRead)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "a file of 1 TiB is sparse only where the file system makes it so";
+#endif
+    test::TempDir dir;
+    const Image image = randomImage(6);
+    constexpr std::uintmax_t kTebibyte = std::uintmax_t{1} << 40;
+    for (const char* name : {"chip.bin", "chip"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = dir / name;
+        test::writeBytes(path, std::string(reinterpret_cast<const char*>(image.data()), image.size()));
+        std::error_code error;
+        std::filesystem::resize_file(path, kTebibyte, error);
+        if (error)
+            GTEST_SKIP() << "this file system holds no sparse file of 1 TiB: " << error.message();
+        const DumpResult result = readDumpFile(path.string());
+        ASSERT_TRUE(result.dump) << result.error;
+        EXPECT_EQ(result.dump->bytes, image);
+        EXPECT_EQ(result.dump->extent, kTebibyte);
     }
 }
 
