@@ -1,0 +1,81 @@
+#pragma once
+/// @file
+/// A recorded capture (Value Change Dump) sampled into an image: which signal
+/// drives which line of which page, at which times.
+
+#include "StepTable.h"
+#include "VcdReader.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vellaro {
+
+class ByteSource;
+
+struct CaptureSettings {
+    /// The time of one step, and of step 0, in femtoseconds; by default the
+    /// dump's own (see importCapture).
+    std::optional<std::uint64_t> stepTime;
+    std::optional<std::uint64_t> start;
+    /// "D3=0.d0,bus[3:0]=1.d0-d3"; empty for the default mapping.
+    std::string map;
+};
+
+enum class CaptureMapping {
+    ByName,   ///< a dump we wrote: scopes page0 to page15, wires d0 to d6 and hold
+    Declared, ///< signals fill d0 to d6 of page 0, then of page 1, … in declared order
+    Given,    ///< as the settings' map says
+};
+
+struct CaptureImport {
+    Image image{};
+    std::uint64_t stepTime = 0;
+    std::uint64_t start = 0;
+    CaptureMapping mapping = CaptureMapping::Declared;
+    /// "bus[3:0] → 1.d0-d3", one per signal mapped (a summary when by name).
+    std::vector<std::string> mappingLines;
+    /// What was cut, left at 0 or read as 0.
+    std::vector<std::string> notes;
+};
+
+struct CaptureResult {
+    std::optional<CaptureImport> capture;
+    /// Why there is none: the line of the dump, or 0 for a map or setting.
+    VcdError error;
+};
+
+/// Samples the capture: step k is the value of each mapped signal at start +
+/// k × step time, x and z read as 0. By default the start is the first mark and
+/// the step time the shortest interval between two marks (for a dump we wrote,
+/// its last mark over 256, the time it gives its steps); either default reads
+/// the capture twice. Past 256 steps the capture is cut; a shorter one leaves
+/// the rest at 0. Both are noted.
+CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings);
+
+/// What the import dialog shows before anything is sampled.
+struct CaptureOverview {
+    /// Each signal with lines, as "path (width bits)"; in declared order.
+    std::vector<std::string> signals;
+    CaptureMapping mapping = CaptureMapping::Declared;
+    std::optional<std::uint64_t> stepTime;
+    std::optional<std::uint64_t> start;
+    VcdError error;
+    bool readable = false;
+};
+
+/// Reads the capture's declarations and times, without sampling.
+CaptureOverview inspectCapture(ByteSource& capture);
+
+/// "0", "5 us", "2.5 ms": the duration in the coarsest unit that gives it
+/// with at most three decimals, exactly.
+std::string formatDuration(std::uint64_t femtoseconds);
+
+/// A start time as "--start" takes it: a duration as the step time is given,
+/// or 0 with or without a unit.
+std::optional<std::uint64_t> parseStartTime(std::string_view text);
+
+} // namespace vellaro
