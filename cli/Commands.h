@@ -2,6 +2,7 @@
 // The converter's commands; each returns the process's exit status.
 
 #include "Dump.h"
+#include "ImageDecoder.h"
 #include "Options.h"
 
 namespace vellaro::cli {
@@ -18,6 +19,11 @@ int runConversions(const Options& options);
 int runCheck(const Options& options);
 int runCompare(const Options& options);
 int runDecode(const Options& options);
+int runFromVcd(const Options& options);
+
+/// The cells of a decoded sheet whose bytes differ from the image decoded, and
+/// the distance, one line each; empty when the sheet gives the image exactly.
+std::string decodingReport(const std::string& path, const DecodedSheet& sheet);
 
 /// "vellaro-convert: PATH[:LINE]: MESSAGE" for a dump that cannot be read.
 void printDumpError(const std::string& path, std::uint64_t line, const std::string& message);

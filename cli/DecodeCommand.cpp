@@ -17,6 +17,28 @@
 
 namespace vellaro::cli {
 
+std::string decodingReport(const std::string& path, const DecodedSheet& sheet)
+{
+    std::string report;
+    char line[256];
+    for (const UnproducibleCell& cell : sheet.unproducible) {
+        std::snprintf(line, sizeof line,
+                      ": page %d, pas %d, adresse 0x%04X : la feuille la plus proche donne 0x%02X "
+                      "au lieu de 0x%02X\n",
+                      cell.page, cell.step, cell.address, cell.written, cell.byte);
+        report += std::string(kProgram) + ": " + path + line;
+    }
+    if (sheet.differingBits > 0) {
+        std::snprintf(line, sizeof line,
+                      ": aucune feuille ne donne cette image ; la plus proche en diffère de %d "
+                      "bit%s sur %d case%s\n",
+                      sheet.differingBits, sheet.differingBits > 1 ? "s" : "",
+                      sheet.differingCells, sheet.differingCells > 1 ? "s" : "");
+        report += std::string(kProgram) + ": " + path + line;
+    }
+    return report;
+}
+
 int runDecode(const Options& options)
 {
     const std::string& imagePath = options.files[0];
@@ -49,21 +71,7 @@ int runDecode(const Options& options)
         std::fprintf(stderr, "%s: cannot write the sheet on standard output\n", kProgram);
         return kUsageOrInputError;
     }
-    for (const UnproducibleCell& cell : sheet.unproducible) {
-        std::fprintf(stderr,
-                     "%s: %s: page %d, pas %d, adresse 0x%04X : la feuille la plus proche "
-                     "donne 0x%02X au lieu de 0x%02X\n",
-                     kProgram, imagePath.c_str(), cell.page, cell.step, cell.address, cell.written,
-                     cell.byte);
-    }
-    if (sheet.differingBits > 0) {
-        std::fprintf(stderr,
-                     "%s: %s: aucune feuille ne donne cette image ; la plus proche en diffère "
-                     "de %d bit%s sur %d case%s\n",
-                     kProgram, imagePath.c_str(), sheet.differingBits,
-                     sheet.differingBits > 1 ? "s" : "", sheet.differingCells,
-                     sheet.differingCells > 1 ? "s" : "");
-    }
+    std::fputs(decodingReport(imagePath, sheet).c_str(), stderr);
     return sheet.unproducible.empty() && unwritten.empty() ? kSuccess : kFailure;
 }
 

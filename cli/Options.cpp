@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "CaptureImport.h"
+
 namespace vellaro::cli {
 namespace {
 
@@ -15,7 +17,7 @@ struct ModeOption {
 
 constexpr ModeOption kModes[] = {
     {"--help", Mode::Help},       {"--version", Mode::Version}, {"--check", Mode::Check},
-    {"--compare", Mode::Compare}, {"--decode", Mode::Decode},
+    {"--compare", Mode::Compare}, {"--decode", Mode::Decode},   {"--from-vcd", Mode::FromVcd},
 };
 
 struct FlagOption {
@@ -36,6 +38,24 @@ constexpr FlagOption kSignalFlags[] = {
 };
 
 constexpr const char* kStepTime = "--step-time";
+/// The value of "--name VALUE" or "--name=VALUE" at @p i (moved past it);
+/// std::nullopt when @p argument is not that option.
+std::optional<std::string> optionValue(const std::vector<std::string>& arguments, std::size_t& i,
+                                       const std::string& name, bool& missing)
+{
+    const std::string& argument = arguments[i];
+    missing = false;
+    if (argument == name) {
+        if (i + 1 == arguments.size()) {
+            missing = true;
+            return std::string();
+        }
+        return arguments[++i];
+    }
+    if (argument.starts_with(name + "="))
+        return argument.substr(name.size() + 1);
+    return std::nullopt;
+}
 
 /// An option that takes a value, with its line in --help.
 struct ValueOption {
@@ -50,6 +70,18 @@ constexpr ValueOption kDumpFormat = {
     "(l'une des deux formes texte, selon le premier enregistrement) ; sans elle, "
     "l'extension du nom décide (.hex .ihx .ihex .mcs, .s19 .s28 .s37 .srec .mot, "
     ".bin .rom .img), puis le contenu"};
+
+constexpr ValueOption kStart = {
+    "--start", "INSTANT",
+    "avec --from-vcd, l'instant du pas 0 dans la capture, comme 0 ou 20us ; par défaut son "
+    "premier instant"};
+
+constexpr ValueOption kMap = {
+    "--map", "CORRESP",
+    "avec --from-vcd, quel signal mène quelle ligne, comme D3=0.d0,bus[3:0]=1.d0-d3 (PAGE.LIGNES : "
+    "pages 0 à 15, lignes d0 à d6 ou hold) ; par défaut une capture écrite avec --vcd revient par "
+    "les noms, toute autre remplit d0 à d6 de la page 0, puis de la page 1, … dans l'ordre de "
+    "déclaration"};
 
 struct DumpFormatValue {
     const char* name;
@@ -71,8 +103,11 @@ ParsedOptions refuse(std::string error)
 /// Checks that the files suit the mode, once every argument is read.
 ParsedOptions validated(Options options, bool anyOutputFlag, bool stepTimeGiven)
 {
-    if (stepTimeGiven && !options.vcd)
-        return refuse("--step-time goes with --vcd");
+    const bool fromVcd = options.mode == Mode::FromVcd;
+    if (stepTimeGiven && !options.vcd && !fromVcd)
+        return refuse("--step-time goes with --vcd or --from-vcd");
+    if ((options.start || !options.map.empty()) && !fromVcd)
+        return refuse("--start et --map vont avec --from-vcd");
     if (options.dumpFormat != DumpFormatChoice::Guess && options.mode != Mode::Compare &&
         options.mode != Mode::Decode)
         return refuse("--dump-format ne va qu'avec --compare ou --decode");
@@ -100,6 +135,10 @@ ParsedOptions validated(Options options, bool anyOutputFlag, bool stepTimeGiven)
         if (anyOutputFlag)
             return refuse("--ihex and --srec go with a conversion only");
         return {std::move(options), {}};
+    case Mode::FromVcd:
+        if (count != 1)
+            return refuse("--from-vcd demande une CAPTURE");
+        break;
     }
     if (anyOutputFlag)
         return refuse("--ihex and --srec go with a conversion only");
@@ -143,6 +182,23 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
                               "ps, fs)");
             options.stepTime = *stepTime;
             stepTimeGiven = true;
+            options.stepTimeGiven = true;
+            continue;
+        }
+        bool missing = false;
+        if (const std::optional<std::string> value = optionValue(arguments, i, kStart.name, missing)) {
+            if (missing)
+                return refuse("--start demande une DURÉE, comme 0 ou 20us");
+            options.start = parseStartTime(*value);
+            if (!options.start)
+                return refuse("--start : « " + *value +
+                              " » n'est pas un instant comme 0, 20us ou 1.5ms (s, ms, us, ns, ps, fs)");
+            continue;
+        }
+        if (const std::optional<std::string> value = optionValue(arguments, i, kMap.name, missing)) {
+            if (missing || value->empty())
+                return refuse("--map demande SIGNAL=PAGE.LIGNES, comme D3=0.d0,bus[3:0]=1.d0-d3");
+            options.map = *value;
             continue;
         }
         if (argument == kDumpFormat.name ||
@@ -175,7 +231,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
                 return {std::move(only), {}};
             }
             if (modeGiven && options.mode != mode.mode)
-                return refuse("only one of --check, --compare and --decode at a time");
+                return refuse("only one of --check, --compare, --decode and --from-vcd at a time");
             options.mode = mode.mode;
             modeGiven = true;
         }

@@ -4,6 +4,7 @@
 #include "Dump.h"
 #include "VcdWriter.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,10 +12,11 @@
 namespace vellaro::cli {
 
 struct Options {
-    enum class Mode { Convert, Check, Compare, Decode, Help, Version };
+    enum class Mode { Convert, Check, Compare, Decode, FromVcd, Help, Version };
 
     Mode mode = Mode::Convert;
-    /// Sheets to convert or check; the sheet and the dump to compare; the image to decode.
+    /// Sheets to convert or check; the sheet and the dump to compare; the image to
+    /// decode; the capture to import.
     std::vector<std::string> files;
     /// Beside each .BIN, the same bytes as Intel HEX (.hex) and S-records (.s19).
     bool intelHex = false;
@@ -23,10 +25,15 @@ struct Options {
     /// Dump (.vcd) and the timing diagram (.svg).
     bool vcd = false;
     bool svg = false;
-    /// The time of one step in the .vcd.
+    /// The time of one step in the .vcd, or in the capture imported.
     StepTime stepTime;
     /// How the dump of --compare or --decode is read (--dump-format).
     DumpFormatChoice dumpFormat = DumpFormatChoice::Guess;
+    bool stepTimeGiven = false;
+    /// For --from-vcd: the time of step 0 in the capture, and which signal drives
+    /// which line ("D3=0.d0,bus[3:0]=1.d0-d3"); the capture's own when not given.
+    std::optional<std::uint64_t> start;
+    std::string map;
 };
 
 struct ParsedOptions {

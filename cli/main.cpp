@@ -22,6 +22,8 @@ const char* const kUsage =
     "       vellaro-convert --compare [--dump-format FORME] SHEET DUMP\n"
     "       vellaro-convert --decode [--dump-format FORME] [--vcd [--step-time DURATION]] [--svg] "
     "IMAGE\n"
+    "       vellaro-convert --from-vcd [--step-time DURÉE] [--start INSTANT] [--map CORRESP]\n"
+    "                CAPTURE\n"
     "       vellaro-convert --help | --version\n"
     "\n"
     "Converts each SHEET into a 4096-byte image beside it (SHEET with its extension\n"
@@ -52,6 +54,19 @@ const char* const kUsage =
     "             (S-records) ou text (l'une des deux formes texte, selon le premier\n"
     "             enregistrement) ; sans elle, l'extension du nom décide (.hex .ihx\n"
     "             .ihex .mcs, .s19 .s28 .s37 .srec .mot, .bin .rom .img), puis le contenu\n"
+    "  --from-vcd écrire sur la sortie standard la feuille la plus proche de ce que\n"
+    "             CAPTURE (un Value Change Dump) enregistre : le pas k est le niveau de\n"
+    "             chaque signal au début plus k durées de pas (par défaut le premier\n"
+    "             instant et le plus court intervalle entre deux instants) ; 256 pas,\n"
+    "             x et z lus comme 0\n"
+    "  --start INSTANT\n"
+    "             l'instant du pas 0 dans la capture, comme 0 ou 20us\n"
+    "  --map CORRESP\n"
+    "             quel signal mène quelle ligne, comme D3=0.d0,bus[3:0]=1.d0-d3\n"
+    "             (PAGE.LIGNES : pages 0 à 15, lignes d0 à d6 ou hold) ; par défaut\n"
+    "             une capture écrite avec --vcd revient par les noms, toute autre\n"
+    "             remplit d0 à d6 de la page 0, puis de la page 1, … dans l'ordre\n"
+    "             de déclaration\n"
     "  --         end of options: every later argument is a file\n"
     "\n"
     "Exit status: 0 on success (converted, identical, decoded exactly, and for\n"
@@ -119,6 +134,8 @@ int main(int argc, char** argv)
         return cli::runCompare(options);
     case Options::Mode::Decode:
         return cli::runDecode(options);
+    case Options::Mode::FromVcd:
+        return cli::runFromVcd(options);
     case Options::Mode::Convert:
         break;
     }

@@ -97,7 +97,7 @@ std::optional<Mapping> mappingByName(const std::vector<VcdVariable>& variables)
     if (!any)
         return std::nullopt;
     mapping.descriptions.push_back(
-        "par leur nom : page0 … page15, d0 … d6 et hold, chacun à sa ligne");
+        "page0 … page15 : d0 … d6 et hold, chacun à sa ligne");
     return mapping;
 }
 

@@ -280,7 +280,7 @@ bool VcdReader::readDeclarations()
     }
     if (m_failed)
         return false;
-    return fail(m_line, "la capture s'arrête avant $enddefinitions");
+    return fail(m_tokenLine, "la capture s'arrête avant $enddefinitions");
 }
 
 bool VcdReader::applyValue(const std::string& value, const std::string& code, std::uint64_t line)
@@ -339,7 +339,7 @@ VcdReader::Step VcdReader::nextChange(std::uint64_t& time)
     for (;;) {
         if (!nextToken())
             return m_failed ? Step::Failed : Step::End;
-        const std::string& token = m_token;
+        const std::string token = m_token; // the code after a vector's value replaces m_token
         const std::uint64_t line = m_tokenLine;
         switch (token[0]) {
         case '#': {
@@ -379,7 +379,8 @@ VcdReader::Step VcdReader::nextChange(std::uint64_t& time)
         case 'r':
         case 'R': {
             const std::string value = token.substr(1);
-            if (!nextToken() || m_token[0] == '#' || m_token[0] == '$') {
+            // Any printable word is a code, "#" and "$" included.
+            if (!nextToken()) {
                 fail(line, quoted(token) + " sans code de signal");
                 return Step::Failed;
             }

@@ -11,7 +11,7 @@ shift || true
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] ||
     targets=(fuzz_sheet_reader fuzz_conversion fuzz_findings fuzz_dump_reader fuzz_decoder
-             fuzz_setting)
+             fuzz_vcd_reader fuzz_setting)
 build=build/fuzz
 log=$build/configure.log
 mkdir -p "$build"
@@ -27,7 +27,7 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 # Seeds: the fixture sheets, and their images in each form programmers use.
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/sheets" "$seeds/images" "$seeds/dumps" "$seeds/settings"
+mkdir -p "$seeds/sheets" "$seeds/images" "$seeds/dumps" "$seeds/settings" "$seeds/captures"
 cp tests/data/sheets/* "$seeds/sheets/"
 cp tests/data/expected/*.BIN "$seeds/images/"
 for image in tests/data/expected/*.BIN; do
@@ -36,6 +36,9 @@ for image in tests/data/expected/*.BIN; do
     srec_cat "$image" -Binary -o "$seeds/dumps/$name.hex" -Intel
     srec_cat "$image" -Binary -o "$seeds/dumps/$name.s19" -Motorola
 done
+
+# Captures: our own signal files, and what the analysers' and viewers' tools write.
+cp tests/data/captures/*.vcd "$seeds/captures/"
 
 # Stored values: a whole one holding a fixture's path, a short one, a long one.
 printf '%s' "$PWD/tests/data/sheets/fields.txt" >"$seeds/settings/path"
@@ -49,6 +52,7 @@ seedsFor() {
     case "$1" in
         fuzz_dump_reader) echo "$seeds/dumps" ;;
         fuzz_decoder) echo "$seeds/images" ;;
+        fuzz_vcd_reader) echo "$seeds/captures" ;;
         fuzz_setting) echo "$seeds/settings" ;;
         *) echo "$seeds/sheets" ;;
     esac

@@ -13,7 +13,8 @@ std::string summary(const std::vector<std::string>& arguments)
     const ParsedOptions parsed = parseOptions(arguments);
     if (!parsed.options)
         return "error: " + parsed.error;
-    const char* const modes[] = {"convert", "check", "compare", "decode", "help", "version"};
+    const char* const modes[] = {"convert", "check",    "compare",
+                                 "decode",  "from-vcd", "help",   "version"};
     std::ostringstream out;
     out << modes[static_cast<int>(parsed.options->mode)];
     for (const std::string& file : parsed.options->files)
@@ -29,6 +30,12 @@ std::string summary(const std::vector<std::string>& arguments)
     const char* const dumpForms[] = {"", "bin", "ihex", "srec", "text"};
     if (parsed.options->dumpFormat != DumpFormatChoice::Guess)
         out << " +dump(" << dumpForms[static_cast<int>(parsed.options->dumpFormat)] << ")";
+    if (parsed.options->mode == Options::Mode::FromVcd && parsed.options->stepTimeGiven)
+        out << " step(" << parsed.options->stepTime.femtoseconds << ")";
+    if (parsed.options->start)
+        out << " start(" << *parsed.options->start << ")";
+    if (!parsed.options->map.empty())
+        out << " map(" << parsed.options->map << ")";
     return out.str();
 }
 
@@ -51,14 +58,27 @@ TEST(Options, TableOfCommandLines)
         {{"--compare", "a.txt"}, "error: --compare needs a SHEET and a DUMP"},
         {{"--decode", "a", "b"}, "error: --decode needs one IMAGE"},
         {{"--check", "--decode", "a"},
-         "error: only one of --check, --compare and --decode at a time"},
+         "error: only one of --check, --compare, --decode and --from-vcd at a time"},
         {{"--check", "--ihex", "a"}, "error: --ihex and --srec go with a conversion only"},
         {{"--bogus", "a"}, "error: unknown option '--bogus'"},
         {{"--vcd", "--svg", "a.txt"}, "convert a.txt +vcd(1000000000) +svg"},
         {{"--vcd", "--step-time", "250ns", "a.txt"}, "convert a.txt +vcd(250000000)"},
         {{"--step-time=2.5ms", "--vcd", "a.txt"}, "convert a.txt +vcd(2500000000000)"},
         {{"--decode", "chip.hex", "--vcd", "--svg"}, "decode chip.hex +vcd(1000000000) +svg"},
-        {{"--step-time", "250ns", "a.txt"}, "error: --step-time goes with --vcd"},
+        {{"--step-time", "250ns", "a.txt"}, "error: --step-time goes with --vcd or --from-vcd"},
+        {{"--from-vcd", "cap.vcd"}, "from-vcd cap.vcd"},
+        {{"--from-vcd", "cap.vcd", "--step-time", "5us", "--start=0ns", "--map", "D0=0.d0"},
+         "from-vcd cap.vcd step(5000000000) start(0) map(D0=0.d0)"},
+        {{"--start", "1.5ms", "--from-vcd", "cap.vcd"}, "from-vcd cap.vcd start(1500000000000)"},
+        {{"--from-vcd", "a.vcd", "b.vcd"}, "error: --from-vcd demande une CAPTURE"},
+        {{"--from-vcd", "a.vcd", "--svg"},
+         "error: --vcd and --svg go with a conversion or --decode only"},
+        {{"--start", "0", "a.txt"}, "error: --start et --map vont avec --from-vcd"},
+        {{"--from-vcd", "a.vcd", "--start", "soon"},
+         "error: --start : « soon » n'est pas un instant comme 0, 20us ou 1.5ms (s, ms, us, ns, "
+         "ps, fs)"},
+        {{"--from-vcd", "a.vcd", "--map"},
+         "error: --map demande SIGNAL=PAGE.LIGNES, comme D3=0.d0,bus[3:0]=1.d0-d3"},
         {{"--vcd", "a.txt", "--step-time"}, "error: --step-time needs a DURATION, such as 250ns"},
         {{"--vcd", "--step-time", "fast", "a.txt"},
          "error: --step-time: 'fast' is not a duration such as 250ns, 1us or 2.5ms (s, ms, us, ns, "

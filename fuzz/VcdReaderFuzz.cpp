@@ -1,0 +1,34 @@
+// The capture reader on any bytes: a capture or a refusal that says why; and
+// the signals we write for any image come back to that image.
+
+#include "CaptureImport.h"
+#include "FuzzCheck.h"
+#include "MemorySource.h"
+#include "VcdWriter.h"
+
+#include <algorithm>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
+{
+    using namespace vellaro;
+    const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+    MemorySource source(text);
+    const CaptureResult result = importCapture(source, {});
+    FUZZ_CHECK(result.capture.has_value() == result.error.message.empty());
+
+    // Sampled at fixed times, read once only.
+    CaptureSettings fixed;
+    fixed.start = 0;
+    fixed.stepTime = 1'000'000;
+    MemorySource again(text);
+    const CaptureResult sampled = importCapture(again, fixed);
+    FUZZ_CHECK(sampled.capture.has_value() == sampled.error.message.empty());
+
+    Image image{};
+    std::copy_n(bytes, std::min(size, image.size()), image.begin());
+    const std::string vcd = imageVcd(image, StepTime{1'000'000'000});
+    MemorySource ours(vcd);
+    const CaptureResult back = importCapture(ours, {});
+    FUZZ_CHECK(back.capture && back.capture->image == image);
+    return 0;
+}
