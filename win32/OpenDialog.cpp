@@ -1,15 +1,145 @@
 #include "OpenDialog.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <vector>
 
 namespace vellaro::win32 {
+namespace {
+
+/// The classic dialog builds the confirmed name in buffers of MAX_PATH
+/// characters: a longer name typed into its name field overruns them (some
+/// versions end the program there). Such a name is taken here before the
+/// dialog sees it, completed with the dialog's folder when it is relative, and
+/// the dialog is cancelled; shorter names, folders and patterns stay the
+/// dialog's own to handle.
+class LongNameGuard {
+public:
+    explicit LongNameGuard(HWND owner) : m_owner(owner)
+    {
+        s_current = this;
+        m_hook = ::SetWindowsHookExW(WH_CBT, &LongNameGuard::cbtHook, nullptr,
+                                     ::GetCurrentThreadId());
+    }
+    LongNameGuard(const LongNameGuard&) = delete;
+    LongNameGuard& operator=(const LongNameGuard&) = delete;
+    ~LongNameGuard()
+    {
+        if (m_hook)
+            ::UnhookWindowsHookEx(m_hook);
+        if (m_dialog)
+            ::RemoveWindowSubclass(m_dialog, &LongNameGuard::dialogProcedure, 0);
+        s_current = nullptr;
+    }
+
+    /// The long name taken, empty when the dialog ran its own course.
+    const std::wstring& takenName() const { return m_taken; }
+
+private:
+    static LRESULT CALLBACK cbtHook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        LongNameGuard* guard = s_current;
+        if (guard && code == HCBT_ACTIVATE && !guard->m_dialog)
+            guard->watch(reinterpret_cast<HWND>(wParam));
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    void watch(HWND window)
+    {
+        wchar_t className[16] = {};
+        ::GetClassNameW(window, className, 16);
+        if (std::wstring_view(className) != L"#32770" ||
+            ::GetWindow(window, GW_OWNER) != m_owner || !nameField(window))
+            return;
+        if (::SetWindowSubclass(window, &LongNameGuard::dialogProcedure, 0,
+                                reinterpret_cast<DWORD_PTR>(this)))
+            m_dialog = window;
+    }
+
+    /// The edit of the name combo, in the classic dialog only.
+    static HWND nameField(HWND dialog)
+    {
+        HWND found = nullptr;
+        ::EnumChildWindows(
+            dialog,
+            [](HWND child, LPARAM result) -> BOOL {
+                wchar_t className[8] = {};
+                ::GetClassNameW(child, className, 8);
+                if (::GetDlgCtrlID(child) != cmb13 || std::wstring_view(className) != L"Edit")
+                    return TRUE;
+                *reinterpret_cast<HWND*>(result) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    static std::wstring textOf(HWND window)
+    {
+        std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(
+            ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+        return text;
+    }
+
+    /// The name typed, made whole; empty when the dialog can handle it itself.
+    std::wstring longNameTyped() const
+    {
+        HWND field = nameField(m_dialog);
+        if (!field)
+            return {};
+        std::wstring name = textOf(field);
+        const bool absolute = name.size() >= 2 && (name[1] == L':' || (name[0] == L'\\' && name[1] == L'\\'));
+        if (!absolute) {
+            std::vector<wchar_t> folder(TOpenDialog::kNameCapacity, L'\0');
+            ::SendMessageW(m_dialog, CDM_GETFOLDERPATH, folder.size(),
+                           reinterpret_cast<LPARAM>(folder.data()));
+            std::wstring prefix = folder.data();
+            if (!name.empty() && name[0] == L'\\')
+                prefix = prefix.substr(0, 2); // from the root of the folder's drive
+            else if (!prefix.empty() && prefix.back() != L'\\')
+                prefix += L'\\';
+            name = prefix + name;
+        }
+        if (name.size() < MAX_PATH || name.size() >= TOpenDialog::kNameCapacity)
+            return {};
+        return name;
+    }
+
+    static LRESULT CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam, UINT_PTR, DWORD_PTR data)
+    {
+        auto* guard = reinterpret_cast<LongNameGuard*>(data);
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK && guard->m_taken.empty()) {
+            std::wstring name = guard->longNameTyped();
+            if (!name.empty()) {
+                guard->m_taken = std::move(name);
+                return ::DefSubclassProc(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                         reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
+            }
+        }
+        if (message == WM_NCDESTROY) {
+            ::RemoveWindowSubclass(window, &LongNameGuard::dialogProcedure, 0);
+            guard->m_dialog = nullptr;
+        }
+        return ::DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    // One dialog runs at a time on the window's thread.
+    static inline LongNameGuard* s_current = nullptr;
+    HWND m_owner;
+    HHOOK m_hook = nullptr;
+    HWND m_dialog = nullptr;
+    std::wstring m_taken;
+};
+
+} // namespace
 
 bool TOpenDialog::execute(HWND owner)
 {
-    // Room for the longest name the wide calls take.
-    std::vector<wchar_t> name(32768, L'\0');
+    std::vector<wchar_t> name(kNameCapacity, L'\0');
     m_fileName.copy(name.data(), name.size() - 1);
 
     static const wchar_t kFilter[] = L"Tous (*.*)\0*.*\0";
@@ -21,7 +151,16 @@ bool TOpenDialog::execute(HWND owner)
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (!::GetOpenFileNameW(&dialog) || name[0] == L'\0')
+    LongNameGuard guard(owner);
+    if (!::GetOpenFileNameW(&dialog)) {
+        // Cancelled, or failed (FNERR_BUFFERTOOSMALL among others): nothing chosen,
+        // unless the name was one too long for the dialog's own handling.
+        if (guard.takenName().empty())
+            return false;
+        m_fileName = guard.takenName();
+        return true;
+    }
+    if (name[0] == L'\0')
         return false;
     m_fileName = name.data();
     return true;
