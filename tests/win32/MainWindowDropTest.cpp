@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +49,56 @@ TEST(DroppedFile, OnlyADropOfOneFileNamesIt)
     EXPECT_EQ(takeSingleDroppedFile(dropOf({sheet})), sheet);
     EXPECT_EQ(takeSingleDroppedFile(dropOf({})), std::nullopt);
     EXPECT_EQ(takeSingleDroppedFile(dropOf({sheet, L"C:\\feuilles\\autre.txt"})), std::nullopt);
+}
+
+/// A DROPFILES header followed by @p names as they lie in memory.
+std::string dropBlock(bool wide, const std::string& names, DWORD namesAt = sizeof(DROPFILES))
+{
+    DROPFILES header{};
+    header.pFiles = namesAt;
+    header.fWide = wide;
+    std::string block(reinterpret_cast<const char*>(&header), sizeof(header));
+    return block + names;
+}
+
+TEST(DroppedFile, ABlockIsReadWithinItsBoundsOnly)
+{
+    using Names = std::optional<std::vector<std::wstring>>;
+    const std::string wideSeq("s\0e\0q\0\0\0\0\0", 10);
+    const struct {
+        const char* what;
+        std::string block;
+        Names names;
+    } cases[] = {
+        {"wide names", dropBlock(true, wideSeq), std::vector<std::wstring>{L"seq"}},
+        {"ANSI names", dropBlock(false, std::string("a.txt\0b\0\0", 10)),
+         std::vector<std::wstring>{L"a.txt", L"b"}},
+        {"an empty list", dropBlock(false, std::string(1, '\0')), std::vector<std::wstring>{}},
+        {"a header cut short", dropBlock(true, "").substr(0, 12), std::nullopt},
+        {"no list behind the header", dropBlock(true, ""), std::nullopt},
+        {"names elsewhere", dropBlock(true, wideSeq, 4), std::nullopt},
+        {"names past the end", dropBlock(true, wideSeq, 4000), std::nullopt},
+        {"a name without its end", dropBlock(false, "a.txt"), std::nullopt},
+        {"a list without its end", dropBlock(false, std::string("a.txt\0", 6)), std::nullopt},
+        {"half a wide character", dropBlock(true, std::string("s\0e", 3)), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(namesInDropBlock(c.block.data(), c.block.size()), c.names) << c.what;
+}
+
+TEST(DroppedFile, AHandleThatIsNotOneOfOursIsLeftAlone)
+{
+    // What a drop forwarded from another process carries: that process's
+    // handle, meaningless here, pointing anywhere.
+    char onTheStack[64] = {};
+    std::vector<char> heap(4096, 'x');
+    const HDROP handles[] = {
+        reinterpret_cast<HDROP>(static_cast<std::uintptr_t>(0x7ff0'1234'0000ull)),
+        reinterpret_cast<HDROP>(onTheStack),
+        reinterpret_cast<HDROP>(heap.data() + 64),
+    };
+    for (HDROP handle : handles)
+        EXPECT_EQ(takeSingleDroppedFile(handle), std::nullopt) << handle;
 }
 
 /// Runs the window's messages until @p done, or for @p limit; whether @p done.
@@ -97,6 +150,8 @@ TEST(MainWindowDrop, ConvertsOneDroppedSheetAndIgnoresSeveral)
         {
             TForm1 form(GetModuleHandleW(nullptr));
 
+            // A drop forwarded with another process's handle converts nothing.
+            SendMessageW(form.handle(), WM_DROPFILES, 0x7ff012340000ull, 0);
             drop(form, {sheet.wstring(), other.wstring()});
             (void)pumpUntil([] { return false; }, std::chrono::milliseconds(300));
             EXPECT_EQ(imageCount(), 0) << "a drop of two sheets converted one";
