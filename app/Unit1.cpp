@@ -237,8 +237,9 @@ void TForm1::showOpenEnabled(bool enabled)
 void TForm1::showProgress(const ProgressState& progress)
 {
     QProgressBar* bar = ui->ProgressBar1;
-    bar->setRange(progress.minimum, progress.maximum);
-    bar->setValue(progress.position);
+    const ProgressBarSetting setting = progress.onBar();
+    bar->setRange(setting.minimum, setting.maximum);
+    bar->setValue(setting.position);
 }
 
 void TForm1::showErrorBox(const std::string& message, const std::string& caption)

@@ -207,9 +207,11 @@ void TForm1::showOpenEnabled(bool enabled)
 
 void TForm1::showProgress(const ProgressState& progress)
 {
-    ::SendMessageW(m_progressBar, PBM_SETRANGE32, static_cast<WPARAM>(progress.minimum),
-                   progress.maximum);
-    ::SendMessageW(m_progressBar, PBM_SETPOS, static_cast<WPARAM>(progress.position), 0);
+    // The 32-bit range: the 16-bit one of PBM_SETRANGE would cut any count above 65,535.
+    const ProgressBarSetting setting = progress.onBar();
+    ::SendMessageW(m_progressBar, PBM_SETRANGE32, static_cast<WPARAM>(setting.minimum),
+                   setting.maximum);
+    ::SendMessageW(m_progressBar, PBM_SETPOS, static_cast<WPARAM>(setting.position), 0);
 }
 
 void TForm1::showErrorBox(const std::string& message, const std::string& caption)

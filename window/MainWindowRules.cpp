@@ -180,7 +180,7 @@ void MainWindowRules::applyOpenEnabled(bool enabled)
     m_view.showOpenEnabled(enabled);
 }
 
-void MainWindowRules::applyProgressRange(int minimum, int maximum)
+void MainWindowRules::applyProgressRange(std::int64_t minimum, std::int64_t maximum)
 {
     m_progress.setRange(minimum, maximum);
     m_view.showProgress(m_progress);

@@ -87,7 +87,7 @@ public:
     void applyTitle(const std::string& text);
     void applyStatus(const std::string& text);
     void applyOpenEnabled(bool enabled);
-    void applyProgressRange(int minimum, int maximum);
+    void applyProgressRange(std::int64_t minimum, std::int64_t maximum);
     void applyProgressStep();
     void applyProgressReset();
     void applyError(const std::string& message, const std::string& caption);

@@ -6,20 +6,8 @@
 #include "SheetFindings.h"
 #include "platform/FileIO.h"
 
-#include <algorithm>
-#include <limits>
 
 namespace vellaro {
-namespace {
-
-int clampToInt(std::int64_t value)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
-
-} // namespace
-
 WindowJobListener::WindowJobListener(std::weak_ptr<MainWindowRules> rules, Dispatcher& dispatcher,
                                      std::shared_ptr<JobControl> control, SheetOpener openSheet)
     : m_link(std::make_shared<Link>()), m_control(std::move(control)),
@@ -92,7 +80,7 @@ void WindowJobListener::enableOpen(bool enabled)
 
 void WindowJobListener::setProgressRange(std::int64_t minimum, std::int64_t maximum)
 {
-    post([minimum = clampToInt(minimum), maximum = clampToInt(maximum)](MainWindowRules& rules) {
+    post([minimum, maximum](MainWindowRules& rules) {
         rules.applyProgressRange(minimum, maximum);
     });
 }

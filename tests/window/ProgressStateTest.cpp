@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -71,6 +72,38 @@ INSTANTIATE_TEST_SUITE_P(
                      [](ProgressState& s) { s.reset(); },
                      {5, 20, 5}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(ProgressOnBar, CountsThatFitAreShownAsTheyAreAndOthersScaledToTheSameShare)
+{
+    const struct {
+        const char* what;
+        ProgressState counts;
+        ProgressBarSetting bar;
+    } cases[] = {
+        {"a small sheet", {0, 300, 120}, {0, 300, 120}},
+        {"past 16 bits", {0, 70'000, 65'536}, {0, 70'000, 65'536}},
+        {"the top of int", {0, INT_MAX, INT_MAX}, {0, INT_MAX, INT_MAX}},
+        {"past 2^31, halved", {0, 4'000'000'000LL, 3'000'000'000LL},
+         {0, 2'000'000'000, 1'500'000'000}},
+        {"a range that starts low", {-3'000'000'000LL, 0, -1'000'000'000LL},
+         {0, 1'500'000'000, 1'000'000'000}},
+        {"the whole of int64", {INT64_MIN, INT64_MAX, INT64_MAX}, {0, INT_MAX - 1, INT_MAX - 1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.counts.onBar(), c.bar) << c.what;
+}
+
+TEST(ProgressOnBar, ALongSheetMovesTheBarStepByStep)
+{
+    // Three billion lines: every 2nd step moves the bar by one.
+    ProgressState progress;
+    progress.setRange(0, 3'000'000'000LL);
+    const int before = progress.onBar().position;
+    for (int n = 0; n < 10; ++n)
+        progress.step();
+    EXPECT_EQ(progress.onBar().position, before + 5);
+    EXPECT_LE(progress.onBar().maximum, INT_MAX);
+}
 
 TEST(StandardErrorText, EndsWithAFullStopWhenTheLastCharacterSortsAfterIt)
 {

@@ -51,8 +51,9 @@ TEST_F(WindowJobListenerTest, NotificationsReachTheViewInOrderOnlyWhenTheWindowR
         "caption Vellaro [a]",
         "open off",
         "status Transformation du fichier:a",
-        "progress " + std::to_string(INT_MIN) + " " + std::to_string(INT_MAX) + " 0",
-        "progress " + std::to_string(INT_MIN) + " " + std::to_string(INT_MAX) + " 0",
+        // Ten billion counts, shown on the bar divided by 5; the reset is half-way.
+        "progress 0 2000000000 1000000000",
+        "progress 0 2000000000 1000000000",
     };
     EXPECT_EQ(view.events, expected);
     EXPECT_FALSE(rules->openEnabled());

@@ -8,8 +8,10 @@
 namespace vellaro::testing {
 void RecordingView::showProgress(const ProgressState& progress)
 {
-    add("progress " + std::to_string(progress.minimum) + " " + std::to_string(progress.maximum) +
-        " " + std::to_string(progress.position));
+    // What the bar is given.
+    const ProgressBarSetting bar = progress.onBar();
+    add("progress " + std::to_string(bar.minimum) + " " + std::to_string(bar.maximum) + " " +
+        std::to_string(bar.position));
 }
 
 std::optional<std::string> RecordingView::runOpenDialog()
