@@ -4,6 +4,7 @@
 #include "About.h"
 #include "Application.h"
 #include "Chronogramme.h"
+#include "EditeurMotifs.h"
 #include "ErrorBox.h"
 #include "FormFont.h"
 #include "ImageList.h"
@@ -93,6 +94,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     connect(ui->Ouvrir1, &QAction::triggered, this, &TForm1::Ouvrir1Click);
     connect(ui->ToolButton2Action, &QAction::triggered, this, &TForm1::Ouvrir1Click);
     connect(ui->Chronogramme1, &QAction::triggered, this, &TForm1::Chronogramme1Click);
+    connect(ui->Editeur1, &QAction::triggered, this, &TForm1::Editeur1Click);
     connect(ui->Quitter1, &QAction::triggered, this, &TForm1::Quitter1Click);
     connect(ui->APropos1, &QAction::triggered, this, &TForm1::APropos1Click);
     connect(ui->ToolButton7Action, &QAction::triggered, this, &TForm1::APropos1Click);
@@ -104,7 +106,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 
 TForm1::~TForm1()
 {
-    // A running job is stopped while the widgets it updates still exist.
+    // The editor converts through the rules, so it goes first; a running job
+    // is stopped while the widgets it updates still exist.
+    delete m_editeurMotifs;
     m_rules.reset();
 }
 
@@ -197,6 +201,11 @@ void TForm1::Chronogramme1Click()
     m_rules->Chronogramme1Click();
 }
 
+void TForm1::Editeur1Click()
+{
+    m_rules->Editeur1Click();
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
     if (m_rules->acceptsDrop() && !droppedSheet(event->mimeData()).isEmpty())
@@ -232,6 +241,8 @@ void TForm1::showOpenEnabled(bool enabled)
 {
     ui->ToolButton2Action->setEnabled(enabled);
     ui->Ouvrir1->setEnabled(enabled);
+    if (m_editeurMotifs != nullptr)
+        m_editeurMotifs->conversionStateChanged();
 }
 
 void TForm1::showProgress(const ProgressState& progress)
@@ -316,6 +327,27 @@ void TForm1::openChronogramme(bool onFindings)
     m_chronogramme->activateWindow();
     if (onFindings)
         m_chronogramme->focusFindings();
+}
+
+void TForm1::openPatternEditor(const std::optional<std::string>& sheetPath)
+{
+    if (m_editeurMotifs == nullptr) {
+        m_editeurMotifs = new TEditeurMotifs(this, *m_rules);
+        m_editeurMotifs->start(sheetPath);
+    }
+    m_editeurMotifs->show();
+    m_editeurMotifs->raise();
+    m_editeurMotifs->activateWindow();
+}
+
+TEditeurMotifs* TForm1::editeurMotifs() const
+{
+    return m_editeurMotifs;
+}
+
+bool TForm1::patternEditorMayClose()
+{
+    return m_editeurMotifs == nullptr || m_editeurMotifs->mayClose();
 }
 
 } // namespace vellaro

@@ -3,6 +3,7 @@
 #include "MainWindowView.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -20,6 +21,7 @@ class MainWindowRules;
 class QueuedDispatcher;
 class TAPropos;
 class TChronogramme;
+class TEditeurMotifs;
 class TImageList;
 class TOpenDialog;
 
@@ -46,9 +48,12 @@ public slots:
     void Quitter1Click();
     void APropos1Click();
     void Chronogramme1Click();
+    void Editeur1Click();
 
     /// The Chronogramme window, once it has been opened.
     TChronogramme* chronogramme() const { return m_chronogramme; }
+    /// The pattern editor, once it has been opened.
+    TEditeurMotifs* editeurMotifs() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,6 +77,8 @@ private:
     void showConversionEnded(const ConversionOutcome& outcome,
                              const SheetFindings* findings) override;
     void openChronogramme(bool onFindings) override;
+    void openPatternEditor(const std::optional<std::string>& sheetPath) override;
+    bool patternEditorMayClose() override;
 
     void buildToolBar();
     void buildStatusBar();
@@ -82,6 +89,8 @@ private:
     TOpenDialog* m_openDialog = nullptr;
     TAPropos* m_about = nullptr;
     TChronogramme* m_chronogramme = nullptr;
+    /// Gone once closed: the next opening starts again from the last sheet converted.
+    QPointer<TEditeurMotifs> m_editeurMotifs;
     std::unique_ptr<QueuedDispatcher> m_dispatcher;
     std::unique_ptr<MainWindowRules> m_rules;
 };

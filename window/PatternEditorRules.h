@@ -41,6 +41,31 @@ inline constexpr const char* kNo = "Non";
 inline constexpr const char* kCancel = "Annuler";
 /// The caption of the editor's message boxes.
 inline constexpr const char* kBoxCaption = "Éditeur de motifs";
+/// The operations' dialogs: their captions and fields.
+inline constexpr const char* kClockTitle = "Horloge";
+inline constexpr const char* kClockPeriod = "Période (pas) :";
+inline constexpr const char* kClockHigh = "Pas à 1 par période :";
+inline constexpr const char* kClockPhase = "Premier pas à 1 après (pas) :";
+inline constexpr const char* kCounterTitle = "Compteur";
+inline constexpr const char* kCounterStart = "Valeur de départ :";
+inline constexpr const char* kCounterDirection = "Sens :";
+inline constexpr const char* kCounterUp = "Croissant";
+inline constexpr const char* kCounterDown = "Décroissant";
+inline constexpr const char* kCounterStepsPerCount = "Pas par compte :";
+inline constexpr const char* kShiftTitle = "Décaler";
+inline constexpr const char* kShiftSteps = "Nombre de pas :";
+inline constexpr const char* kShiftDirection = "Sens :";
+inline constexpr const char* kShiftRight = "Vers la droite (plus tard)";
+inline constexpr const char* kShiftLeft = "Vers la gauche (plus tôt)";
+inline constexpr const char* kShiftFill = "Ce qui entre :";
+inline constexpr const char* kShiftZeros = "Des 0";
+inline constexpr const char* kShiftRotate = "Ce qui sort de l'autre côté";
+/// The findings' list.
+inline constexpr const char* kFindingsTitle = "Avertissements de la feuille";
+/// The file dialogs' filters, description and patterns separated by "|".
+inline constexpr const char* kOpenFilter =
+    "Feuilles et images (*.txt *.bin *.BIN *.hex *.ihx *.s19 *.s28 *.s37 *.srec)|Tous (*)";
+inline constexpr const char* kSaveFilter = "Feuilles (*.txt)|Tous (*)";
 } // namespace patterntexts
 
 /// What the operations' dialogs offer.
@@ -50,6 +75,7 @@ inline constexpr int kMaxPhase = kSteps - 1;
 inline constexpr int kMaxCounterStart = 127;
 inline constexpr int kMaxStepsPerCount = kSteps;
 inline constexpr int kMaxShift = kSteps - 1;
+inline constexpr int kMaxHigh = kSteps;
 } // namespace patternlimits
 
 /// The editor's rules: the pattern and where it comes from, the cursor and

@@ -126,17 +126,22 @@ private slots:
         auto* fichier = child<QMenu>(form, "Fichier1");
         QCOMPARE(fichier->title(), QStringLiteral("&Fichier"));
         const QList<QAction*> items = fichier->actions();
-        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.size(), 5);
         QCOMPARE(items[0], child<QAction>(form, "Ouvrir1"));
         QCOMPARE(items[0]->text(), QStringLiteral("&Ouvrir"));
         // Offered once a conversion has ended.
         QCOMPARE(items[1], child<QAction>(form, "Chronogramme1"));
         QCOMPARE(items[1]->text(), QStringLiteral("&Chronogramme"));
         QVERIFY(!items[1]->isEnabled());
-        QCOMPARE(items[2], child<QAction>(form, "N2"));
-        QVERIFY(items[2]->isSeparator());
-        QCOMPARE(items[3], child<QAction>(form, "Quitter1"));
-        QCOMPARE(items[3]->text(), QStringLiteral("&Quitter"));
+        // Offered at once: a new pattern needs no conversion.
+        QCOMPARE(items[2], child<QAction>(form, "Editeur1"));
+        QCOMPARE(items[2]->text(), QStringLiteral("É&diteur de motifs…"));
+        QCOMPARE(items[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+        QVERIFY(items[2]->isEnabled());
+        QCOMPARE(items[3], child<QAction>(form, "N2"));
+        QVERIFY(items[3]->isSeparator());
+        QCOMPARE(items[4], child<QAction>(form, "Quitter1"));
+        QCOMPARE(items[4]->text(), QStringLiteral("&Quitter"));
         const QList<QAction*> top = menu->actions();
         QCOMPARE(top.size(), 2);
         QCOMPARE(top[0], fichier->menuAction());

@@ -1,0 +1,492 @@
+#include "EditeurMotifs.h"
+
+#include "ErrorBox.h"
+#include "PatternDiagramView.h"
+#include "PatternGridModel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace vellaro {
+namespace {
+
+/// The actions' object names, by command, for tests and for the designer's habit.
+const std::map<PatternCommand, const char*> kActionNames = {
+    {PatternCommand::New, "Nouvelle1"},
+    {PatternCommand::Open, "OuvrirMotif1"},
+    {PatternCommand::Save, "Enregistrer1"},
+    {PatternCommand::SaveAs, "EnregistrerSous1"},
+    {PatternCommand::SaveAndConvert, "EnregistrerTransformer1"},
+    {PatternCommand::Close, "Fermer1"},
+    {PatternCommand::Undo, "Annuler1"},
+    {PatternCommand::Redo, "Retablir1"},
+    {PatternCommand::Cut, "Couper1"},
+    {PatternCommand::Copy, "Copier1"},
+    {PatternCommand::Paste, "Coller1"},
+    {PatternCommand::SelectAll, "ToutSelectionner1"},
+    {PatternCommand::SetOne, "MettreUn1"},
+    {PatternCommand::SetZero, "MettreZero1"},
+    {PatternCommand::Invert, "Inverser1"},
+    {PatternCommand::ToggleHold, "Maintenir1"},
+    {PatternCommand::HoldOn, "MaintenirPas1"},
+    {PatternCommand::HoldOff, "RelacherPas1"},
+    {PatternCommand::Clock, "Horloge1"},
+    {PatternCommand::Counter, "Compteur1"},
+    {PatternCommand::Shift, "Decaler1"},
+};
+
+TEditeurMotifs::DialogAnswer& dialogAnswer()
+{
+    static TEditeurMotifs::DialogAnswer answer;
+    return answer;
+}
+
+std::optional<PatternKey> patternKey(const QKeyEvent& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    switch (event.key()) {
+    case Qt::Key_Left:
+        return PatternKey::Left;
+    case Qt::Key_Right:
+        return PatternKey::Right;
+    case Qt::Key_Up:
+        return PatternKey::Up;
+    case Qt::Key_Down:
+        return PatternKey::Down;
+    case Qt::Key_Home:
+        return PatternKey::Home;
+    case Qt::Key_End:
+        return PatternKey::End;
+    case Qt::Key_1:
+        return PatternKey::One;
+    case Qt::Key_0:
+        return PatternKey::Zero;
+    case Qt::Key_Space:
+        return PatternKey::Space;
+    case Qt::Key_Asterisk:
+        return PatternKey::Star;
+    default:
+        break;
+    }
+    if (event.text() == QLatin1String("*"))
+        return PatternKey::Star;
+    return std::nullopt;
+}
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+/// "Description (patterns)|…" as the dialog's list of filters.
+QStringList nameFilters(const char* filters)
+{
+    return text(filters).split(QLatin1Char('|'));
+}
+
+/// A small dialog of spin boxes and choices, with OK and Annuler.
+class OperationDialog : public QDialog {
+public:
+    OperationDialog(QWidget* parent, const char* title) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("OperationDialog"));
+        setWindowTitle(text(title));
+        m_form = new QFormLayout;
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(m_form);
+        layout->addWidget(buttons);
+    }
+
+    QSpinBox* number(const char* label, const char* name, int minimum, int maximum, int value)
+    {
+        auto* box = new QSpinBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setRange(minimum, maximum);
+        box->setValue(value);
+        m_form->addRow(text(label), box);
+        return box;
+    }
+
+    QComboBox* choice(const char* label, const char* name, const char* first, const char* second,
+                      bool secondChosen)
+    {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->addItem(text(first));
+        box->addItem(text(second));
+        box->setCurrentIndex(secondChosen ? 1 : 0);
+        m_form->addRow(text(label), box);
+        return box;
+    }
+
+private:
+    QFormLayout* m_form;
+};
+
+} // namespace
+
+void TEditeurMotifs::setDialogAnswer(DialogAnswer answer)
+{
+    dialogAnswer() = std::move(answer);
+}
+
+TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
+    : QMainWindow(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("EditeurMotifs"));
+    // Closed, it is gone: its changes were saved or given up.
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1180, 720);
+
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("PatternNote"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setWordWrap(true);
+    m_note->hide();
+
+    m_diagram = new PatternDiagramView(this);
+    m_diagram->setObjectName(QStringLiteral("PatternDiagram"));
+    m_gridModel = new PatternGridModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("PatternGrid"));
+    m_grid->setModel(m_gridModel);
+    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setDefaultSectionSize(52);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
+
+    m_findingList = new QTreeWidget(this);
+    m_findingList->setObjectName(QStringLiteral("PatternFindings"));
+    m_findingList->setRootIsDecorated(false);
+    m_findingList->setUniformRowHeights(true);
+    m_findingList->setHeaderLabels({QStringLiteral("Ligne"), QStringLiteral("Page"),
+                                    QStringLiteral("Pas"), text(patterntexts::kFindingsTitle)});
+    m_findingList->hide();
+
+    auto* left = new QSplitter(Qt::Vertical, this);
+    left->addWidget(m_diagram);
+    left->addWidget(m_findingList);
+    left->setStretchFactor(0, 4);
+    left->setStretchFactor(1, 1);
+    auto* sides = new QSplitter(Qt::Horizontal, this);
+    sides->addWidget(left);
+    sides->addWidget(m_grid);
+    sides->setStretchFactor(0, 3);
+    sides->setStretchFactor(1, 2);
+    auto* centre = new QWidget(this);
+    auto* layout = new QVBoxLayout(centre);
+    layout->addWidget(m_note);
+    layout->addWidget(sides, 1);
+    setCentralWidget(centre);
+
+    m_diagram->installEventFilter(this);
+    m_grid->installEventFilter(this);
+    PatternEditorView& view = *this;
+    m_rules = std::make_unique<PatternEditorRules>(view, host);
+    buildMenus();
+
+    connect(m_diagram, &PatternDiagramView::cellPressed, this,
+            [this](PatternCursor cell, bool shift) { m_rules->click(cell, shift); });
+    connect(m_diagram, &PatternDiagramView::cellDragged, this,
+            [this](PatternCursor cell) { m_rules->drag(cell); });
+    connect(m_diagram, &PatternDiagramView::cellDoubleClicked, this,
+            [this](PatternCursor cell) { m_rules->doubleClick(cell); });
+    connect(m_grid, &QTableView::pressed, this, [this](const QModelIndex& index) {
+        const PatternCursor cell{index.column(), m_rules->cursor().line, index.row()};
+        m_rules->click(cell, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    });
+    connect(m_findingList, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        const int page = item->data(1, Qt::UserRole).toInt();
+        const int step = item->data(2, Qt::UserRole).toInt();
+        if (step >= 0)
+            m_rules->click({page >= 0 ? page : m_rules->cursor().page, 0, step}, false);
+    });
+}
+
+TEditeurMotifs::~TEditeurMotifs() = default;
+
+void TEditeurMotifs::buildMenus()
+{
+    for (const PatternMenu& menu : patternEditorMenus()) {
+        QMenu* shown = menuBar()->addMenu(text(menu.title));
+        for (const PatternMenuItem& item : menu.items) {
+            if (item.separatorBefore && !shown->isEmpty())
+                shown->addSeparator();
+            const QKeySequence keys(QString::fromLatin1(item.shortcut));
+            QString caption = text(item.text);
+            // A typed key is the editing area's, not an accelerator: shown only.
+            if (item.typed)
+                caption += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
+            QAction* action = shown->addAction(caption);
+            action->setObjectName(QString::fromLatin1(kActionNames.at(item.command)));
+            if (!item.typed && !keys.isEmpty())
+                action->setShortcut(keys);
+            const PatternCommand command = item.command;
+            connect(action, &QAction::triggered, this, [this, command] { m_rules->run(command); });
+            m_actions[command] = action;
+        }
+    }
+}
+
+void TEditeurMotifs::start(const std::optional<std::string>& sheetPath)
+{
+    m_rules->start(sheetPath);
+}
+
+bool TEditeurMotifs::mayClose()
+{
+    return !isVisible() || m_rules->closeRequested();
+}
+
+void TEditeurMotifs::conversionStateChanged()
+{
+    m_rules->conversionStateChanged();
+}
+
+void TEditeurMotifs::closeEvent(QCloseEvent* event)
+{
+    if (m_rules->closeRequested())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TEditeurMotifs::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (const std::optional<PatternKey> meaning = patternKey(key)) {
+            m_rules->keyPressed(*meaning, key.modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TEditeurMotifs::showCaption(const std::string& caption)
+{
+    // "[*]" is the title's modification mark; doubled, it shows as written.
+    QString title = QString::fromStdString(caption);
+    title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(title);
+}
+
+void TEditeurMotifs::rebuildDiagram(const Image& image)
+{
+    m_shownImage = image;
+    m_diagram->setDiagram(buildDiagram(image, m_findings.listed.empty() ? nullptr : &m_findings));
+}
+
+void TEditeurMotifs::showPattern(const Pattern& pattern, const PatternCursor& cursor,
+                                 const std::optional<CellRange>& selection)
+{
+    if (!m_shownImage || *m_shownImage != pattern.image())
+        rebuildDiagram(pattern.image());
+    m_gridModel->setCells(pattern.cells());
+    m_diagram->setMarks(cursor, selection);
+    m_diagram->revealCursor();
+    showGridSelection(cursor, selection);
+}
+
+void TEditeurMotifs::showGridSelection(const PatternCursor& cursor,
+                                       const std::optional<CellRange>& selection)
+{
+    QItemSelectionModel* model = m_grid->selectionModel();
+    const QModelIndex current = m_gridModel->index(cursor.step, cursor.page);
+    QItemSelection cells;
+    if (selection) {
+        cells.select(m_gridModel->index(selection->firstStep, selection->firstPage),
+                     m_gridModel->index(selection->lastStep, selection->lastPage));
+    } else {
+        cells.select(current, current);
+    }
+    model->select(cells, QItemSelectionModel::ClearAndSelect);
+    model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    m_grid->scrollTo(current);
+}
+
+void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
+{
+    m_findings.listed = findings;
+    m_findings.total = findings.size();
+    m_findingList->clear();
+    for (const Finding& finding : findings) {
+        auto* item = new QTreeWidgetItem(m_findingList);
+        item->setText(0, QString::number(finding.line));
+        item->setText(1, finding.page >= 0 ? QString::number(finding.page) : QString());
+        item->setText(2, finding.step >= 0 ? QString::number(finding.step) : QString());
+        item->setText(3, QString::fromStdString(finding.message));
+        item->setData(1, Qt::UserRole, finding.page);
+        item->setData(2, Qt::UserRole, finding.step);
+    }
+    m_findingList->setVisible(!findings.empty());
+    if (m_shownImage)
+        rebuildDiagram(*m_shownImage);
+}
+
+void TEditeurMotifs::showNote(const std::string& note)
+{
+    m_note->setText(QString::fromStdString(note));
+    m_note->setVisible(!note.empty());
+}
+
+void TEditeurMotifs::showCommandEnabled(PatternCommand command, bool enabled)
+{
+    if (QAction* action = m_actions.count(command) ? m_actions.at(command) : nullptr)
+        action->setEnabled(enabled);
+}
+
+int TEditeurMotifs::runDialog(QDialog& dialog)
+{
+    if (const DialogAnswer& answer = dialogAnswer())
+        return answer(dialog);
+    return dialog.exec();
+}
+
+SaveAnswer TEditeurMotifs::askSaveChanges(const std::string& question)
+{
+    QMessageBox box(QMessageBox::Question, text(patterntexts::kBoxCaption),
+                    QString::fromStdString(question), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("SaveQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(text(patterntexts::kYes), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(text(patterntexts::kNo), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(text(patterntexts::kCancel), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    runDialog(box);
+    if (box.clickedButton() == yes)
+        return SaveAnswer::Yes;
+    if (box.clickedButton() == no)
+        return SaveAnswer::No;
+    return SaveAnswer::Cancel;
+}
+
+void TEditeurMotifs::showError(const std::string& message)
+{
+    showErrorBox(QString::fromStdString(message), text(patterntexts::kBoxCaption));
+}
+
+std::optional<std::string> TEditeurMotifs::runOpenDialog()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PatternOpenDialog"));
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters(patterntexts::kOpenFilter));
+    if (!m_rules->path().empty())
+        dialog.selectFile(QString::fromStdString(m_rules->path()));
+    if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> TEditeurMotifs::runSaveDialog(const std::string& suggestedPath)
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PatternSaveDialog"));
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(nameFilters(patterntexts::kSaveFilter));
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.selectFile(QString::fromStdString(suggestedPath));
+    if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+}
+
+bool TEditeurMotifs::runClockDialog(ClockSettings& settings)
+{
+    OperationDialog dialog(this, patterntexts::kClockTitle);
+    QSpinBox* period = dialog.number(patterntexts::kClockPeriod, "Period", 1,
+                                     patternlimits::kMaxPeriod, settings.period);
+    QSpinBox* high =
+        dialog.number(patterntexts::kClockHigh, "High", 0, patternlimits::kMaxHigh, settings.high);
+    QSpinBox* phase = dialog.number(patterntexts::kClockPhase, "Phase", 0, patternlimits::kMaxPhase,
+                                    settings.phase);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return false;
+    settings = {period->value(), high->value(), phase->value()};
+    return true;
+}
+
+bool TEditeurMotifs::runCounterDialog(CounterSettings& settings)
+{
+    OperationDialog dialog(this, patterntexts::kCounterTitle);
+    QSpinBox* start = dialog.number(patterntexts::kCounterStart, "Start", 0,
+                                    patternlimits::kMaxCounterStart, settings.start);
+    QComboBox* direction =
+        dialog.choice(patterntexts::kCounterDirection, "Direction", patterntexts::kCounterUp,
+                      patterntexts::kCounterDown, settings.down);
+    QSpinBox* every = dialog.number(patterntexts::kCounterStepsPerCount, "StepsPerCount", 1,
+                                    patternlimits::kMaxStepsPerCount, settings.stepsPerCount);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return false;
+    settings = {start->value(), direction->currentIndex() == 1, every->value()};
+    return true;
+}
+
+bool TEditeurMotifs::runShiftDialog(ShiftSettings& settings)
+{
+    OperationDialog dialog(this, patterntexts::kShiftTitle);
+    QSpinBox* steps = dialog.number(patterntexts::kShiftSteps, "Steps", 1, patternlimits::kMaxShift,
+                                    settings.steps);
+    QComboBox* direction =
+        dialog.choice(patterntexts::kShiftDirection, "Direction", patterntexts::kShiftRight,
+                      patterntexts::kShiftLeft, settings.left);
+    QComboBox* fill = dialog.choice(patterntexts::kShiftFill, "Fill", patterntexts::kShiftZeros,
+                                    patterntexts::kShiftRotate, settings.rotate);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return false;
+    settings = {steps->value(), direction->currentIndex() == 1, fill->currentIndex() == 1};
+    return true;
+}
+
+void TEditeurMotifs::setClipboardText(const std::string& clipboard)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(clipboard));
+}
+
+std::string TEditeurMotifs::clipboardText()
+{
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+void TEditeurMotifs::closeWindow()
+{
+    close();
+}
+
+} // namespace vellaro

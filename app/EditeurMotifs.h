@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Diagram.h"
+#include "PatternEditorRules.h"
+#include "PatternEditorView.h"
+#include "SheetFindings.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QDialog;
+class QLabel;
+class QTableView;
+class QTreeWidget;
+
+namespace vellaro {
+
+class PatternDiagramView;
+class PatternGridModel;
+
+/// The "Éditeur de motifs": the pattern drawn as the Chronogramme draws an
+/// image, the grid of numbers beside it, its Feuille and Édition menus, over
+/// PatternEditorRules. Not modal; it converts through the main window's job.
+class TEditeurMotifs : public QMainWindow, private PatternEditorView {
+    Q_OBJECT
+public:
+    TEditeurMotifs(QWidget* parent, PatternEditorHost& host);
+    ~TEditeurMotifs() override;
+
+    /// Opens @p sheetPath, or a new pattern.
+    void start(const std::optional<std::string>& sheetPath);
+    /// Asks about unsaved changes; true when the window may go.
+    bool mayClose();
+    void conversionStateChanged();
+
+    PatternEditorRules& rules() { return *m_rules; }
+    PatternDiagramView* diagramView() const { return m_diagram; }
+    QTableView* grid() const { return m_grid; }
+
+    /// Answers every dialog of the editor (file dialogs, the save question, the
+    /// operations' dialogs) in place of a person, for tests: it gets the dialog
+    /// fully set up and returns its result. Empty: dialogs run.
+    using DialogAnswer = std::function<int(QDialog& dialog)>;
+    static void setDialogAnswer(DialogAnswer answer);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showCaption(const std::string& text) override;
+    void showPattern(const Pattern& pattern, const PatternCursor& cursor,
+                     const std::optional<CellRange>& selection) override;
+    void showFindings(const std::vector<Finding>& findings) override;
+    void showNote(const std::string& text) override;
+    void showCommandEnabled(PatternCommand command, bool enabled) override;
+    SaveAnswer askSaveChanges(const std::string& question) override;
+    void showError(const std::string& message) override;
+    std::optional<std::string> runOpenDialog() override;
+    std::optional<std::string> runSaveDialog(const std::string& suggestedPath) override;
+    bool runClockDialog(ClockSettings& settings) override;
+    bool runCounterDialog(CounterSettings& settings) override;
+    bool runShiftDialog(ShiftSettings& settings) override;
+    void setClipboardText(const std::string& text) override;
+    std::string clipboardText() override;
+    void closeWindow() override;
+
+    void buildMenus();
+    void rebuildDiagram(const Image& image);
+    void showGridSelection(const PatternCursor& cursor, const std::optional<CellRange>& selection);
+    int runDialog(QDialog& dialog);
+
+    std::unique_ptr<PatternEditorRules> m_rules;
+    std::map<PatternCommand, QAction*> m_actions;
+    QLabel* m_note = nullptr;
+    PatternDiagramView* m_diagram = nullptr;
+    QTableView* m_grid = nullptr;
+    PatternGridModel* m_gridModel = nullptr;
+    QTreeWidget* m_findingList = nullptr;
+    SheetFindings m_findings; ///< those still standing, marked on the diagram
+    std::optional<Image> m_shownImage;
+};
+
+} // namespace vellaro

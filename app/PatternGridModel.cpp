@@ -1,0 +1,66 @@
+#include "PatternGridModel.h"
+
+#include "ChronogrammeTexts.h"
+
+#include <QColor>
+
+#include <algorithm>
+
+namespace vellaro {
+
+void PatternGridModel::setCells(const StepTable& cells)
+{
+    int firstRow = kSteps, lastRow = -1, firstColumn = kPages, lastColumn = -1;
+    for (int page = 0; page < kPages; ++page) {
+        for (int step = 0; step < kSteps; ++step) {
+            if (cells[page][step] == m_cells[page][step])
+                continue;
+            firstRow = std::min(firstRow, step);
+            lastRow = std::max(lastRow, step);
+            firstColumn = std::min(firstColumn, page);
+            lastColumn = std::max(lastColumn, page);
+        }
+    }
+    m_cells = cells;
+    if (lastRow >= 0)
+        emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn));
+}
+
+int PatternGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kSteps;
+}
+
+int PatternGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kPages;
+}
+
+QVariant PatternGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const std::uint8_t cell = m_cells[index.column()][index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return cell == kHoldMarker ? QStringLiteral("*") : QString::number(cell);
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        // Held steps in the diagram's colour of held steps.
+        return cell == kHoldMarker ? QVariant(QColor(0xfb, 0xe3, 0xc8)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant PatternGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return QString::fromStdString(pageChoiceText(section));
+    return QString::number(section);
+}
+
+} // namespace vellaro

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "StepTable.h"
+
+#include <QAbstractTableModel>
+
+namespace vellaro {
+
+/// The grid of numbers: a row per step, a column per page, each cell's value
+/// or "*" for a hold, as the saved sheet writes it.
+class PatternGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    /// Takes the cells, telling the views of those that changed only.
+    void setCells(const StepTable& cells);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    StepTable m_cells{};
+};
+
+} // namespace vellaro

@@ -1,0 +1,244 @@
+// The pattern editor on the offscreen platform: opened from the main window,
+// driven by its keys, its menus and dialogs, saving and converting through the
+// main window's job, and asking before unsaved changes are lost.
+
+#include "AppTestSupport.h"
+
+#include "EditeurMotifs.h"
+#include "ErrorBox.h"
+#include "OpenDialog.h"
+#include "PatternDiagramView.h"
+#include "Unit1.h"
+
+#include "LastFilePath.h"
+#include "PatternFile.h"
+#include "testing/FreshStore.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace vellaro;
+using namespace vellaro::testing;
+
+class PatternEditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_store = std::make_unique<settings::testing::FreshStore>();
+        LastFilePath().assign({});
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_startDir = QDir::currentPath();
+        m_form = std::make_unique<TForm1>();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_answers.clear();
+        TEditeurMotifs::setDialogAnswer([this](QDialog& dialog) {
+            if (m_answers.isEmpty()) {
+                qWarning("unexpected dialog %s", qPrintable(dialog.objectName()));
+                return int(QDialog::Rejected);
+            }
+            return m_answers.takeFirst()(dialog);
+        });
+    }
+    void cleanup()
+    {
+        TEditeurMotifs::setDialogAnswer({});
+        m_form.reset();
+        QDir::setCurrent(m_startDir);
+        m_folder.reset();
+        m_store.reset();
+    }
+
+    void ctrlEOpensANewPatternAndKeysEditIt()
+    {
+        TEditeurMotifs* editor = openEditor(true);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Éditeur de motifs - Sans titre"));
+        QCOMPARE(editor->windowModality(), Qt::NonModal);
+        QVERIFY(editor->isWindow());
+
+        PatternDiagramView* diagram = editor->diagramView();
+        diagram->setFocus();
+        QTest::keyClick(diagram, Qt::Key_1);
+        QTest::keyClick(diagram, Qt::Key_Right);
+        QTest::keyClick(diagram, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(diagram, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(diagram, Qt::Key_1);
+        QCOMPARE(gridText(editor, 0, 0), QStringLiteral("1"));
+        QCOMPARE(gridText(editor, 1, 0), QStringLiteral("3"));
+        QCOMPARE(gridText(editor, 2, 0), QStringLiteral("3"));
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Éditeur de motifs - Sans titre *"));
+        // The diagram follows: d1 rises at step 1 of page 0.
+        const std::vector<DiagramEdge>& edges = diagram->diagram().edges;
+        QVERIFY(std::find(edges.begin(), edges.end(), DiagramEdge{0, 1, 1, true}) != edges.end());
+
+        QTest::keyClick(diagram, Qt::Key_Asterisk);
+        QCOMPARE(gridText(editor, 1, 0), QStringLiteral("*"));
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(gridText(editor, 1, 0), QStringLiteral("3"));
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Éditeur de motifs - Sans titre"));
+        QVERIFY(!child<QAction>(*editor, "Annuler1")->isEnabled());
+        QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(gridText(editor, 0, 0), QStringLiteral("1"));
+        QVERIFY(child<QAction>(*editor, "Retablir1")->isEnabled());
+
+        // Ctrl+E again brings the same window forward.
+        QTest::keyClick(m_form.get(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(m_form->editeurMotifs(), editor);
+    }
+
+    void clockDialogAndGrid()
+    {
+        TEditeurMotifs* editor = openEditor();
+        m_answers.append([](QDialog& dialog) {
+            dialog.findChild<QSpinBox*>(QStringLiteral("Period"))->setValue(8);
+            dialog.findChild<QSpinBox*>(QStringLiteral("High"))->setValue(4);
+            return int(QDialog::Accepted);
+        });
+        child<QAction>(*editor, "Horloge1")->trigger();
+        QCOMPARE(gridText(editor, 3, 0), QStringLiteral("1"));
+        QCOMPARE(gridText(editor, 4, 0), QStringLiteral("0"));
+        QCOMPARE(gridText(editor, 255, 0), QStringLiteral("0"));
+        QCOMPARE(gridText(editor, 3, 1), QStringLiteral("0"));
+        QCOMPARE(editor->grid()->model()->headerData(15, Qt::Horizontal).toString(),
+                 QStringLiteral("Page 15"));
+
+        // A press in the grid puts the cursor on that page and step.
+        QTableView* grid = editor->grid();
+        const QRect cell = grid->visualRect(grid->model()->index(2, 5));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(editor->rules().cursor(), (PatternCursor{5, 0, 2}));
+    }
+
+    void saveThroughTheDialogThenSaveAndConvert()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QTest::keyClick(editor->diagramView(), Qt::Key_1);
+        const QString sheet = m_folder->filePath(QStringLiteral("motif.txt"));
+        answerFileDialog(sheet);
+        QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Éditeur de motifs - motif.txt"));
+        QVERIFY(readFile(sheet).startsWith("Page 0\tPage 1\t"));
+
+        QTest::keyClick(editor->diagramView(), Qt::Key_End);
+        QTest::keyClick(editor->diagramView(), Qt::Key_1);
+        QTest::keyClick(editor, Qt::Key_T, Qt::ControlModifier); // saved in place, then converted
+        const QString finished = QStringLiteral("Fin de la transformation du fichier:") +
+                                 QDir::toNativeSeparators(sheet);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(*m_form, "Label1")->text(), finished, 10000);
+        QTRY_VERIFY(child<QAction>(*m_form, "Ouvrir1")->isEnabled());
+        QVERIFY(m_answers.isEmpty());
+        const QByteArray image = readFile(m_folder->filePath(QStringLiteral("motif.BIN")));
+        const Image& shown = editor->rules().pattern().image();
+        QCOMPARE(image, QByteArray(reinterpret_cast<const char*>(shown.data()), int(shown.size())));
+        QCOMPARE(m_form->windowTitle(),
+                 QStringLiteral("Vellaro [%1]").arg(QDir::toNativeSeparators(sheet)));
+
+        // Closed and opened again, the editor takes the last sheet converted.
+        editor->close();
+        QTRY_VERIFY(m_form->editeurMotifs() == nullptr);
+        editor = openEditor();
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Éditeur de motifs - motif.txt"));
+        QCOMPARE(gridText(editor, 255, 0), QStringLiteral("1"));
+    }
+
+    void closingWithUnsavedChangesAsks()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QTest::keyClick(editor->diagramView(), Qt::Key_Space);
+        QString asked;
+        const auto answer = [&asked](const QString& button) {
+            return [&asked, button](QDialog& dialog) {
+                auto& box = static_cast<QMessageBox&>(dialog);
+                asked = box.text();
+                QStringList buttons;
+                for (QAbstractButton* shown : box.buttons())
+                    buttons << shown->text();
+                buttons.sort();
+                if (buttons != QStringList{"Annuler", "Non", "Oui"})
+                    qWarning("buttons %s", qPrintable(buttons.join(',')));
+                for (QAbstractButton* shown : box.buttons())
+                    if (shown->text() == button)
+                        shown->click();
+                return 0;
+            };
+        };
+        m_answers.append(answer(QStringLiteral("Annuler")));
+        editor->close();
+        QCOMPARE(asked, QStringLiteral("Enregistrer les modifications de « Sans titre » ?"));
+        QVERIFY(editor->isVisible());
+
+        // Quitter in the main window asks too, and Annuler keeps both open.
+        m_answers.append(answer(QStringLiteral("Annuler")));
+        child<QAction>(*m_form, "Quitter1")->trigger();
+        QVERIFY(m_form->isVisible());
+        QVERIFY(m_answers.isEmpty());
+
+        m_answers.append(answer(QStringLiteral("Non")));
+        editor->close();
+        QTRY_VERIFY(m_form->editeurMotifs() == nullptr);
+        QVERIFY(m_answers.isEmpty());
+    }
+
+    void aRefusedSaveIsToldAndKeepsTheChanges()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QTest::keyClick(editor->diagramView(), Qt::Key_1);
+        const QString image = m_folder->filePath(QStringLiteral("x.BIN"));
+        writeFile(image, "image");
+        answerFileDialog(image);
+        BoxRecorder boxes;
+        child<QAction>(*editor, "EnregistrerSous1")->trigger();
+        QCOMPARE(boxes.boxes().size(), 1);
+        QVERIFY(boxes.boxes()[0].text.contains(QStringLiteral("nom d'une image")));
+        QCOMPARE(readFile(image), QByteArray("image"));
+        QVERIFY(editor->windowTitle().endsWith(QStringLiteral(" *")));
+    }
+
+private:
+    TEditeurMotifs* openEditor(bool byShortcut = false)
+    {
+        if (byShortcut)
+            QTest::keyClick(m_form.get(), Qt::Key_E, Qt::ControlModifier);
+        else
+            child<QAction>(*m_form, "Editeur1")->trigger();
+        TEditeurMotifs* editor = m_form->editeurMotifs();
+        if (editor == nullptr)
+            qFatal("Ctrl+E opened no editor");
+        if (!QTest::qWaitForWindowExposed(editor))
+            qFatal("the editor was not shown");
+        return editor;
+    }
+
+    static QString gridText(TEditeurMotifs* editor, int step, int page)
+    {
+        return editor->grid()->model()->index(step, page).data().toString();
+    }
+
+    void answerFileDialog(const QString& file)
+    {
+        m_answers.append([file](QDialog& dialog) {
+            static_cast<QFileDialog&>(dialog).selectFile(file);
+            return int(QDialog::Accepted);
+        });
+    }
+
+    std::unique_ptr<settings::testing::FreshStore> m_store;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TForm1> m_form;
+    QString m_startDir;
+    QList<TEditeurMotifs::DialogAnswer> m_answers;
+};
+
+VELLARO_APP_TEST_MAIN(PatternEditorTest)
+#include "PatternEditorTest.moc"
