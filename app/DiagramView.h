@@ -35,6 +35,9 @@ public:
     /// lane @p lane is painted; for tests and hit checks.
     QPointF viewportPoint(int page, int step, double laneY) const;
 
+    /// The zoom, scrolling and size the diagram is shown with.
+    const DiagramViewport& viewportState() const { return m_viewport; }
+
     /// Paints the visible part onto @p painter, as paintEvent does.
     void paintDiagram(QPainter& painter, const QRect& area) const;
 

@@ -1,12 +1,11 @@
 #include "PatternDiagramView.h"
 
 #include "PatternDiagram.h"
+#include "PlanPainter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-
-#include <algorithm>
 
 namespace vellaro {
 
@@ -20,64 +19,23 @@ void PatternDiagramView::setMarks(const PatternCursor& cursor,
     viewport()->update();
 }
 
-QRectF PatternDiagramView::onView(const DiagramRect& rect) const
-{
-    const double pageTop = *diagram().pageTop(rect.page);
-    const QPointF topLeft = viewportPoint(rect.page, rect.firstStep, rect.y - pageTop);
-    return {topLeft, QSizeF(std::max(2.0, rect.width * zoom()), rect.height)};
-}
-
 void PatternDiagramView::revealCursor()
 {
-    const std::optional<DiagramRect> cell = cursorRect(diagram(), m_cursor);
-    if (!cell)
-        return;
-    const QRectF shown = onView(*cell);
-    const double left = diagram().tracesLeft;
-    const int width = viewport()->width();
-    const int height = viewport()->height();
-    QScrollBar* across = horizontalScrollBar();
-    QScrollBar* down = verticalScrollBar();
-    if (shown.left() < left)
-        across->setValue(across->value() - static_cast<int>(left - shown.left()) - 1);
-    else if (shown.right() > width)
-        across->setValue(across->value() + static_cast<int>(shown.right() - width) + 1);
-    // The whole band of the cursor's page when it fits, else its line.
-    const double pageTop = viewportPoint(m_cursor.page, 0, 0).y();
-    const double pageBottom = pageTop + diagram::kPageHeight;
-    const double top = pageBottom - pageTop <= height ? pageTop : shown.top();
-    const double bottom = pageBottom - pageTop <= height ? pageBottom : shown.bottom();
-    if (top < 0)
-        down->setValue(down->value() + static_cast<int>(top) - 1);
-    else if (bottom > height)
-        down->setValue(down->value() + static_cast<int>(bottom - height) + 1);
+    const ScrollOffsets offsets = vellaro::revealCursor(viewportState(), m_cursor);
+    horizontalScrollBar()->setValue(offsets.x);
+    verticalScrollBar()->setValue(offsets.y);
 }
 
 std::optional<PatternCursor> PatternDiagramView::patternCellAt(const QPoint& point) const
 {
-    const std::optional<DiagramCell> cell = cellAt(point);
-    if (!cell)
-        return std::nullopt;
-    const double inPage = point.y() - viewportPoint(cell->page, cell->step, 0).y();
-    return vellaro::patternCellAt(diagram(), diagram().stepX(cell->step) + 0.5,
-                                  *diagram().pageTop(cell->page) + inPage);
+    return vellaro::patternCellAt(viewportState(), point.x(), point.y());
 }
 
 void PatternDiagramView::paintEvent(QPaintEvent* event)
 {
     DiagramView::paintEvent(event);
     QPainter painter(viewport());
-    const double left = diagram().tracesLeft;
-    painter.setClipRect(QRectF(left, 0, viewport()->width() - left, viewport()->height()));
-    if (m_selection) {
-        for (const DiagramRect& rect : selectionRects(diagram(), *m_selection))
-            painter.fillRect(onView(rect), QColor(0x33, 0x77, 0xdd, 60));
-    }
-    if (const std::optional<DiagramRect> cell = cursorRect(diagram(), m_cursor)) {
-        painter.setPen(QPen(QColor(0xd0, 0x10, 0x60), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(onView(*cell));
-    }
+    paintPlan(painter, patternMarksPlan(viewportState(), m_cursor, m_selection), painter.font());
 }
 
 void PatternDiagramView::mousePressEvent(QMouseEvent* event)

@@ -35,9 +35,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    /// A rectangle of the diagram where the viewport shows it.
-    QRectF onView(const DiagramRect& rect) const;
-
     PatternCursor m_cursor;
     std::optional<CellRange> m_selection;
 };

@@ -35,6 +35,8 @@ inline constexpr Colour kRulerEdge{0xb0, 0xb0, 0xb0};
 /// The two cursors a click and a Shift+click place.
 inline constexpr Colour kCursorA{0x00, 0x89, 0x7b};
 inline constexpr Colour kCursorB{0x8e, 0x24, 0xaa};
+/// The pattern editor's selection, shaded over the traces.
+inline constexpr Colour kSelection{0x33, 0x77, 0xdd, 0.25};
 } // namespace palette
 
 /// @p colour laid over kBackground, opaque: for drawing without blending.

@@ -23,6 +23,15 @@ std::optional<DiagramRect> linesRect(const Diagram& diagram, int page, int first
     return rect;
 }
 
+/// @p rect where the view shows it; at least @p least pixels wide, so a step
+/// stays visible when zoomed out.
+PlanBox onView(const DiagramViewport& view, const DiagramRect& rect, double least)
+{
+    const double left = view.toViewX(rect.x);
+    const double width = std::max(least, view.toViewX(rect.x + rect.width) - left);
+    return {left, view.toViewY(rect.y), width, rect.height};
+}
+
 } // namespace
 
 std::vector<DiagramRect> selectionRects(const Diagram& diagram, const CellRange& selection)
@@ -42,15 +51,59 @@ std::optional<DiagramRect> cursorRect(const Diagram& diagram, const PatternCurso
     return linesRect(diagram, cursor.page, cursor.line, 1, cursor.step, 1);
 }
 
-std::optional<PatternCursor> patternCellAt(const Diagram& diagram, double x, double y)
+PaintPlan patternMarksPlan(const DiagramViewport& view, const PatternCursor& cursor,
+                           const std::optional<CellRange>& selection)
 {
-    const std::optional<DiagramCell> cell = diagram.cellAt(x, y);
+    const Diagram& shown = view.diagram();
+    PlanLayer layer;
+    const double left = shown.tracesLeft;
+    layer.clip = {left, 0, std::max(0.0, view.viewWidth() - left), double(view.viewHeight())};
+    if (selection) {
+        for (const DiagramRect& rect : selectionRects(shown, *selection))
+            layer.fills.push_back({onView(view, rect, 1), palette::kSelection});
+    }
+    if (const std::optional<DiagramRect> cell = cursorRect(shown, cursor))
+        layer.frames.push_back({onView(view, *cell, 3), palette::kMarkedFrame, 2});
+    PaintPlan plan;
+    plan.layers.push_back(std::move(layer));
+    return plan;
+}
+
+std::optional<PatternCursor> patternCellAt(const DiagramViewport& view, int viewX, int viewY)
+{
+    const std::optional<DiagramCell> cell = view.cellAt(viewX, viewY);
     if (!cell)
         return std::nullopt;
-    const double below = y - Diagram::laneTop(*diagram.pageTop(cell->page), 0);
+    const Diagram& shown = view.diagram();
+    const double below = viewY + view.scrollY() - Diagram::laneTop(*shown.pageTop(cell->page), 0);
     const int line =
         std::clamp(static_cast<int>(std::floor(below / diagram::kLaneHeight)), 0, kSignalLines - 1);
     return PatternCursor{cell->page, line, cell->step};
+}
+
+ScrollOffsets revealCursor(const DiagramViewport& view, const PatternCursor& cursor)
+{
+    ScrollOffsets offsets{view.scrollX(), view.scrollY()};
+    const Diagram& shown = view.diagram();
+    const std::optional<DiagramRect> cell = cursorRect(shown, cursor);
+    if (!cell)
+        return offsets;
+    const PlanBox box = onView(view, *cell, 1);
+    const double left = shown.tracesLeft;
+    if (box.x < left)
+        offsets.x -= static_cast<int>(std::ceil(left - box.x));
+    else if (box.right() > view.viewWidth())
+        offsets.x += static_cast<int>(std::ceil(box.right() - view.viewWidth()));
+
+    const double pageTop = view.toViewY(*shown.pageTop(cursor.page));
+    const bool pageFits = diagram::kPageHeight <= view.viewHeight();
+    const double top = pageFits ? pageTop : box.y;
+    const double bottom = pageFits ? pageTop + diagram::kPageHeight : box.bottom();
+    if (top < 0)
+        offsets.y += static_cast<int>(std::floor(top));
+    else if (bottom > view.viewHeight())
+        offsets.y += static_cast<int>(std::ceil(bottom - view.viewHeight()));
+    return offsets;
 }
 
 } // namespace vellaro

@@ -1,0 +1,62 @@
+#include "PatternDiagram.h"
+
+#include <gtest/gtest.h>
+
+namespace vellaro {
+namespace {
+
+DiagramViewport viewOfEveryPage(double zoom)
+{
+    DiagramViewport view;
+    view.setDiagram(buildDiagram(Image{}));
+    view.setViewSize(600, 300);
+    view.setZoom(zoom);
+    return view;
+}
+
+TEST(PatternDiagram, MarksAndPointsMeetOnTheSameCells)
+{
+    for (const double zoom : {0.5, 1.0, 6.0}) {
+        SCOPED_TRACE(zoom);
+        DiagramViewport view = viewOfEveryPage(zoom);
+        for (const PatternCursor cursor :
+             {PatternCursor{0, 0, 0}, PatternCursor{3, 6, 100}, PatternCursor{15, 4, 255}}) {
+            const ScrollOffsets offsets = revealCursor(view, cursor);
+            view.scrollTo(offsets.x, offsets.y);
+            const PaintPlan plan = patternMarksPlan(view, cursor, std::nullopt);
+            ASSERT_EQ(plan.layers.size(), 1u);
+            ASSERT_EQ(plan.layers[0].frames.size(), 1u);
+            const PlanBox frame = plan.layers[0].frames[0].box;
+            EXPECT_GE(frame.x, plan.layers[0].clip.x) << "in sight after revealing";
+            EXPECT_LE(frame.right(), view.viewWidth());
+            EXPECT_GE(frame.y, 0);
+            EXPECT_LE(frame.bottom(), view.viewHeight());
+            const int x = static_cast<int>(frame.x + std::min(1.0, frame.width / 2));
+            const int y = static_cast<int>(frame.y + frame.height / 2);
+            EXPECT_EQ(patternCellAt(view, x, y), cursor);
+        }
+        EXPECT_EQ(patternCellAt(view, 5, 40), std::nullopt) << "the names' column";
+    }
+}
+
+TEST(PatternDiagram, SelectionIsShadedOnEveryPageItCovers)
+{
+    const Diagram shown = buildDiagram(Image{});
+    const std::vector<DiagramRect> rects =
+        selectionRects(shown, CellRange::wholeSteps(2, 4, 10, 19));
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[1].page, 3);
+    EXPECT_EQ(rects[1].x, shown.stepX(10));
+    EXPECT_EQ(rects[1].width, 10 * diagram::kStepWidth);
+    EXPECT_EQ(rects[1].height, kSignalLines * diagram::kLaneHeight);
+
+    const Diagram onePage = buildDiagram(Image{}, nullptr, {3});
+    const std::vector<DiagramRect> lines = selectionRects(onePage, CellRange{3, 3, 2, 4, 0, 0});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].y, Diagram::laneTop(*onePage.pageTop(3), 2));
+    EXPECT_EQ(lines[0].height, 3 * diagram::kLaneHeight);
+    EXPECT_TRUE(selectionRects(onePage, CellRange::wholeSteps(5, 6, 0, 1)).empty());
+}
+
+} // namespace
+} // namespace vellaro
