@@ -21,10 +21,10 @@ struct NamedForm {
 };
 
 constexpr NamedForm kNamedForms[] = {
-    {"hex", DumpFormat::IntelHex}, {"ihx", DumpFormat::IntelHex},  {"ihex", DumpFormat::IntelHex},
-    {"mcs", DumpFormat::IntelHex}, {"s19", DumpFormat::SRecord},   {"s28", DumpFormat::SRecord},
-    {"s37", DumpFormat::SRecord},  {"srec", DumpFormat::SRecord},  {"mot", DumpFormat::SRecord},
-    {"bin", DumpFormat::Binary},   {"rom", DumpFormat::Binary},    {"img", DumpFormat::Binary},
+    {"hex", DumpFormat::IntelHex}, {"ihx", DumpFormat::IntelHex}, {"ihex", DumpFormat::IntelHex},
+    {"mcs", DumpFormat::IntelHex}, {"s19", DumpFormat::SRecord},  {"s28", DumpFormat::SRecord},
+    {"s37", DumpFormat::SRecord},  {"srec", DumpFormat::SRecord}, {"mot", DumpFormat::SRecord},
+    {"bin", DumpFormat::Binary},   {"rom", DumpFormat::Binary},   {"img", DumpFormat::Binary},
 };
 
 /// Bytes no text file holds: controls other than tabs, line and page ends and
@@ -53,8 +53,7 @@ std::optional<DumpFormat> formatOfHead(std::string_view head, bool textOnly)
 {
     if (head.starts_with("\xEF\xBB\xBF"))
         head.remove_prefix(3);
-    if (!textOnly &&
-        std::any_of(head.begin(), head.end(), [](char c) { return isBinaryByte(c); }))
+    if (!textOnly && std::any_of(head.begin(), head.end(), [](char c) { return isBinaryByte(c); }))
         return std::nullopt;
     while (!head.empty()) {
         const std::size_t end = std::min(head.find_first_of("\r\n"), head.size());

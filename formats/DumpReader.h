@@ -30,8 +30,7 @@ DumpResult readDump(ByteSource& source, DumpFormatChoice choice = DumpFormatChoi
                     std::string_view path = {});
 
 /// Opens @p path and reads it as readDump() does.
-DumpResult readDumpFile(const std::string& path,
-                        DumpFormatChoice choice = DumpFormatChoice::Guess);
+DumpResult readDumpFile(const std::string& path, DumpFormatChoice choice = DumpFormatChoice::Guess);
 
 /// A binary dump: at least 4096 bytes, the first 4096 taken.
 DumpResult readBinaryDump(ByteSource& source);

@@ -97,28 +97,28 @@ DumpResult readIntelHex(ByteSource& source)
         const unsigned offset = static_cast<unsigned>((*bytes)[1] << 8 | (*bytes)[2]);
         const std::uint8_t type = (*bytes)[3];
         const std::uint8_t* data = bytes->data() + 4;
-        const std::size_t expected = type == kEndOfFile                                   ? 0
+        const std::size_t expected = type == kEndOfFile                                  ? 0
                                      : type == kSegmentAddress || type == kLinearAddress ? 2
                                      : type == kSegmentStart || type == kLinearStart     ? 4
-                                                                                          : count;
+                                                                                         : count;
         if (type > kLinearStart)
             return refuse(lineError("type d'enregistrement inconnu"));
         if (count != expected)
-            return refuse(lineError(("un enregistrement de type 0" + std::to_string(type) +
-                                     " a " + std::to_string(expected) + " octets de données, pas " +
-                                     std::to_string(count))
-                                        ));
+            return refuse(lineError("un enregistrement de type 0" + std::to_string(type) + " a " +
+                                    std::to_string(expected) + " octets de données, pas " +
+                                    std::to_string(count)));
         switch (type) {
         case kData:
             for (std::size_t i = 0; i < count; ++i) {
-                const std::uint64_t address = segmented ? base + ((offset + i) & 0xFFFF)
-                                                        : (base + offset + i) & 0xFFFFFFFF;
+                const std::uint64_t address =
+                    segmented ? base + ((offset + i) & 0xFFFF) : (base + offset + i) & 0xFFFFFFFF;
                 if (!builder.put(address, data[i]))
                     return refuse(conflictMessage(address));
             }
             break;
         case kEndOfFile: {
-            // Nothing after the end record is read, as programmer tools read no further.
+            // What follows the end record gives no bytes, as programmer tools take
+            // none from it; it is only looked at to tell the user.
             DumpResult read = builder.finish();
             const std::optional<std::uint64_t> after = lines.firstLineHoldingSomething();
             if (!after)
@@ -127,7 +127,8 @@ DumpResult readIntelHex(ByteSource& source)
             if (*after != 0)
                 read.notes.push_back(
                     {*after, "le fichier continue après l'enregistrement de fin (01) de la "
-                             "ligne " + std::to_string(number) + " : la suite est ignorée"});
+                             "ligne " +
+                                 std::to_string(number) + " : la suite est ignorée"});
             return read;
         }
         case kSegmentAddress:

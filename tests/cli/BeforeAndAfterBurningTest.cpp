@@ -202,7 +202,8 @@ TEST(AfterBurning, DumpsAreReadByNameThenContentOrAsForced)
         {"--compare seq.txt bad.hex", 2,
          "bad.hex:2: enregistrement Intel HEX invalide : chiffre hexadécimal attendu"},
         {"--decode bad.hex", 2, "bad.hex:2: enregistrement Intel HEX invalide"},
-        {"--compare --dump-format=srec seq.txt commented.hex", 2, "commented.hex: le fichier ne donne"},
+        {"--compare --dump-format=srec seq.txt commented.hex", 2,
+         "commented.hex: le fichier ne donne"},
         {"--compare seq.txt chip.img", 0, "chip.img (binaire)"},
         {"--decode --dump-format text commented.txt", 0, "page 0"},
     };

@@ -200,7 +200,8 @@ TEST(DumpReader, NotesWhatItTakesOnTrust)
     const std::string srec = sRecordText(randomImage(9), "chip");
     const std::string end = ":00000001FF\r\n";
     const std::size_t secondLine = srec.find('\n') + 1;
-    const std::string firstData = srec.substr(secondLine, srec.find('\n', secondLine) + 1 - secondLine);
+    const std::string firstData =
+        srec.substr(secondLine, srec.find('\n', secondLine) + 1 - secondLine);
     const std::string noEnd = hex.substr(0, hex.size() - end.size());
     const struct {
         const char* name;
@@ -211,8 +212,8 @@ TEST(DumpReader, NotesWhatItTakesOnTrust)
     } cases[] = {
         {"no end record", noEnd, "chip.hex", 0, "pas d'enregistrement de fin"},
         {"text after the end", hex + "\r\ntrailer\r\n", "chip.hex", 259, "la suite est ignorée"},
-        {"records after the end", srec + firstData,
-         "chip.s19", 259, "après celui de fin de la ligne 258"},
+        {"records after the end", srec + firstData, "chip.s19", 259,
+         "après celui de fin de la ligne 258"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,7 +295,8 @@ TEST(DumpReader, ASparseTebibyteIsMeasuredNotRead)
     for (const char* name : {"chip.bin", "chip"}) {
         SCOPED_TRACE(name);
         const std::filesystem::path path = dir / name;
-        test::writeBytes(path, std::string(reinterpret_cast<const char*>(image.data()), image.size()));
+        test::writeBytes(path,
+                         std::string(reinterpret_cast<const char*>(image.data()), image.size()));
         std::error_code error;
         std::filesystem::resize_file(path, kTebibyte, error);
         if (error)

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -38,10 +39,9 @@ std::string hexPairs(const std::vector<std::uint8_t>& bytes)
 std::string ihex(unsigned offset, unsigned type, const std::vector<std::uint8_t>& data,
                  int checksumSlip = 0)
 {
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(data.size()),
-                                       static_cast<std::uint8_t>(offset >> 8),
-                                       static_cast<std::uint8_t>(offset),
-                                       static_cast<std::uint8_t>(type)};
+    std::vector<std::uint8_t> bytes = {
+        static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(offset >> 8),
+        static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(type)};
     bytes.insert(bytes.end(), data.begin(), data.end());
     unsigned sum = 0;
     for (std::uint8_t byte : bytes)
@@ -86,7 +86,8 @@ struct Variant {
 
 std::vector<std::uint8_t> slice(const Image& image, std::size_t from, std::size_t count)
 {
-    return {image.begin() + static_cast<long>(from), image.begin() + static_cast<long>(from + count)};
+    return {image.begin() + static_cast<long>(from),
+            image.begin() + static_cast<long>(from + count)};
 }
 
 /// Intel HEX variants of @p image; line 1 is the first data record.
@@ -116,13 +117,15 @@ std::vector<Variant> intelHexVariants(const Image& image)
     std::vector<Variant> variants = {
         {"as we write it", edited([](Lines&) {})},
         {"LF line ends", edited([](Lines&) {}, "\n")},
-        {"lower case", [&] {
+        {"lower case",
+         [&] {
              std::string text = intelHexText(image);
              for (char& c : text)
                  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
              return text;
          }()},
-        {"a comment line first", edited([](Lines& l) { l.insert(l.begin(), "; chip 1 read back"); })},
+        {"a comment line first",
+         edited([](Lines& l) { l.insert(l.begin(), "; chip 1 read back"); })},
         {"comments and blank lines between", edited([](Lines& l) {
              l.insert(l.begin() + 100, "");
              l.insert(l.begin() + 50, "# page 3");
@@ -131,7 +134,8 @@ std::vector<Variant> intelHexVariants(const Image& image)
         {"text before the mark", edited([](Lines& l) { l[3] = "x" + l[3]; })},
         {"a blank before the mark", edited([](Lines& l) { l[0] = " " + l[0]; })},
         {"a blank after the record", edited([](Lines& l) { l[5] += " "; })},
-        {"a bad digit in the first record", edited([&](Lines& l) { l[0] = replaced(l[0], 9, 'G'); })},
+        {"a bad digit in the first record",
+         edited([&](Lines& l) { l[0] = replaced(l[0], 9, 'G'); })},
         {"a bad digit in the length", edited([&](Lines& l) { l[0] = replaced(l[0], 1, 'x'); })},
         {"a bad checksum in the first record",
          edited([&](Lines& l) { l[0] = ihex(0, 0, slice(image, 0, 16), 1); })},
@@ -141,18 +145,26 @@ std::vector<Variant> intelHexVariants(const Image& image)
         {"a digit more", edited([](Lines& l) { l[7] += "0"; })},
         {"a mark alone", edited([](Lines& l) { l.insert(l.begin() + 2, ":"); })},
         {"a length too large", edited([&](Lines& l) { l[4] = replaced(l[4], 2, '1'); })},
-        {"an unknown record type", edited([](Lines& l) { l.insert(l.begin(), ihex(0, 6, {1, 2})); })},
-        {"a segment address of 3 bytes",
-         edited([](Lines& l) { l.insert(l.begin(), ihex(0, 2, {0, 0, 0})); })},
-        {"a linear address of 1 byte", edited([](Lines& l) { l.insert(l.begin(), ihex(0, 4, {0})); })},
-        {"a segment start of 4 bytes",
-         edited([](Lines& l) { l.insert(l.begin() + 1, ihex(0, 3, {0, 0, 1, 0})); })},
-        {"a linear start of 4 bytes",
-         edited([](Lines& l) { l.insert(l.end() - 1, ihex(0, 5, {0, 0, 1, 0})); })},
-        {"a segment start of 2 bytes",
-         edited([](Lines& l) { l.insert(l.begin() + 1, ihex(0, 3, {0, 0})); })},
-        {"a linear start of 5 bytes",
-         edited([](Lines& l) { l.insert(l.begin() + 1, ihex(0, 5, {0, 0, 0, 1, 0})); })},
+        {"an unknown record type", edited([](Lines& l) {
+             l.insert(l.begin(), ihex(0, 6, {1, 2}));
+         })},
+        {"a segment address of 3 bytes", edited([](Lines& l) {
+             l.insert(l.begin(), ihex(0, 2, {0, 0, 0}));
+         })},
+        {"a linear address of 1 byte",
+         edited([](Lines& l) { l.insert(l.begin(), ihex(0, 4, {0})); })},
+        {"a segment start of 4 bytes", edited([](Lines& l) {
+             l.insert(l.begin() + 1, ihex(0, 3, {0, 0, 1, 0}));
+         })},
+        {"a linear start of 4 bytes", edited([](Lines& l) {
+             l.insert(l.end() - 1, ihex(0, 5, {0, 0, 1, 0}));
+         })},
+        {"a segment start of 2 bytes", edited([](Lines& l) {
+             l.insert(l.begin() + 1, ihex(0, 3, {0, 0}));
+         })},
+        {"a linear start of 5 bytes", edited([](Lines& l) {
+             l.insert(l.begin() + 1, ihex(0, 5, {0, 0, 0, 1, 0}));
+         })},
         {"an end record with data", edited([](Lines& l) { l.back() = ihex(0, 1, {0x55}); })},
         {"an end record with an address", edited([](Lines& l) { l.back() = ihex(0x1234, 1, {}); })},
         {"no end record", edited([](Lines& l) { l.pop_back(); })},
@@ -160,11 +172,14 @@ std::vector<Variant> intelHexVariants(const Image& image)
              l.pop_back();
              l.pop_back();
          })},
-        {"data after the end record", edited([&](Lines& l) { l.push_back(ihex(0, 0, {0x01, 0x02})); })},
+        {"data after the end record", edited([&](Lines& l) {
+             l.push_back(ihex(0, 0, {0x01, 0x02}));
+         })},
         {"an end record first", edited([](Lines& l) { l.insert(l.begin(), ":00000001FF"); })},
         {"a record given twice", edited([](Lines& l) { l.insert(l.begin() + 9, l[3]); })},
         {"two values for one address", edited([&](Lines& l) {
-             l.insert(l.begin() + 9, ihex(3 * 16 + 2, 0, {static_cast<std::uint8_t>(image[50] ^ 1)}));
+             l.insert(l.begin() + 9,
+                      ihex(3 * 16 + 2, 0, {static_cast<std::uint8_t>(image[50] ^ 1)}));
          })},
         {"a record left out", edited([](Lines& l) { l.erase(l.begin() + 17); })},
         {"more than the image", edited([](Lines& l) {
@@ -172,10 +187,12 @@ std::vector<Variant> intelHexVariants(const Image& image)
              l.insert(l.end() - 1, ihex(0x0000, 4, {0x00, 0x10}));
              l.insert(l.end() - 1, ihex(0x0000, 0, {4, 5, 6}));
          })},
-        {"a linear address past the image",
-         edited([](Lines& l) { l.insert(l.begin(), ihex(0, 4, {0x00, 0x01})); })},
-        {"a segment address past the image",
-         edited([](Lines& l) { l.insert(l.begin(), ihex(0, 2, {0x01, 0x00})); })},
+        {"a linear address past the image", edited([](Lines& l) {
+             l.insert(l.begin(), ihex(0, 4, {0x00, 0x01}));
+         })},
+        {"a segment address past the image", edited([](Lines& l) {
+             l.insert(l.begin(), ihex(0, 2, {0x01, 0x00}));
+         })},
         {"a segment address back to 0", edited([](Lines& l) {
              l.insert(l.begin() + 100, ihex(0, 2, {0x00, 0x00}));
              l.insert(l.begin(), ihex(0, 2, {0x00, 0x01}));
@@ -185,7 +202,8 @@ std::vector<Variant> intelHexVariants(const Image& image)
         {"offsets running on with no address record", wrapped(ihex(0, 0, {}))},
         {"linear addresses wrapping at 4 GiB", wrapped(ihex(0, 4, {0xFF, 0xFF}))},
         {"a segment of 1 MiB wrapping nowhere", wrapped(ihex(0, 2, {0xFF, 0xFF}))},
-        {"an empty data record", edited([](Lines& l) { l.insert(l.begin() + 4, ihex(0x20, 0, {})); })},
+        {"an empty data record",
+         edited([](Lines& l) { l.insert(l.begin() + 4, ihex(0x20, 0, {})); })},
         {"a line ending in a control character", edited([](Lines& l) { l[2] += "\x1A"; })},
         {"binary bytes on a line of their own",
          edited([](Lines& l) { l.insert(l.begin() + 2, std::string("\x01\x02\xFE", 3)); })},
@@ -226,7 +244,8 @@ std::vector<Variant> sRecordVariants(const Image& image)
         {"two headers", edited([](Lines& l) { l.insert(l.begin() + 40, l[0]); })},
         {"a header of no address", edited([](Lines& l) { l[0] = srec('0', {}); })},
         {"a comment line first", edited([](Lines& l) { l.insert(l.begin(), "* read back"); })},
-        {"a line that starts like a record", edited([](Lines& l) { l.insert(l.begin(), "Seq 4"); })},
+        {"a line that starts like a record",
+         edited([](Lines& l) { l.insert(l.begin(), "Seq 4"); })},
         {"blank lines", edited([](Lines& l) {
              l.insert(l.begin() + 30, "");
              l.insert(l.begin() + 3, "\t");
@@ -239,9 +258,14 @@ std::vector<Variant> sRecordVariants(const Image& image)
         {"a bad checksum", edited([&](Lines& l) { l[9] = srec('1', data(8), 1); })},
         {"a length too small", edited([](Lines& l) { l[3][3] = '2'; })},
         {"a digit missing", edited([](Lines& l) { l[3].pop_back(); })},
-        {"an S4 record", edited([](Lines& l) { l.insert(l.begin() + 1, srec('4', {0, 0})); })},
-        {"an S1 of 1 address byte", edited([](Lines& l) { l.insert(l.begin() + 1, srec('1', {0})); })},
-        {"an S1 with no data", edited([](Lines& l) { l.insert(l.begin() + 1, srec('1', {0, 0})); })},
+        {"an S4 record", edited([](Lines& l) {
+             l.insert(l.begin() + 1, srec('4', {0, 0}));
+         })},
+        {"an S1 of 1 address byte",
+         edited([](Lines& l) { l.insert(l.begin() + 1, srec('1', {0})); })},
+        {"an S1 with no data", edited([](Lines& l) {
+             l.insert(l.begin() + 1, srec('1', {0, 0}));
+         })},
         {"the records as S2 and S3", edited([&](Lines& l) {
              for (std::size_t r = 0; r < records; ++r) {
                  std::vector<std::uint8_t> fields = data(r);
@@ -251,34 +275,52 @@ std::vector<Variant> sRecordVariants(const Image& image)
                  l[1 + r] = srec(r % 2 ? '3' : '2', fields);
              }
          })},
-        {"a count that matches", edited([&](Lines& l) { l.insert(l.end() - 1, srec('5', {high, low})); })},
-        {"a count of 3 bytes", edited([&](Lines& l) { l.insert(l.end() - 1, srec('6', {0, high, low})); })},
-        {"a count of 4 bytes", edited([&](Lines& l) { l.insert(l.end() - 1, srec('5', {0, 0, high, low})); })},
+        {"a count that matches", edited([&](Lines& l) {
+             l.insert(l.end() - 1, srec('5', {high, low}));
+         })},
+        {"a count of 3 bytes", edited([&](Lines& l) {
+             l.insert(l.end() - 1, srec('6', {0, high, low}));
+         })},
+        {"a count of 4 bytes", edited([&](Lines& l) {
+             l.insert(l.end() - 1, srec('5', {0, 0, high, low}));
+         })},
         {"a count one short", edited([&](Lines& l) {
              l.insert(l.end() - 1, srec('5', {high, static_cast<std::uint8_t>(low - 1)}));
          })},
         {"a count of 1 byte", edited([&](Lines& l) { l.insert(l.end() - 1, srec('5', {low})); })},
-        {"a count halfway", edited([&](Lines& l) { l.insert(l.begin() + 11, srec('5', {0, 10})); })},
+        {"a count halfway", edited([&](Lines& l) {
+             l.insert(l.begin() + 11, srec('5', {0, 10}));
+         })},
         {"a count with empty records", edited([&](Lines& l) {
              l.insert(l.begin() + 1, srec('1', {0, 0}));
              l.insert(l.end() - 1, srec('5', {high, low}));
          })},
         {"no end record", edited([](Lines& l) { l.pop_back(); })},
-        {"an S9 with data", edited([](Lines& l) { l.back() = srec('9', {0, 0, 7}); })},
+        {"an S9 with data", edited([](Lines& l) {
+             l.back() = srec('9', {0, 0, 7});
+         })},
         {"an S9 of 1 address byte", edited([](Lines& l) { l.back() = srec('9', {0}); })},
-        {"an S8 end", edited([](Lines& l) { l.back() = srec('8', {0, 0, 0}); })},
-        {"an S7 of 3 address bytes", edited([](Lines& l) { l.back() = srec('7', {0, 0, 0}); })},
+        {"an S8 end", edited([](Lines& l) {
+             l.back() = srec('8', {0, 0, 0});
+         })},
+        {"an S7 of 3 address bytes", edited([](Lines& l) {
+             l.back() = srec('7', {0, 0, 0});
+         })},
         {"data after the end record", edited([&](Lines& l) {
              l.push_back(srec('1', {0x10, 0x00, 1, 2, 3}));
          })},
-        {"the last record after the end record", edited([](Lines& l) { std::swap(l[l.size() - 1], l[l.size() - 2]); })},
+        {"the last record after the end record",
+         edited([](Lines& l) { std::swap(l[l.size() - 1], l[l.size() - 2]); })},
         {"two end records", edited([](Lines& l) { l.push_back(l.back()); })},
         {"a record given twice", edited([](Lines& l) { l.insert(l.begin() + 9, l[3]); })},
         {"two values for one address", edited([&](Lines& l) {
-             l.insert(l.begin() + 9, srec('1', {0x00, 0x22, static_cast<std::uint8_t>(image[0x22] ^ 4)}));
+             l.insert(l.begin() + 9,
+                      srec('1', {0x00, 0x22, static_cast<std::uint8_t>(image[0x22] ^ 4)}));
          })},
         {"a record left out", edited([](Lines& l) { l.erase(l.begin() + 17); })},
-        {"more than the image", edited([](Lines& l) { l.insert(l.end() - 1, srec('2', {0x01, 0, 0, 9})); })},
+        {"more than the image", edited([](Lines& l) {
+             l.insert(l.end() - 1, srec('2', {0x01, 0, 0, 9}));
+         })},
         {"S1 addresses running on past 64 KiB", edited([&](Lines& l) {
              std::vector<std::uint8_t> fields = {0xFF, 0xF8, 1, 2, 3, 4, 5, 6, 7, 8};
              const auto first = slice(image, 0, 8);
@@ -328,9 +370,9 @@ SrecCatReading srecCatReads(const std::string& path, const char* form)
     // Read once and written again in records of its own, since its crop filter
     // cannot take a record that runs past 4 GiB.
     const std::string again = path + ".s37";
-    reading.status = run("srec_cat '" + path + "' " + form + " -o '" + again +
-                             "' -Motorola -Address_Length=4",
-                         &reading.messages);
+    reading.status =
+        run("srec_cat '" + path + "' " + form + " -o '" + again + "' -Motorola -Address_Length=4",
+            &reading.messages);
     if (reading.status != 0)
         return reading;
     // Filled two ways: the bytes that differ are the ones the file does not give.
@@ -349,8 +391,8 @@ std::uint64_t srecCatErrorLine(std::string messages)
     messages = std::regex_replace(messages, std::regex("\n +"), " ");
     std::smatch match;
     static const std::regex error(R"(: (\d+): (?!warning)([^\n]*))");
-    for (auto it = messages.cbegin();
-         std::regex_search(it, messages.cend(), match, error); it = match.suffix().first) {
+    for (auto it = messages.cbegin(); std::regex_search(it, messages.cend(), match, error);
+         it = match.suffix().first) {
         if (match[2].str().find("contains no data") == std::string::npos)
             return std::stoull(match[1].str());
     }
@@ -398,6 +440,138 @@ TEST_F(DumpVariants, IntelHexReadAsSrecCatReadsIt)
 TEST_F(DumpVariants, SRecordsReadAsSrecCatReadsThem)
 {
     readBoth(sRecordVariants(test::randomImage(22)), ".s19", "-Motorola");
+}
+
+/// @p text with a few random slips of the kind hand edits and bad transfers
+/// make: characters changed, lost or added, lines lost, doubled or moved, and
+/// lines of comment or addressing put in.
+std::string damaged(const std::string& text, std::mt19937& random)
+{
+    Lines lines = linesOf(text);
+    const std::string alphabet = "0123456789ABCDEFabcdefG:S #\t";
+    const std::vector<std::string> extraLines = {"",
+                                                 "; note",
+                                                 " ",
+                                                 ihex(0, 2, {0, 0}),
+                                                 ihex(0, 2, {0xFF, 0xF0}),
+                                                 ihex(0, 4, {0, 0}),
+                                                 ihex(0, 4, {0, 1}),
+                                                 ihex(0, 5, {0, 0, 0, 0}),
+                                                 ":00000001FF",
+                                                 srec('5', {0x01, 0x00}),
+                                                 srec('9', {0, 0}),
+                                                 srec('0', {'x'})};
+    const auto pick = [&](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
+    const int slips = 1 + static_cast<int>(pick(3));
+    for (int i = 0; i < slips && !lines.empty(); ++i) {
+        std::string& line = lines[pick(lines.size())];
+        switch (pick(7)) {
+        case 0:
+            if (!line.empty())
+                line[pick(line.size())] = alphabet[pick(alphabet.size())];
+            break;
+        case 1:
+            if (!line.empty())
+                line.erase(pick(line.size()), 1);
+            break;
+        case 2:
+            line.insert(pick(line.size() + 1), 1, alphabet[pick(alphabet.size())]);
+            break;
+        case 3:
+            lines.erase(lines.begin() + static_cast<long>(pick(lines.size())));
+            break;
+        case 4: {
+            const std::string copy = line;
+            lines.insert(lines.begin() + static_cast<long>(pick(lines.size() + 1)), copy);
+            break;
+        }
+        case 5:
+            std::swap(line, lines[pick(lines.size())]);
+            break;
+        default:
+            lines.insert(lines.begin() + static_cast<long>(pick(lines.size() + 1)),
+                         extraLines[pick(extraLines.size())]);
+            break;
+        }
+    }
+    return joined(lines, pick(2) ? "\r\n" : "\n");
+}
+
+TEST_F(DumpVariants, DamagedFilesReadAsSrecCatReadsThem)
+{
+    std::mt19937 random(2024);
+    const Image image = test::randomImage(23);
+    const std::string hex = intelHexText(image);
+    const std::string srec = sRecordText(image, "chip");
+    std::vector<Variant> hexVariants, srecVariants;
+    for (int i = 0; i < 150; ++i) {
+        hexVariants.push_back({"damaged Intel HEX " + std::to_string(i), damaged(hex, random)});
+        srecVariants.push_back({"damaged S-records " + std::to_string(i), damaged(srec, random)});
+    }
+    readBoth(hexVariants, ".hex", "-Intel");
+    readBoth(srecVariants, ".s19", "-Motorola");
+}
+
+TEST_F(DumpVariants, WhatSrecCatWritesInAnyStyleReadsAsTheImage)
+{
+    const Image image = test::randomImage(24);
+    const std::string bin = (dir / "chip.bin").string();
+    test::writeBytes(bin, std::string(image.begin(), image.end()));
+    const struct {
+        const char* options;
+        const char* extension;
+        const char* form;
+        const char* past; // where data past the image ends: 16-bit addresses end at 64 KiB
+    } forms[] = {
+        {"-Intel", ".hex", "-Intel", "0x30000"},
+        {"-Intel -Address_Length=2", ".ihx", "-Intel", "0x10000"},
+        {"-Intel -Address_Length=3", ".mcs", "-Intel", "0x30000"},
+        {"-Intel -Address_Length=4", ".ihex", "-Intel", "0x30000"},
+        {"-Motorola", ".s19", "-Motorola", "0x30000"},
+        {"-Motorola -Address_Length=3", ".s28", "-Motorola", "0x30000"},
+        {"-Motorola -Address_Length=4", ".s37", "-Motorola", "0x30000"},
+    };
+    const char* const ends[] = {"crlf", "nl", "cr"};
+    const char* const blocks[] = {"1", "7", "32", "250"};
+    // Beyond the image: nothing, a start address, no header nor count, or more
+    // data up to past 64 KiB.
+    const struct {
+        const char* input;
+        const char* output;
+    } extras[] = {{"", ""},
+                  {"", "-Execution_Start_Address=0x1234"},
+                  {"", "-Data_Only"},
+                  {"-fill 0xA5 0x1000 ", ""}};
+    int index = 0;
+    for (const auto& form : forms) {
+        for (const char* end : ends) {
+            for (const auto& extra : extras) {
+                const char* const block = blocks[index % 4];
+                const std::string path =
+                    (dir / ("w" + std::to_string(index++) + form.extension)).string();
+                const std::string input =
+                    *extra.input != '\0' ? std::string(extra.input) + form.past : "";
+                const std::string written = std::string(form.options) +
+                                            " -Line_Termination=" + end +
+                                            " -Output_Block_Size=" + block + " " + extra.output;
+                SCOPED_TRACE(input + " " + written);
+                ASSERT_EQ(run("srec_cat '" + bin + "' -Binary " + input + " -o '" + path + "' " +
+                              written),
+                          0);
+                const DumpResult ours = readDumpFile(path);
+                ASSERT_TRUE(ours.dump) << ours.errorLine << ": " << ours.error;
+                EXPECT_EQ(ours.dump->bytes, image);
+                EXPECT_EQ(ours.dump->larger(), !input.empty());
+                if (std::string(end) != "cr") { // CR alone srec_cat does not read back
+                    const SrecCatReading reference = srecCatReads(path, form.form);
+                    EXPECT_TRUE(reference.complete) << reference.messages;
+                    EXPECT_EQ(std::string(image.begin(), image.end()), reference.bytes);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
