@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "MissingFrenchTexts.h"
 #include "Resources.h"
+#include "StandardError.h"
 #include "Unit1.h"
 
 #include "About.h"
@@ -83,10 +84,8 @@ bool VellaroApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& failure) {
-        showStandardError(QString::fromUtf8(failure.what()));
     } catch (...) {
-        showStandardError(QStringLiteral("Erreur inconnue"));
+        showStandardError(QString::fromStdString(standardErrorText(std::current_exception())));
     }
     return false;
 }
@@ -105,10 +104,8 @@ int runApplication(int argc, char** argv)
         form1.setAboutBox(aPropos);
         form1.show();
         return application.exec();
-    } catch (const std::exception& failure) {
-        showStandardError(QString::fromUtf8(failure.what()));
     } catch (...) {
-        showStandardError(QStringLiteral("Erreur inconnue"));
+        showStandardError(QString::fromStdString(standardErrorText(std::current_exception())));
     }
     return 1;
 }

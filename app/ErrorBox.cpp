@@ -1,7 +1,6 @@
 #include "ErrorBox.h"
 
 #include "Application.h"
-#include "StandardError.h"
 
 #include <QMessageBox>
 
@@ -34,14 +33,9 @@ void showErrorBox(const QString& text, const QString& caption)
         box.exec();
 }
 
-QString standardErrorText(const QString& message)
+void showStandardError(const QString& text)
 {
-    return QString::fromStdString(vellaro::standardErrorText(message.toStdString()));
-}
-
-void showStandardError(const QString& message)
-{
-    showErrorBox(standardErrorText(message), applicationTitle());
+    showErrorBox(text, applicationTitle());
 }
 
 } // namespace vellaro

@@ -11,13 +11,9 @@ namespace vellaro {
 /// A modal box owned by the application: the error icon, @p text, one OK button.
 void showErrorBox(const QString& text, const QString& caption);
 
-/// The application's standard error box for a failure that escaped a command:
-/// its message (see standardErrorText), captioned with the application title.
-void showStandardError(const QString& message);
-
-/// The message as the standard box shows it: followed by "." when its last
-/// character sorts after ".".
-QString standardErrorText(const QString& message);
+/// The application's standard error box: @p text, as standardErrorText makes
+/// it, captioned with the application title.
+void showStandardError(const QString& text);
 
 /// Answers every error box in place of a person (for tests): the box is built
 /// as it would be shown and handed over instead of being run. Empty: boxes run.

@@ -260,7 +260,7 @@ void TForm1::showErrorBox(const std::string& message, const std::string& caption
 
 void TForm1::showStandardError(const std::string& text)
 {
-    vellaro::showErrorBox(QString::fromStdString(text), applicationTitle());
+    vellaro::showStandardError(QString::fromStdString(text));
 }
 
 std::optional<std::string> TForm1::runOpenDialog()

@@ -9,6 +9,9 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "Utf16.h"
+
+#include <optional>
 #include <windows.h>
 #endif
 
@@ -79,22 +82,25 @@ const char* const kUsage =
 #ifdef _WIN32
 /// The narrow argv holds the names in the ANSI code page, which cannot carry
 /// every file name; the core takes UTF-8, so read the wide command line.
-std::vector<std::string> utf8Arguments()
+/// nullopt when an argument is not valid UTF-16 (a lone surrogate), which no
+/// UTF-8 name can stand for.
+std::optional<std::vector<std::string>> utf8Arguments()
 {
     std::vector<std::string> arguments;
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr)
         return arguments;
-    for (int i = 0; i < count; ++i) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string argument(size > 0 ? static_cast<std::size_t>(size) : 1u, '\0');
-        if (size > 0)
-            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
-        argument.pop_back(); // the terminator
-        arguments.push_back(std::move(argument));
+    bool converted = true;
+    for (int i = 0; i < count && converted; ++i) {
+        std::optional<std::string> argument = vellaro::utf8FromWide(wide[i]);
+        converted = argument.has_value();
+        if (converted)
+            arguments.push_back(std::move(*argument));
     }
     LocalFree(wide);
+    if (!converted)
+        return std::nullopt;
     return arguments;
 }
 #endif
@@ -105,9 +111,14 @@ int main(int argc, char** argv)
 {
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
-    std::vector<std::string> arguments = utf8Arguments();
+    std::optional<std::vector<std::string>> wideArguments = utf8Arguments();
     (void)argc;
     (void)argv;
+    if (!wideArguments) {
+        std::fprintf(stderr, "%s: an argument is not valid Unicode\n", vellaro::cli::kProgram);
+        return vellaro::cli::kUsageOrInputError;
+    }
+    std::vector<std::string> arguments = std::move(*wideArguments);
 #else
     std::vector<std::string> arguments(argv, argv + argc);
 #endif

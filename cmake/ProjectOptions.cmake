@@ -15,3 +15,9 @@ if(VELLARO_SANITIZE)
     add_compile_options(${_san_flags})
     add_link_options(-fsanitize=${VELLARO_SANITIZE})
 endif()
+
+# What every file that includes <windows.h> wants from it: no rarely used
+# headers, and no min and max macros in the way of std::min and std::max.
+if(WIN32)
+    add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
+endif()

@@ -1,6 +1,7 @@
 #include "TLecture.h"
 
 #include "DebugTrace.h"
+#include "FailureMessage.h"
 #include "ImageBuilder.h"
 #include "JobControl.h"
 #include "JobListener.h"
@@ -212,20 +213,6 @@ TLecture::TLecture(std::string sheetPath, std::shared_ptr<JobListener> listener,
 TLecture::~TLecture() = default;
 
 namespace {
-
-/// What the user is told about an exception that ended a job.
-std::string failureMessage(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(std::move(failure));
-    } catch (const std::exception& error) {
-        const char* what = error.what();
-        if (what != nullptr && what[0] != '\0')
-            return what;
-    } catch (...) {
-    }
-    return messages::kUnknownError;
-}
 
 /// Marks the job finished however its body is left.
 class FinishedMark {

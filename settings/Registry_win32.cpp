@@ -1,13 +1,8 @@
 // The real registry, under HKEY_CURRENT_USER, through the system's wide calls.
 
 #include "Registry.h"
+#include "Utf16.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <limits>
@@ -34,18 +29,8 @@ namespace {
 /// the name cannot be given to them (not UTF-8, or a NUL inside).
 std::optional<std::wstring> wide(std::string_view text)
 {
-    if (text.empty())
-        return std::wstring();
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    const int size = static_cast<int>(text.size());
-    const int wideSize =
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (wideSize <= 0)
-        return std::nullopt;
-    std::wstring out(static_cast<std::size_t>(wideSize), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, out.data(), wideSize);
-    if (out.find(L'\0') != std::wstring::npos)
+    std::optional<std::wstring> out = wideFromUtf8(text);
+    if (out && out->find(L'\0') != std::wstring::npos)
         return std::nullopt;
     return out;
 }

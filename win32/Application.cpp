@@ -43,10 +43,9 @@ int runApplication(HINSTANCE instance, int showCommand)
         form1.setAboutBox(&aPropos);
         form1.show(showCommand);
         status = messageLoop(aPropos);
-    } catch (const std::exception& failure) {
-        showErrorBox(nullptr, widen(standardErrorText(failure.what())), applicationTitle());
     } catch (...) {
-        showErrorBox(nullptr, widen(standardErrorText("Erreur inconnue")), applicationTitle());
+        showErrorBox(nullptr, widen(standardErrorText(std::current_exception())),
+                     applicationTitle());
     }
     if (com)
         ::CoUninitialize();

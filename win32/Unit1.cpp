@@ -296,10 +296,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     // arose in is abandoned and the application keeps running.
     try {
         return dispatchMessage(message, wParam, lParam);
-    } catch (const std::exception& failure) {
-        showStandardError(standardErrorText(failure.what()));
     } catch (...) {
-        showStandardError(standardErrorText("Erreur inconnue"));
+        showStandardError(standardErrorText(std::current_exception()));
     }
     return 0;
 }

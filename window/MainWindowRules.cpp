@@ -59,8 +59,8 @@ void MainWindowRules::FormShow()
     try {
         settings::LoadConfiguration();
         m_view.showCaption(messages::kTitlePrefix);
-    } catch (const std::exception& failure) {
-        showFailure(failure.what());
+    } catch (const std::exception&) {
+        showFailure(std::current_exception());
     }
 }
 
@@ -72,8 +72,8 @@ bool MainWindowRules::FormClose()
     try {
         settings::SaveConfiguration();
         return true;
-    } catch (const std::exception& failure) {
-        showFailure(failure.what());
+    } catch (const std::exception&) {
+        showFailure(std::current_exception());
         // A store that stays unwritable must not hold the window open for good:
         // the error is shown each time, and the second request closes.
         const bool closeAnyway = m_saveFailed;
@@ -159,9 +159,9 @@ void MainWindowRules::stopJobs()
     }
 }
 
-void MainWindowRules::showFailure(const char* message)
+void MainWindowRules::showFailure(std::exception_ptr failure)
 {
-    m_view.showStandardError(standardErrorText(message));
+    m_view.showStandardError(standardErrorText(std::move(failure)));
 }
 
 void MainWindowRules::applyTitle(const std::string& text)

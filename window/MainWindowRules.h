@@ -8,6 +8,7 @@
 #include "SheetFindings.h"
 #include "TLecture.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,7 +108,7 @@ private:
     void startJob(const std::string& sheetPath);
     /// Cancels the jobs still running and waits for them, within a bound.
     void stopJobs();
-    void showFailure(const char* message);
+    void showFailure(std::exception_ptr failure);
 
     MainWindowView& m_view;
     Dispatcher& m_dispatcher;

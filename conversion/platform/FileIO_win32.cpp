@@ -1,13 +1,8 @@
 #include "FileIO.h"
 #include "PathParts.h"
 #include "TemporaryName.h"
+#include "Utf16.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>
@@ -51,24 +46,9 @@ std::wstring withinLengthLimit(std::wstring path)
 
 /// Our paths are UTF-8; the system's wide calls take UTF-16. An empty result
 /// means the path cannot be named (empty, or not valid UTF-8).
-/// @p text in UTF-16; empty when it is empty or not valid UTF-8.
-std::wstring utf16(const std::string& text)
-{
-    if (text.empty() || text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int wideSize =
-        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (wideSize <= 0)
-        return {};
-    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), wideSize);
-    return wide;
-}
-
 std::wstring widePath(const std::string& path)
 {
-    std::wstring wide = utf16(path);
+    std::wstring wide = wideFromUtf8(path).value_or(std::wstring());
     // A NUL inside the name would silently cut it short.
     if (wide.empty() || wide.find(L'\0') != std::wstring::npos)
         return {};
@@ -275,8 +255,8 @@ bool sameFile(const std::string& a, const std::string& b)
 
 std::string systemNarrowPath(const std::string& path)
 {
-    const std::wstring wide = utf16(path);
-    if (wide.empty())
+    const std::wstring wide = wideFromUtf8(path).value_or(std::wstring());
+    if (wide.empty() || wide.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return path;
     const int wideSize = static_cast<int>(wide.size());
     const int narrowSize = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),

@@ -72,32 +72,6 @@ private slots:
         QCOMPARE(vellaro::titleFromExecutableName(fileName), title);
     }
 
-    void standardErrorText_data()
-    {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "Erreur"
-                                << "Erreur.";
-        QTest::newRow("already a dot") << "Erreur."
-                                       << "Erreur.";
-        QTest::newRow("quote sorts before the dot")
-            << QString::fromUtf8("Type de données incorrect pour 'Configuration'")
-            << QString::fromUtf8("Type de données incorrect pour 'Configuration'");
-        QTest::newRow("bang sorts before") << "Erreur !"
-                                           << "Erreur !";
-        QTest::newRow("slash sorts after") << "/tmp/"
-                                           << "/tmp/.";
-        QTest::newRow("accented letter") << QString::fromUtf8("créé") << QString::fromUtf8("créé.");
-        QTest::newRow("empty") << ""
-                               << "";
-    }
-    void standardErrorText()
-    {
-        QFETCH(QString, message);
-        QFETCH(QString, shown);
-        QCOMPARE(vellaro::standardErrorText(message), shown);
-    }
-
     void qtSpeaksFrench()
     {
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("Ouvrir"));
@@ -233,6 +207,11 @@ private slots:
         QCOMPARE(box.caption, applicationTitle());
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+        // Something that is no std::exception says nothing of itself.
+        QTimer::singleShot(0, qApp, [] { throw 42; });
+        QTRY_COMPARE(boxes.boxes().size(), 2);
+        QCOMPARE(boxes.boxes().back().text, QStringLiteral("Erreur inconnue."));
 
         bool ranAfter = false;
         QTimer::singleShot(0, qApp, [&] { ranAfter = true; });

@@ -15,6 +15,7 @@
 //                              until it was greyed and enabled again
 // Exit status 0 when found, 1 when not within the time, 2 on a usage error.
 
+#include "Utf16.h"
 #include "VellaroResources.h"
 
 #include <windows.h>
@@ -32,14 +33,7 @@ const wchar_t* g_desktopName = nullptr;
 
 std::string utf8(const std::wstring& wide)
 {
-    if (wide.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size,
-                        nullptr, nullptr);
-    return out;
+    return vellaro::utf8FromWide(wide).value_or(std::string());
 }
 
 std::wstring textOf(HWND window)

@@ -2,10 +2,8 @@
 
 #include "JobListener.h"
 #include "TLecture.h"
+#include "Utf16.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>
@@ -17,26 +15,12 @@ namespace vellaro::wintest {
 
 std::wstring wide(const std::string& utf8)
 {
-    if (utf8.empty())
-        return {};
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), result.data(),
-                        size);
-    return result;
+    return wideFromUtf8(utf8).value();
 }
 
 std::string utf8(const std::wstring& wide)
 {
-    if (wide.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), result.data(), size,
-                        nullptr, nullptr);
-    return result;
+    return utf8FromWide(wide).value();
 }
 
 std::string readBytes(const std::string& path)

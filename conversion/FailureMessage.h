@@ -1,0 +1,14 @@
+#pragma once
+/// @file
+/// What the user is told about a failure nobody expected.
+
+#include <exception>
+#include <string>
+
+namespace vellaro {
+
+/// The message of @p failure: what a std::exception says, or
+/// messages::kUnknownError when it says nothing or is no std::exception.
+std::string failureMessage(std::exception_ptr failure);
+
+} // namespace vellaro
