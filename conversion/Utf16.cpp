@@ -47,8 +47,7 @@ std::optional<char32_t> nextCodePoint(std::string_view utf8, std::size_t& at)
     return codePoint;
 }
 
-template <class Unit>
-std::optional<std::basic_string<Unit>> toUtf16(std::string_view utf8)
+template <class Unit> std::optional<std::basic_string<Unit>> toUtf16(std::string_view utf8)
 {
     std::basic_string<Unit> out;
     out.reserve(utf8.size());
@@ -87,8 +86,7 @@ void appendUtf8(std::string& out, char32_t codePoint)
     }
 }
 
-template <class Unit>
-std::optional<std::string> fromUtf16(std::basic_string_view<Unit> utf16)
+template <class Unit> std::optional<std::string> fromUtf16(std::basic_string_view<Unit> utf16)
 {
     std::string out;
     out.reserve(utf16.size());

@@ -1,8 +1,7 @@
 #include "IntelHex.h"
 
 #include "RecordLines.h"
-
-#include <cstdio>
+#include "RecordWriter.h"
 
 namespace vellaro {
 namespace {
@@ -21,22 +20,11 @@ enum RecordType : std::uint8_t {
 void appendRecord(std::string& out, unsigned address, RecordType type, const std::uint8_t* data,
                   std::size_t count)
 {
-    char digits[3];
-    unsigned sum = static_cast<unsigned>(count) + (address >> 8) + (address & 0xFF) + type;
-    std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(count));
-    out += ':';
-    out += digits;
-    char header[7];
-    std::snprintf(header, sizeof header, "%04X%02X", address, static_cast<unsigned>(type));
-    out += header;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(digits, sizeof digits, "%02X", data[i]);
-        out += digits;
-        sum += data[i];
-    }
-    std::snprintf(digits, sizeof digits, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-    out += digits;
-    out += "\r\n";
+    vellaro::appendRecord(out, ":",
+                          {static_cast<std::uint8_t>(count),
+                           static_cast<std::uint8_t>(address >> 8),
+                           static_cast<std::uint8_t>(address), type},
+                          data, count, Checksum::TwosComplement);
 }
 
 std::string lineError(const std::string& what)

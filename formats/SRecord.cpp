@@ -1,8 +1,7 @@
 #include "SRecord.h"
 
 #include "RecordLines.h"
-
-#include <cstdio>
+#include "RecordWriter.h"
 
 namespace vellaro {
 namespace {
@@ -14,19 +13,12 @@ void appendRecord(std::string& out, char type, unsigned address, const std::uint
                   std::size_t count)
 {
     const std::size_t length = 2 + count + 1; // address, data, checksum
-    unsigned sum = static_cast<unsigned>(length) + (address >> 8) + (address & 0xFF);
-    char head[9];
-    std::snprintf(head, sizeof head, "S%c%02X%04X", type, static_cast<unsigned>(length), address);
-    out += head;
-    char digits[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(digits, sizeof digits, "%02X", data[i]);
-        out += digits;
-        sum += data[i];
-    }
-    std::snprintf(digits, sizeof digits, "%02X", ~sum & 0xFF);
-    out += digits;
-    out += "\r\n";
+    const char start[] = {'S', type};
+    vellaro::appendRecord(out, std::string_view(start, sizeof start),
+                          {static_cast<std::uint8_t>(length),
+                           static_cast<std::uint8_t>(address >> 8),
+                           static_cast<std::uint8_t>(address)},
+                          data, count, Checksum::OnesComplement);
 }
 
 std::string lineError(const std::string& what)
