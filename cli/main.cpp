@@ -13,6 +13,8 @@
 
 #include <optional>
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 namespace {
