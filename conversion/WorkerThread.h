@@ -16,7 +16,6 @@ public:
     WorkerThread& operator=(const WorkerThread&) = delete;
 
     void setFreeOnTerminate(bool free) { m_freeOnTerminate = free; }
-    bool freeOnTerminate() const { return m_freeOnTerminate; }
 
     /// Starts the body on a thread of its own; only the first call counts.
     void resume();

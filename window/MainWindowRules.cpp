@@ -49,11 +49,6 @@ MainWindowRules::~MainWindowRules()
     stopJobs();
 }
 
-void MainWindowRules::setJobSettings(JobSettings settings)
-{
-    m_jobSettings = std::move(settings);
-}
-
 void MainWindowRules::FormShow()
 {
     try {
@@ -123,11 +118,10 @@ void MainWindowRules::startJob(const std::string& sheetPath)
     std::erase_if(m_jobs, [](const Job& job) { return job.control->finished(); });
 
     auto control = std::make_shared<JobControl>();
-    auto listener =
-        std::make_shared<WindowJobListener>(m_self, m_dispatcher, control, m_jobSettings.openSheet);
+    auto listener = std::make_shared<WindowJobListener>(m_self, m_dispatcher, control);
     m_jobs.push_back({control, listener, sheetPath});
 
-    JobSettings settings = m_jobSettings;
+    JobSettings settings;
     settings.control = control;
     auto* job = new TLecture(sheetPath, listener, std::move(settings));
     job->setFreeOnTerminate(true);
@@ -201,11 +195,6 @@ void MainWindowRules::applyProgressReset()
 void MainWindowRules::applyError(const std::string& message, const std::string& caption)
 {
     m_view.showErrorBox(message, caption);
-}
-
-void MainWindowRules::applyConversionEnded(const ConversionOutcome& outcome)
-{
-    applyConversionEnded(outcome, std::nullopt);
 }
 
 void MainWindowRules::applyConversionEnded(const ConversionOutcome& outcome,

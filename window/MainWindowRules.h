@@ -40,10 +40,6 @@ public:
     MainWindowRules(const MainWindowRules&) = delete;
     MainWindowRules& operator=(const MainWindowRules&) = delete;
 
-    /// What every job started from now on gets (pause, trace path, sheet
-    /// source); its control is the window's own.
-    void setJobSettings(JobSettings settings);
-
     /// Loads the last-file setting, then sets the caption to "Vellaro "; a
     /// failure is shown in the standard error box and the caption stays.
     void FormShow();
@@ -92,7 +88,6 @@ public:
     void applyProgressStep();
     void applyProgressReset();
     void applyError(const std::string& message, const std::string& caption);
-    void applyConversionEnded(const ConversionOutcome& outcome);
     void applyConversionEnded(const ConversionOutcome& outcome,
                               std::optional<SheetFindings> findings);
 
@@ -112,7 +107,6 @@ private:
 
     MainWindowView& m_view;
     Dispatcher& m_dispatcher;
-    JobSettings m_jobSettings;
     std::vector<Job> m_jobs;
     bool m_openEnabled = true;
     ProgressState m_progress;

@@ -4,14 +4,12 @@
 #include "JobControl.h"
 #include "MainWindowRules.h"
 #include "SheetFindings.h"
-#include "platform/FileIO.h"
 
 
 namespace vellaro {
 WindowJobListener::WindowJobListener(std::weak_ptr<MainWindowRules> rules, Dispatcher& dispatcher,
-                                     std::shared_ptr<JobControl> control, SheetOpener openSheet)
-    : m_link(std::make_shared<Link>()), m_control(std::move(control)),
-      m_openSheet(std::move(openSheet))
+                                     std::shared_ptr<JobControl> control)
+    : m_link(std::make_shared<Link>()), m_control(std::move(control))
 {
     m_link->rules = std::move(rules);
     m_link->dispatcher = &dispatcher;
@@ -104,13 +102,7 @@ void WindowJobListener::conversionEnded(const ConversionOutcome& outcome)
 {
     // The findings pass reads the sheet again here, on the job's thread, so the
     // window never waits for it.
-    std::optional<SheetFindings> findings;
-    if (m_openSheet) {
-        if (std::unique_ptr<ByteSource> sheet = m_openSheet(outcome.sheetPath))
-            findings = findSheetFindings(*sheet);
-    } else {
-        findings = findSheetFindings(outcome.sheetPath);
-    }
+    std::optional<SheetFindings> findings = findSheetFindings(outcome.sheetPath);
     post([outcome, findings = std::move(findings)](MainWindowRules& rules) {
         rules.applyConversionEnded(outcome, findings);
     });

@@ -5,13 +5,11 @@
 #include "JobListener.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 
 namespace vellaro {
 
-class ByteSource;
 class Dispatcher;
 class JobControl;
 class MainWindowRules;
@@ -23,13 +21,10 @@ class MainWindowRules;
 /// even a call already posted.
 class WindowJobListener final : public JobListener {
 public:
-    using SheetOpener = std::function<std::unique_ptr<ByteSource>(const std::string&)>;
-
     /// @p rules expires when the window's rules are destroyed: a call still
-    /// queued then is dropped. @p openSheet reads the sheet again for its
-    /// findings once the conversion has ended, the file system when empty.
+    /// queued then is dropped.
     WindowJobListener(std::weak_ptr<MainWindowRules> rules, Dispatcher& dispatcher,
-                      std::shared_ptr<JobControl> control, SheetOpener openSheet = {});
+                      std::shared_ptr<JobControl> control);
     ~WindowJobListener() override;
 
     /// The window lets go (it is closing); call on the window's thread.
@@ -58,7 +53,6 @@ private:
 
     std::shared_ptr<Link> m_link;
     std::shared_ptr<JobControl> m_control;
-    SheetOpener m_openSheet;
     std::uint64_t m_sent = 0; // the job's thread only
 };
 
