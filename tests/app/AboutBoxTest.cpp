@@ -6,7 +6,7 @@
 #include "About.h"
 #include "Unit1.h"
 
-#include "testing/FreshStore.h"
+#include "FreshStore.h"
 
 #include <QImage>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "LastFilePath.h"
 #include "SheetFindings.h"
 #include "StepDetails.h"
-#include "testing/FreshStore.h"
+#include "FreshStore.h"
 
 #include <QComboBox>
 #include <QFileDialog>

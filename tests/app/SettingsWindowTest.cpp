@@ -7,7 +7,7 @@
 
 #include "Configuration.h"
 #include "LastFilePath.h"
-#include "testing/FreshStore.h"
+#include "FreshStore.h"
 
 #include <memory>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "Unit1.h"
 
 #include "LastFilePath.h"
-#include "testing/FreshStore.h"
+#include "FreshStore.h"
 
 #include <QLabel>
 #include <QMenu>

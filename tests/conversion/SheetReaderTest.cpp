@@ -1,5 +1,5 @@
 #include "SheetReader.h"
-#include "ChunkedSource.h"
+#include "MemorySource.h"
 #include "DebugTrace.h"
 #include "platform/FileIO.h"
 
@@ -56,7 +56,7 @@ TEST(LineReader, TextRulesAndCuts)
 
 TEST(LineReader, RewindMakesEverythingReadableAgain)
 {
-    test::ChunkedSource source("h\n1\x1a"
+    MemorySource source("h\n1\x1a"
                                "2\n");
     LineReader reader(source);
     LineBuffer line;
@@ -69,7 +69,7 @@ TEST(LineReader, RewindMakesEverythingReadableAgain)
 
 TEST(LineReader, ReadErrorIsNotEndOfFile)
 {
-    test::ChunkedSource source("header\n1\t2\n3\t4\n", 4, 9);
+    MemorySource source("header\n1\t2\n3\t4\n", 4, 9);
     LineReader reader(source);
     LineBuffer line;
     EXPECT_EQ(reader.readLine(line), LineReader::Result::Line);

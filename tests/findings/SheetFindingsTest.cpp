@@ -1,5 +1,4 @@
 #include "SheetFindings.h"
-#include "ChunkedSource.h"
 #include "MemorySource.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +101,7 @@ TEST(SheetFindings, TableOfSheets)
         EXPECT_EQ(summary(findings), c.expected);
         EXPECT_EQ(findings.total, c.expected.size());
         // A file is read in chunks: where they end must not move a finding.
-        test::ChunkedSource byteByByte(c.sheet, 1);
+        MemorySource byteByByte(c.sheet, 1);
         EXPECT_EQ(summary(findSheetFindings(byteByByte)), c.expected) << "read a byte at a time";
     }
 }

@@ -1,5 +1,5 @@
 #include "SheetScanner.h"
-#include "ChunkedSource.h"
+#include "MemorySource.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 /// Every read of @p bytes, as the findings pass makes them, served @p chunk at a time.
 std::vector<std::string> scannerReads(const std::string& bytes, std::size_t chunk)
 {
-    test::ChunkedSource source(bytes, chunk);
+    MemorySource source(bytes, chunk);
     SheetScanner scanner(source);
     PlacedRead read;
     std::vector<std::string> reads;

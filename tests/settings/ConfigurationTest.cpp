@@ -1,7 +1,7 @@
 // The setting's load and save over whichever store this platform has.
 
 #include "Configuration.h"
-#include "testing/FreshStore.h"
+#include "FreshStore.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "Configuration.h"
 #include "platform/TemporaryName.h"
-#include "testing/FreshStore.h"
+#include "FreshStore.h"
 
 #include <gtest/gtest.h>
 

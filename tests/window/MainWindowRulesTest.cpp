@@ -8,7 +8,7 @@
 #include "Configuration.h"
 #include "LastFilePath.h"
 #include "MainWindowRules.h"
-#include "testing/FreshStore.h"
+#include "FreshStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #pragma once
-// Sheet bytes in memory, handed out in small chunks so that every read crosses
-// buffer refills; and the job's reads of such bytes.
+// Sheet and dump bytes in memory, read like a file: whole, or a few bytes at a
+// time so that every read crosses the readers' buffer refills, or failing
+// part-way as a disk can; and the job's reads of such bytes.
 
 #include "SheetReader.h"
 #include "platform/FileIO.h"
@@ -8,16 +9,18 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace vellaro::test {
+namespace vellaro {
 
-/// Serves @p bytes @p chunk at a time, optionally failing after @p failAfter bytes.
-class ChunkedSource final : public ByteSource {
+/// Serves @p bytes at most @p chunk at a time, failing once @p failAfter
+/// bytes have been served.
+class MemorySource final : public ByteSource {
 public:
-    explicit ChunkedSource(std::string bytes, std::size_t chunk = 7,
-                           std::size_t failAfter = std::string::npos)
-        : m_bytes(std::move(bytes)), m_chunk(chunk), m_failAfter(failAfter)
+    explicit MemorySource(std::string_view bytes, std::size_t chunk = std::string::npos,
+                          std::size_t failAfter = std::string::npos)
+        : m_bytes(bytes), m_chunk(chunk), m_failAfter(failAfter)
     {
     }
     long long read(char* buffer, std::size_t size) override
@@ -26,7 +29,8 @@ public:
             return -1;
         const std::size_t count =
             std::min({size, m_chunk, m_bytes.size() - m_position, m_failAfter - m_position});
-        std::memcpy(buffer, m_bytes.data() + m_position, count);
+        if (count > 0)
+            std::memcpy(buffer, m_bytes.data() + m_position, count);
         m_position += count;
         return static_cast<long long>(count);
     }
@@ -43,10 +47,12 @@ private:
     std::size_t m_position = 0;
 };
 
+namespace test {
+
 /// Every read the job makes of @p bytes, served @p chunk at a time.
 inline std::vector<std::string> jobReadsOf(const std::string& bytes, std::size_t chunk = 7)
 {
-    ChunkedSource source(bytes, chunk);
+    MemorySource source(bytes, chunk);
     LineReader reader(source);
     LineBuffer line;
     std::vector<std::string> reads;
@@ -55,4 +61,5 @@ inline std::vector<std::string> jobReadsOf(const std::string& bytes, std::size_t
     return reads;
 }
 
-} // namespace vellaro::test
+} // namespace test
+} // namespace vellaro
