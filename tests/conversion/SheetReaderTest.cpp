@@ -1,5 +1,6 @@
 #include "SheetReader.h"
 #include "MemorySource.h"
+#include "TestSupport.h"
 #include "DebugTrace.h"
 #include "platform/FileIO.h"
 

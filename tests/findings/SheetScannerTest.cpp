@@ -1,5 +1,6 @@
 #include "SheetScanner.h"
 #include "MemorySource.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

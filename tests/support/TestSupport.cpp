@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include "MemorySource.h"
+#include "SheetReader.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -52,6 +55,17 @@ std::vector<std::string> hiddenFiles(const fs::path& folder)
             names.push_back(name);
     }
     return names;
+}
+
+std::vector<std::string> jobReadsOf(const std::string& bytes, std::size_t chunk)
+{
+    MemorySource source(bytes, chunk);
+    LineReader reader(source);
+    LineBuffer line;
+    std::vector<std::string> reads;
+    while (reader.readLine(line) == LineReader::Result::Line)
+        reads.emplace_back(line.text.data(), line.length);
+    return reads;
 }
 
 namespace {

@@ -38,6 +38,9 @@ fs::path dataDir();
 /// Files in @p folder whose names start with "." (the job's temporary images).
 std::vector<std::string> hiddenFiles(const fs::path& folder);
 
+/// Every read the job makes of @p bytes, served @p chunk at a time.
+std::vector<std::string> jobReadsOf(const std::string& bytes, std::size_t chunk = 7);
+
 /// Records every notification as one line of text, in order.
 class RecordingListener : public JobListener {
 public:

@@ -1,21 +1,20 @@
 #pragma once
-// Sheet and dump bytes in memory, read like a file: whole, or a few bytes at a
-// time so that every read crosses the readers' buffer refills, or failing
-// part-way as a disk can; and the job's reads of such bytes.
+/// @file
+/// Bytes in memory read like a file: a sheet decoded from a dump, and the
+/// readers' tests, which serve a few bytes at a time, as a pipe does, so that
+/// every read crosses a buffer refill, or fail part-way, as a disk can.
 
-#include "SheetReader.h"
 #include "platform/FileIO.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vellaro {
 
-/// Serves @p bytes at most @p chunk at a time, failing once @p failAfter
-/// bytes have been served.
+/// Serves a copy of @p bytes, at most @p chunk at a time, failing once
+/// @p failAfter bytes have been served.
 class MemorySource final : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes, std::size_t chunk = std::string::npos,
@@ -47,19 +46,4 @@ private:
     std::size_t m_position = 0;
 };
 
-namespace test {
-
-/// Every read the job makes of @p bytes, served @p chunk at a time.
-inline std::vector<std::string> jobReadsOf(const std::string& bytes, std::size_t chunk = 7)
-{
-    MemorySource source(bytes, chunk);
-    LineReader reader(source);
-    LineBuffer line;
-    std::vector<std::string> reads;
-    while (reader.readLine(line) == LineReader::Result::Line)
-        reads.emplace_back(line.text.data(), line.length);
-    return reads;
-}
-
-} // namespace test
 } // namespace vellaro
