@@ -12,7 +12,7 @@
 
 #include "LastFilePath.h"
 #include "PatternFile.h"
-#include "testing/FreshStore.h"
+#include "FreshStore.h"
 
 #include <QFileDialog>
 #include <QLabel>
