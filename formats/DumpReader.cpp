@@ -47,18 +47,20 @@ bool isHexDigit(char c)
 }
 
 /// The form of the first line of @p head that starts a record; nullopt when
-/// none does. Without @p textOnly, a record start must be followed by a digit
-/// and a text must hold no binary byte.
+/// none does. Without @p textOnly, a record start must be followed by a digit,
+/// and a binary byte up to the end of that line means the file is no text (a
+/// damaged record further on is the record reader's to report).
 std::optional<DumpFormat> formatOfHead(std::string_view head, bool textOnly)
 {
     if (head.starts_with("\xEF\xBB\xBF"))
         head.remove_prefix(3);
-    if (!textOnly && std::any_of(head.begin(), head.end(), [](char c) { return isBinaryByte(c); }))
-        return std::nullopt;
     while (!head.empty()) {
         const std::size_t end = std::min(head.find_first_of("\r\n"), head.size());
         const std::string_view line = head.substr(0, end);
         head.remove_prefix(std::min(end + 1, head.size()));
+        if (!textOnly &&
+            std::any_of(line.begin(), line.end(), [](char c) { return isBinaryByte(c); }))
+            return std::nullopt;
         if (line.empty() || line.size() > kLongestRecordLine)
             continue;
         const bool digitFollows = line.size() > 1 && isHexDigit(line[1]);

@@ -10,7 +10,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     using namespace vellaro;
-    MemorySource source(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+    // Each form forced in turn reads the same bytes without fault.
+    for (const DumpFormatChoice forced : {DumpFormatChoice::Binary, DumpFormatChoice::IntelHex,
+                                          DumpFormatChoice::SRecord, DumpFormatChoice::Text}) {
+        MemorySource source(text);
+        const DumpResult result = readDump(source, forced);
+        FUZZ_CHECK(result.dump.has_value() == result.error.empty());
+    }
+    MemorySource source(text);
     const DumpResult result = readDump(source);
     FUZZ_CHECK(result.dump.has_value() == result.error.empty());
     if (!result.dump)

@@ -146,6 +146,7 @@ TEST(DumpReader, NameDecidesThenContentUnlessForced)
         {badFirst, "chip.ihx", C::Guess, "error 1"},
         {badFirst, "chip.dump", C::Guess, "error 1"},
         {"; read back\r\n" + srec, "chip.dat", C::Guess, "S-record"},
+        {commented.substr(0, 500) + '\0' + commented.substr(500), "chip.txt", C::Guess, "error 12"},
         {"Seq 4 read back\r\n" + srec, "chip.dat", C::Guess, "error 1"}, // an "S" starts a record
         {srec, "chip.s37", C::Guess, "S-record"},
         {srec, "chip.mot", C::Guess, "S-record"},
