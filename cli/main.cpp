@@ -47,7 +47,7 @@ const char* const kUsage =
     "  --svg      also write the timing diagram of the 16 pages beside the .BIN (.svg)\n"
     "  --check    print the findings of each SHEET only; writes no image and no trace\n"
     "  --compare  check a chip read back: DUMP is a binary dump (its first 4096\n"
-    "             bytes), Intel HEX or S-records, told apart by content; prints\n"
+    "             bytes), Intel HEX or S-records (see --dump-format); prints\n"
     "             every cell that differs from SHEET's image, with its page, step,\n"
     "             address, both bytes and the bits that differ\n"
     "  --decode   write on standard output a sheet that converts back into IMAGE\n"
