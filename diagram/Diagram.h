@@ -6,7 +6,7 @@
 ///
 /// Coordinates are in diagram units, x to the right and y downwards, from the
 /// top-left corner (0, 0) to (width, height). One unit is one pixel at zoom 1
-/// on a 96-dpi screen. A front end that zooms horizontally maps an x at or
+/// on a 96-dpi screen. A window's zoom (DiagramViewport) maps an x at or
 /// right of tracesLeft to `tracesLeft + (x - tracesLeft) * zoom` and leaves x
 /// left of it (the lane names and page titles) and every y as they are; texts
 /// keep their size (kTextSize) at every zoom.
@@ -37,7 +37,7 @@ inline constexpr int kStepLabelEvery = 16;  ///< a step number every this many s
 inline constexpr double kPageHeight = kHeaderHeight + kLanes * kLaneHeight + kPageGap;
 } // namespace diagram
 
-/// What a shape stands for; each front end picks its own colours per style.
+/// What a shape stands for; its colours are the palette's (Palette.h).
 enum class DiagramStyle {
     Signal,      ///< the trace of one of the bits 0 to 6
     Hold,        ///< the trace of bit 7, the hold marker

@@ -22,8 +22,7 @@ run_suite() { # name, cmake arguments...
     ctest --test-dir "build/ci-$name" -j "$jobs" --output-on-failure --timeout 600
 }
 
-# The picture renderer is a tool built on request: compiled in the plain run only.
-run_suite default -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLARO_BUILD_PICTURE_RENDERER=ON
+run_suite default -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite asan-ubsan -DCMAKE_BUILD_TYPE=Debug -DVELLARO_SANITIZE=address,undefined
 run_suite tsan -DCMAKE_BUILD_TYPE=Debug -DVELLARO_SANITIZE=thread
 

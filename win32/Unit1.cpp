@@ -153,7 +153,8 @@ void TForm1::createToolBar()
 
 void TForm1::createStatusBar()
 {
-    // Two sunken panels, the first 50 wide, both always empty; no size grip.
+    // Two sunken panels, the first 50 wide and always empty, the second for the
+    // findings notice; no size grip.
     m_statusBar =
         makeChild(m_window, STATUSCLASSNAMEW, nullptr, CCS_NORESIZE | CCS_NOPARENTALIGN, 0,
                   kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight, m_font);

@@ -229,7 +229,7 @@ public:
                 [&](Sample& s, double, double, double) {
                     s.colour = colour;
                     s.metal *= 0.3f;
-                    s.spec *= 0.5f;
+                    s.specular *= 0.5f;
                 });
         });
     }
@@ -476,7 +476,7 @@ public:
                 if (y > cy + 4.0 && r > 0.4 && r < 11.0) {
                     s.colour = hex(0x1E2430);
                     s.metal = 0.15f;
-                    s.spec = 0.3f;
+                    s.specular = 0.3f;
                 }
                 s.height = static_cast<float>(h);
             });
@@ -565,7 +565,7 @@ public:
             [&](Sample& s, double, double x, double y) {
                 apply(s, kMask);
                 s.colour = maskColour(x, y, kLaminate);
-                s.spec = 0.1f;
+                s.specular = 0.1f;
                 s.height = 0;
             });
         roundPad(cx, cy, 8.2, kTin);
@@ -586,7 +586,7 @@ public:
             [&](Sample& s, double, double x, double y) {
                 apply(s, kMask);
                 s.colour = maskColour(x, y, kLaminate);
-                s.spec = 0.08f;
+                s.specular = 0.08f;
                 s.height = -0.1f;
             });
         roundPad(cx, cy, 2.0, kGold);
@@ -611,7 +611,7 @@ public:
                 const double patch = 0.5 + 0.5 * fractalNoise(m_seed + 51, x / 5.0, y / 5.0, 3);
                 const double k = 0.45 * patch * smoothstep(0.0, 2.5, -d);
                 s.colour = mix(s.colour, scaled(amber, 0.5f), static_cast<float>(k));
-                s.spec = std::max(s.spec, static_cast<float>(0.6 * k + s.spec));
+                s.specular = std::max(s.specular, static_cast<float>(0.6 * k + s.specular));
             });
     }
 
@@ -634,7 +634,7 @@ public:
                 [&](Sample& s, double, double, double) {
                     s.colour = mix(s.colour, grey, 0.6f);
                     s.metal *= 0.4f;
-                    s.spec *= 0.3f;
+                    s.specular *= 0.3f;
                 });
         }
     }
@@ -670,10 +670,10 @@ private:
                 s.height -= static_cast<float>(depth * smoothstep(0, 0.6, -d));
                 if (polished) {
                     s.colour = scaled(s.colour, 0.8f);
-                    s.spec = 0.5f;
+                    s.specular = 0.5f;
                     s.gloss = 40;
                 } else {
-                    s.spec *= 0.7f;
+                    s.specular *= 0.7f;
                 }
             });
     }

@@ -36,17 +36,17 @@ inline Rgb scaled(Rgb a, float k)
 
 /// One surface sample.
 struct Sample {
-    Rgb colour;       ///< albedo for plastics, reflectance for metals
-    float height = 0; ///< above the solder mask, in picture pixels
-    float spec = 0;   ///< strength of the light's highlight
-    float gloss = 1;  ///< highlight exponent: larger is sharper
-    float metal = 0;  ///< 0 plastic .. 1 metal (mirrors its surroundings)
+    Rgb colour;         ///< albedo for plastics, reflectance for metals
+    float height = 0;   ///< above the solder mask, in picture pixels
+    float specular = 0; ///< strength of the light's highlight
+    float gloss = 1;    ///< highlight exponent: larger is sharper
+    float metal = 0;    ///< 0 plastic .. 1 metal (mirrors its surroundings)
 };
 
 /// What a surface is made of.
 struct Material {
     Rgb colour;
-    float spec = 0.1f;
+    float specular = 0.1f;
     float gloss = 8;
     float metal = 0;
 };
@@ -54,7 +54,7 @@ struct Material {
 inline void apply(Sample& s, const Material& m)
 {
     s.colour = m.colour;
-    s.spec = m.spec;
+    s.specular = m.specular;
     s.gloss = m.gloss;
     s.metal = m.metal;
 }

@@ -147,7 +147,7 @@ RgbImage develop(const Raster& raster, std::uint64_t grainSeed)
             const double falloff = kLampReach / dot(toLamp, toLamp);
             const double diffuse = falloff * std::max(0.0, dot(n, l)) / l.z;
             const double highlight =
-                s.spec * powi(std::max(0.0, dot(n, halfway)), static_cast<int>(s.gloss));
+                s.specular * powi(std::max(0.0, dot(n, halfway)), static_cast<int>(s.gloss));
 
             // Metals mirror the room: a bright softbox around the lamp, a dimmer ceiling.
             const Vec r = n * (2.0 * dot(n, v)) - v;
