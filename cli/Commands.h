@@ -1,5 +1,6 @@
 #pragma once
-// The converter's commands; each returns the process's exit status.
+/// @file
+/// The converter's commands; each returns the process's exit status.
 
 #include "Dump.h"
 #include "ImageDecoder.h"

@@ -1,4 +1,7 @@
 #pragma once
+/// @file
+/// A conversion told on the console: progress, errors, the findings, and the
+/// files beside the image that the options ask for.
 
 #include "JobListener.h"
 #include "Options.h"

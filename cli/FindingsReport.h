@@ -1,5 +1,6 @@
 #pragma once
-// The sheet's findings on the console, one a line, as compilers print warnings.
+/// @file
+/// The sheet's findings on the console, one a line, as compilers print warnings.
 
 #include <cstdio>
 #include <string>

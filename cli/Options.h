@@ -1,5 +1,6 @@
 #pragma once
-// What the command line asks for.
+/// @file
+/// What the command line asks for.
 
 #include "Dump.h"
 #include "VcdWriter.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The .vcd and .svg that --vcd and --svg ask for, beside an image.
+/// @file
+/// The .vcd and .svg that --vcd and --svg ask for, beside an image.
 
 #include "Options.h"
 #include "StepTable.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The job's reads of a sheet, each with where its characters stand in the file.
+/// @file
+/// The job's reads of a sheet, each with where its characters stand in the file.
 
 #include "ByteReader.h"
 #include "SheetReader.h"

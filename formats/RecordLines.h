@@ -1,6 +1,7 @@
 #pragma once
-// What the two text forms share: reading records line by line, their hex
-// digits, and gathering the bytes they give into the image.
+/// @file
+/// What the two text forms share: reading records line by line, their hex
+/// digits, and gathering the bytes they give into the image.
 
 #include "ByteReader.h"
 #include "Dump.h"

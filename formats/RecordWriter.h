@@ -1,6 +1,7 @@
 #pragma once
-// What the two text forms share on writing: a record is a start, then bytes
-// as hex digit pairs closed by a checksum of them, then CR LF.
+/// @file
+/// What the two text forms share on writing: a record is a start, then bytes
+/// as hex digit pairs closed by a checksum of them, then CR LF.
 
 #include <cstddef>
 #include <cstdint>
