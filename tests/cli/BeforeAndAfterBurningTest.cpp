@@ -182,10 +182,8 @@ TEST(AfterBurning, DumpsAreReadByNameThenContentOrAsForced)
 {
     TempDir dir;
     writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n*\r\n");
-    ASSERT_EQ(runConverter(dir.path(), "seq.txt", "2>/dev/null").status, 0);
-    const std::string d = dir.path().string() + "/";
-    ASSERT_EQ(shell("srec_cat " + d + "seq.BIN -Binary -o " + d + "chip.hex -Intel"), 0);
-    const std::string hex = readBytes(dir / "chip.hex");
+    ASSERT_EQ(runConverter(dir.path(), "--ihex seq.txt", "2>/dev/null").status, 0);
+    const std::string hex = readBytes(dir / "seq.hex");
     writeBytes(dir / "commented.hex", "; read on the bench\r\n" + hex);
     writeBytes(dir / "commented.txt", "; read on the bench\r\n" + hex);
     writeBytes(dir / "bad.hex", "; chip 2\r\n:1000000G" + hex.substr(10));
