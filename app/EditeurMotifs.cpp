@@ -160,7 +160,7 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     setObjectName(QStringLiteral("EditeurMotifs"));
     // Closed, it is gone: its changes were saved or given up.
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1180, 720);
+    resize(1000, 700);
 
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("PatternNote"));
@@ -177,7 +177,7 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setDefaultSectionSize(52);
+    m_grid->horizontalHeader()->setDefaultSectionSize(54);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
 
@@ -197,8 +197,7 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     auto* sides = new QSplitter(Qt::Horizontal, this);
     sides->addWidget(left);
     sides->addWidget(m_grid);
-    sides->setStretchFactor(0, 3);
-    sides->setStretchFactor(1, 2);
+    sides->setSizes({600, 400});
     auto* centre = new QWidget(this);
     auto* layout = new QVBoxLayout(centre);
     layout->addWidget(m_note);
@@ -207,6 +206,8 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
 
     m_diagram->installEventFilter(this);
     m_grid->installEventFilter(this);
+    // The keyboard reaches the diagram first: the editor is driven from it.
+    m_diagram->setFocus();
     PatternEditorView& view = *this;
     m_rules = std::make_unique<PatternEditorRules>(view, host);
     buildMenus();
@@ -397,6 +398,7 @@ std::optional<std::string> TEditeurMotifs::runOpenDialog()
 {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("PatternOpenDialog"));
+    dialog.setWindowTitle(text(patterntexts::kOpenTitle));
 #ifndef Q_OS_WIN
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif
@@ -414,6 +416,7 @@ std::optional<std::string> TEditeurMotifs::runSaveDialog(const std::string& sugg
 {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("PatternSaveDialog"));
+    dialog.setWindowTitle(text(patterntexts::kSaveTitle));
 #ifndef Q_OS_WIN
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif

@@ -62,6 +62,9 @@ inline constexpr const char* kShiftZeros = "Des 0";
 inline constexpr const char* kShiftRotate = "Ce qui sort de l'autre côté";
 /// The findings' list.
 inline constexpr const char* kFindingsTitle = "Avertissements de la feuille";
+/// The file dialogs' captions.
+inline constexpr const char* kOpenTitle = "Ouvrir une feuille ou une image";
+inline constexpr const char* kSaveTitle = "Enregistrer la feuille";
 /// The file dialogs' filters, description and patterns separated by "|".
 inline constexpr const char* kOpenFilter =
     "Feuilles et images (*.txt *.bin *.BIN *.hex *.ihx *.s19 *.s28 *.s37 *.srec)|Tous (*)";
