@@ -174,6 +174,7 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("PatternGrid"));
     m_grid->setModel(m_gridModel);
+    m_grid->setItemDelegate(new PatternGridDelegate(m_grid));
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);

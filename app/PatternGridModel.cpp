@@ -3,6 +3,7 @@
 #include "ChronogrammeTexts.h"
 
 #include <QColor>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -52,6 +53,31 @@ QVariant PatternGridModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+void PatternGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (selected)
+        painter->fillRect(option.rect, option.palette.highlight());
+    else if (background.isValid())
+        painter->fillRect(option.rect, background.value<QColor>());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int value = text == QLatin1String("*") ? kHoldMarker : text.toInt();
+    QStaticText& shown = m_texts[static_cast<std::size_t>(value & 0xFF)];
+    if (shown.text() != text) {
+        shown.setText(text);
+        shown.setTextFormat(Qt::PlainText);
+        shown.prepare(QTransform(), option.font);
+    }
+    const QSizeF size = shown.size();
+    painter->setFont(option.font);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->drawStaticText(QPointF(option.rect.right() - 4 - size.width(),
+                                    option.rect.top() + (option.rect.height() - size.height()) / 2),
+                            shown);
 }
 
 QVariant PatternGridModel::headerData(int section, Qt::Orientation orientation, int role) const

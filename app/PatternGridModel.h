@@ -3,6 +3,10 @@
 #include "StepTable.h"
 
 #include <QAbstractTableModel>
+#include <QStaticText>
+#include <QStyledItemDelegate>
+
+#include <array>
 
 namespace vellaro {
 
@@ -23,6 +27,20 @@ public:
 
 private:
     StepTable m_cells{};
+};
+
+/// Paints a grid cell as its number right-aligned over its background, each
+/// of the few texts laid out once: a grid repaints hundreds of cells a frame.
+class PatternGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+private:
+    mutable std::array<QStaticText, 256> m_texts; ///< by cell value, 255 being "*"
 };
 
 } // namespace vellaro

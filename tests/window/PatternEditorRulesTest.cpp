@@ -175,6 +175,35 @@ TEST(PatternEditorRules, KeysEditTheCursorOrTheSelection)
     EXPECT_EQ(pattern.cell(0, 2), before) << "released, it keeps what it showed";
 }
 
+// The sequence the real windows are driven with (tests/app/pattern_editor_window.sh).
+TEST(PatternEditorRules, TheWindowsDriveSequence)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    const auto undo = [&] { editor.rules.run(PatternCommand::Undo); };
+    const auto redo = [&] { editor.rules.run(PatternCommand::Redo); };
+    editor.keys({K::One, K::Right, K::Right, K::One});
+    editor.keys({K::Right, K::Right, K::Right, K::Down}, true);
+    editor.keys({K::One, K::Right, K::Star, K::Right, K::Star});
+    undo();
+    undo();
+    redo();
+    editor.keys({K::Left, K::Zero, K::Down, K::Down, K::Down, K::Down, K::Down, K::Down, K::Home,
+                 K::Space, K::End, K::One, K::Up, K::One});
+    undo();
+    redo();
+
+    StepTable expected{};
+    expected[0][0] = 1;
+    for (int step = 2; step <= 5; ++step)
+        expected[0][step] = 3;
+    expected[0][6] = 1;
+    expected[0][255] = 64;
+    expected[1][0] = 1;
+    expected[1][255] = 1;
+    EXPECT_EQ(editor.rules.pattern().cells(), expected);
+}
+
 TEST(PatternEditorRules, CaptionMarkUndoAndMenus)
 {
     Editor editor;
