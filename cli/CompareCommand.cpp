@@ -64,7 +64,12 @@ int runCompare(const Options& options)
     const std::vector<CellDifference> differences = compareImages(*expected, dump.dump->bytes);
     for (const CellDifference& difference : differences)
         std::printf("%s\n", describeDifference(difference).c_str());
-    std::fflush(stdout);
+    // A report cut short (a full disk, a closed pipe) must not pass for a whole one.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: impossible d'écrire le rapport sur la sortie standard\n",
+                     kProgram);
+        return kUsageOrInputError;
+    }
     if (differences.empty()) {
         std::fprintf(stderr, "%s: %s (%s) holds the image of %s\n", kProgram, dumpPath.c_str(),
                      dumpFormatName(dump.dump->format), sheetPath.c_str());

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "Options.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -123,6 +124,9 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments = std::move(*wideArguments);
 #else
     std::vector<std::string> arguments(argv, argv + argc);
+    // A console that goes away (a reader such as "| head" that ends early)
+    // fails the writes to it, and never ends the run half-way through its files.
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
     if (!arguments.empty())
         arguments.erase(arguments.begin()); // the program's name

@@ -15,32 +15,42 @@ DebugTrace::DebugTrace() = default;
 
 DebugTrace::~DebugTrace()
 {
-    close();
+    discard();
 }
 
 bool DebugTrace::open(const std::string& path)
 {
-    close();
-    m_file = OutputFile::create(path);
+    discard();
+    m_failed = false;
+    m_file = ReplacementFile::create(path);
     if (m_file && !m_buffer)
         m_buffer = std::make_unique<char[]>(kBufferSize);
     return isOpen();
 }
 
-void DebugTrace::close()
+bool DebugTrace::close()
 {
-    if (!m_file)
-        return;
-    flush();
-    if (m_file)
-        m_file->close();
-    m_file.reset();
+    if (m_file) {
+        flush();
+        if (m_file && !m_file->commit())
+            m_failed = true;
+        m_file.reset();
+    }
+    return !m_failed;
+}
+
+void DebugTrace::discard()
+{
+    m_file.reset(); // a file not committed is removed
+    m_used = 0;
 }
 
 void DebugTrace::flush()
 {
-    if (m_file && m_used > 0 && !m_file->write(m_buffer.get(), m_used))
-        m_file.reset(); // a failing trace is dropped, not retried
+    if (m_file && m_used > 0 && !m_file->write(m_buffer.get(), m_used)) {
+        m_file.reset(); // a failing trace is dropped, not retried; the old one stays
+        m_failed = true;
+    }
     m_used = 0;
 }
 

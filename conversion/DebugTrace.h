@@ -8,11 +8,12 @@
 
 namespace vellaro {
 
-class OutputFile;
+class ReplacementFile;
 
-/// Writes the trace records with every line feed as CR LF. A trace that could
-/// not be created, or that failed to write, skips its records silently: the
-/// conversion never depends on it.
+/// Writes the trace records with every line feed as CR LF. The file is
+/// complete or untouched, as the image is: it replaces the old trace only on
+/// close(). A trace that could not be created, or that failed to write, skips
+/// its records: the conversion never depends on it.
 class DebugTrace {
 public:
     DebugTrace();
@@ -20,10 +21,15 @@ public:
     DebugTrace(const DebugTrace&) = delete;
     DebugTrace& operator=(const DebugTrace&) = delete;
 
-    /// Creates or truncates @p path, never through a symbolic link.
+    /// Starts a new trace that will replace @p path (a symbolic link there is
+    /// replaced, never written through); false when it cannot be created.
     bool open(const std::string& path);
     bool isOpen() const { return m_file != nullptr; }
-    void close();
+    /// Puts the trace in place; false when one was opened and could not be
+    /// written, in which case the old file at its path is as it was.
+    bool close();
+    /// Drops the trace written so far; the old file stays as it was.
+    void discard();
 
     void lineRecord(int lineNumber, const char* text);
     void cellRecord(int page, int row, int value);
@@ -37,7 +43,8 @@ private:
     void commit(char* end);
     void flush();
 
-    std::unique_ptr<OutputFile> m_file;
+    std::unique_ptr<ReplacementFile> m_file;
+    bool m_failed = false;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
 };

@@ -140,8 +140,13 @@ private:
         buildImage(m_data, m_dataprog, m_trace);
         const bool imageOpen = m_image != nullptr;
         bool written = true;
+        // The image and the files the listener writes beside it are one set:
+        // no other conversion writes any of them until the last one is written.
+        ImageNameLock imageName(m_imagePath);
         if (m_image) {
             if (keepImage && !cancelled()) {
+                if (!hold(imageName))
+                    return abandon();
                 written = m_image->write(reinterpret_cast<const char*>(m_dataprog.data()),
                                          m_dataprog.size()) &&
                           m_image->commit();
@@ -157,7 +162,8 @@ private:
         }
         for (int step = 0; step < kSteps; ++step)
             m_trace.addressMapRecord(step, cible(0, step));
-        m_trace.close();
+        if (!m_trace.close())
+            m_traceProblem = TraceProblem::CannotWrite;
         if (m_traceProblem)
             send([&] { m_listener.traceNotWritten(m_settings.tracePath, *m_traceProblem); });
         send([&] {
@@ -170,12 +176,24 @@ private:
         send([&] { m_listener.resetProgress(); });
     }
 
-    /// A cancelled job stops here: the old image stays, the temporary file goes.
+    /// A cancelled job stops here: the old image and trace stay, the temporary files go.
     void abandon()
     {
         m_image.reset();
         m_sheet.reset();
-        m_trace.close();
+        m_trace.discard();
+    }
+
+    /// Waits for another conversion to let go of the image's name; false when
+    /// the job is cancelled meanwhile.
+    bool hold(ImageNameLock& imageName) const
+    {
+        while (!imageName.tryAcquire()) {
+            if (cancelled())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
     }
 
     bool cancelled() const { return m_settings.control && m_settings.control->cancelled(); }

@@ -56,6 +56,28 @@ private:
     long long m_handle;
 };
 
+/// Holds an image's name, and with it the files written beside the image,
+/// against every other conversion (in this process or another) that would
+/// write them, from tryAcquire() until it is destroyed: the files of one run
+/// are one set. Released on its own when the process dies. On some systems it
+/// holds the image's whole folder.
+class ImageNameLock {
+public:
+    explicit ImageNameLock(const std::string& imagePath);
+    ImageNameLock(const ImageNameLock&) = delete;
+    ImageNameLock& operator=(const ImageNameLock&) = delete;
+    ~ImageNameLock();
+
+    /// Takes the name unless another holds it, without waiting: true once
+    /// held, and also where the system offers no way to hold it.
+    bool tryAcquire();
+
+private:
+    std::string m_imagePath;
+    long long m_handle = -1;
+    bool m_held = false;
+};
+
 /// A file that replaces its target in one step: the bytes go to a temporary
 /// file in the target's folder (without a name until the commit, where the
 /// system allows it, so that a process dying midway leaves nothing behind),
@@ -69,14 +91,16 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
 
-    /// nullptr when an existing target is not writable or the temporary file
-    /// cannot be created.
+    /// nullptr when an existing target is not writable, or the temporary file
+    /// cannot be created or given the permissions of the target it replaces.
     static std::unique_ptr<ReplacementFile> create(const std::string& target);
 
     /// Writes all of @p size bytes; false on failure.
     bool write(const char* bytes, std::size_t size);
     /// Flushes to disk and renames over the target; false on any failure, in
-    /// which case the temporary file is gone and the target is as it was.
+    /// which case the temporary file is gone and the target is as it was,
+    /// unless the failure came after the rename (the folder could not be
+    /// flushed), when the target holds the new bytes but may not after a power cut.
     bool commit();
     /// Removes the temporary file; the target is as it was.
     void discard();

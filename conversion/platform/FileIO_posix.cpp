@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,13 +137,31 @@ int createNamedTemporary(const std::string& target, std::string& tempPath)
     return -1;
 }
 
-void syncFolder(const std::string& folder)
+/// Makes a rename in @p folder last across a power cut. A folder that cannot be
+/// opened for it (no read permission), or a file system that cannot flush a
+/// folder, offers nothing to check; any other failure is one.
+bool syncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    if (fd < 0)
+        return true;
+    int result;
+    while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
     }
+    const bool synced = result == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
+    ::close(fd);
+    return synced;
+}
+
+/// Gives the new file @p fd the permissions of the file it replaces; false
+/// when it does not have them afterwards, so that a replaced image never comes
+/// back more open (or more closed) than it was. A file system without
+/// permissions shows the same ones for both and passes.
+bool takeMode(int fd, unsigned mode)
+{
+    ::fchmod(fd, mode);
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && (info.st_mode & 0777) == (mode & 0777);
 }
 
 class FileSource final : public ByteSource {
@@ -262,6 +281,33 @@ bool OutputFile::close()
     return closed;
 }
 
+ImageNameLock::ImageNameLock(const std::string& imagePath) : m_imagePath(imagePath) {}
+
+ImageNameLock::~ImageNameLock()
+{
+    if (m_handle >= 0)
+        ::close(fdOf(m_handle)); // and so unlocks
+}
+
+// The lock is on the image's folder, the one name every spelling of the
+// image's path shares; it needs no file of its own and goes with the process.
+bool ImageNameLock::tryAcquire()
+{
+    if (m_held)
+        return true;
+    if (m_handle < 0) {
+        const int fd = ::open(folderOf(m_imagePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return m_held = true; // nothing to lock with; the conversion goes on unheld
+        m_handle = fd;
+    }
+    if (::flock(fdOf(m_handle), LOCK_EX | LOCK_NB) == 0)
+        return m_held = true;
+    if (errno == EWOULDBLOCK || errno == EINTR)
+        return false;
+    return m_held = true; // a file system without locks
+}
+
 ReplacementFile::~ReplacementFile()
 {
     discard();
@@ -270,7 +316,7 @@ ReplacementFile::~ReplacementFile()
 std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target)
 {
     // An existing file keeps its permissions; a new one gets what the umask allows.
-    unsigned mode = 0;
+    std::optional<unsigned> mode;
     struct stat info {};
     if (::lstat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
@@ -293,8 +339,10 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
         if (fd >= 0) {
             // Locked before it has a name, so no one ever sees it as a leftover.
             lockAsLive(fd);
-            if (mode != 0)
-                ::fchmod(fd, mode);
+            if (mode && !takeMode(fd, *mode)) {
+                ::close(fd);
+                return nullptr;
+            }
             return std::unique_ptr<ReplacementFile>(new ReplacementFile(fd, "", target));
         }
         // Not every file system has unnamed files; anything else is a real refusal.
@@ -306,8 +354,11 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
     const int fd = createNamedTemporary(target, tempPath);
     if (fd < 0)
         return nullptr;
-    if (mode != 0)
-        ::fchmod(fd, mode);
+    if (mode && !takeMode(fd, *mode)) {
+        ::close(fd);
+        ::unlink(tempPath.c_str());
+        return nullptr;
+    }
     return std::unique_ptr<ReplacementFile>(new ReplacementFile(fd, tempPath, target));
 }
 
@@ -349,8 +400,7 @@ bool ReplacementFile::commit()
     if (!renamed)
         return false;
     // The rename is what replaces the old image; make it last across a power cut.
-    syncFolder(folderOf(m_target));
-    return true;
+    return syncFolder(folderOf(m_target));
 }
 
 void ReplacementFile::discard()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 #include <limits>
 
 namespace vellaro {
@@ -309,6 +310,57 @@ bool OutputFile::close()
     const bool closed = ::CloseHandle(handleOf(m_handle)) != 0;
     m_handle = kClosed;
     return closed;
+}
+
+namespace {
+
+/// The name of the mutex that stands for the image at @p imagePath: one for
+/// every spelling of its path, since Windows names ignore case.
+std::wstring imageMutexName(const std::string& imagePath)
+{
+    std::wstring full = fullPathOf(widePath(imagePath));
+    if (full.empty())
+        return {};
+    ::CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+    // A mutex name is short and may hold no "\": it carries a digest of the path.
+    std::uint64_t digest = 14695981039346656037ull;
+    for (const wchar_t c : full) {
+        digest ^= static_cast<std::uint16_t>(c);
+        digest *= 1099511628211ull;
+    }
+    wchar_t name[48];
+    ::swprintf(name, 48, L"vellaro-image-%016llx", static_cast<unsigned long long>(digest));
+    return name;
+}
+
+} // namespace
+
+ImageNameLock::ImageNameLock(const std::string& imagePath) : m_imagePath(imagePath) {}
+
+ImageNameLock::~ImageNameLock()
+{
+    if (m_handle == kClosed)
+        return;
+    if (m_held)
+        ::ReleaseMutex(handleOf(m_handle));
+    ::CloseHandle(handleOf(m_handle));
+}
+
+bool ImageNameLock::tryAcquire()
+{
+    if (m_held)
+        return true;
+    if (m_handle == kClosed) {
+        const std::wstring name = imageMutexName(m_imagePath);
+        const HANDLE mutex = name.empty() ? nullptr : ::CreateMutexW(nullptr, FALSE, name.c_str());
+        if (mutex == nullptr)
+            return true; // nothing to lock with; the conversion goes on unheld
+        m_handle = storedHandle(mutex);
+    }
+    // A holder that died leaves the mutex abandoned, and so free.
+    const DWORD waited = ::WaitForSingleObject(handleOf(m_handle), 0);
+    m_held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    return m_held || waited == WAIT_FAILED;
 }
 
 ReplacementFile::~ReplacementFile()

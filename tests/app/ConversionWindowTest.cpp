@@ -363,8 +363,8 @@ private slots:
         QVERIFY(!m_form->isVisible());
         QCOMPARE(readFile(path("long.BIN")), oldImage);
         const QStringList left = QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(left, (QStringList{QStringLiteral("debug.txt"), QStringLiteral("long.BIN"),
-                                    QStringLiteral("long.txt")}));
+        // Neither the image nor the trace of a cancelled job is put in place.
+        QCOMPARE(left, (QStringList{QStringLiteral("long.BIN"), QStringLiteral("long.txt")}));
         QVERIFY(bar->value() < bar->maximum());
     }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -175,6 +177,53 @@ TEST(FileRules, FullDiskIsAWriteErrorAndKeepsTheOldImage)
     EXPECT_EQ(listener.events, expected);
     EXPECT_EQ(readBytes(folder / "seq.BIN"), "old image");
     EXPECT_TRUE(hiddenFiles(folder).empty());
+}
+
+// The trace is written as the image is: a trace that cannot be written leaves
+// the old one byte for byte, and the conversion goes on.
+TEST(FileRules, ATraceThatCannotBeWrittenLeavesTheOldOneWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    TempDir dir;
+    const fs::path folder = dir / "disk";
+    fs::create_directory(folder);
+    SmallDisk disk(folder, "64k");
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error();
+    writeBytes(dir / "seq.txt", kSheet);
+    writeBytes(folder / "debug.txt", "an older trace");
+    disk.fill();
+
+    RecordingListener listener;
+    runJob(dir / "seq.txt", listener, folder / "debug.txt");
+    for (const auto& event : listener.events)
+        EXPECT_NE(event.rfind("error", 0), 0u) << event;
+    // Whether the full disk refuses the new file or its first write, it is told.
+    const std::string told = "trace " + (folder / "debug.txt").string() + " cannot ";
+    EXPECT_EQ(std::count_if(listener.events.begin(), listener.events.end(),
+                            [&](const std::string& event) { return event.rfind(told, 0) == 0; }),
+              1)
+        << ::testing::PrintToString(listener.events);
+    EXPECT_EQ(readBytes(folder / "debug.txt"), "an older trace");
+    EXPECT_TRUE(hiddenFiles(folder).empty());
+    EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+}
+
+// One conversion at a time holds an image's name; it is free again once let go.
+TEST(FileRules, TheImageNameIsHeldByOneAtATime)
+{
+    TempDir dir;
+    fs::create_directory(dir / "sub");
+    auto first = std::make_unique<ImageNameLock>((dir / "seq.BIN").string());
+    ImageNameLock second((dir / "sub" / ".." / "seq.BIN").string());
+    ImageNameLock elsewhere((dir / "sub" / "seq.BIN").string());
+    EXPECT_TRUE(first->tryAcquire());
+    EXPECT_TRUE(first->tryAcquire()); // held already
+    EXPECT_FALSE(second.tryAcquire());
+    EXPECT_TRUE(elsewhere.tryAcquire());
+    first.reset();
+    EXPECT_TRUE(second.tryAcquire());
 }
 
 TEST(FileRules, LinkAtTheImageNameIsReplacedNotWrittenThrough)

@@ -90,6 +90,10 @@ public:
     {
         m_target.conversionEnded(outcome);
     }
+    void traceNotWritten(const std::string& tracePath, TraceProblem problem) override
+    {
+        m_target.traceNotWritten(tracePath, problem);
+    }
 
 private:
     JobListener& m_target;

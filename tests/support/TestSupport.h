@@ -57,6 +57,11 @@ public:
     {
         add("error " + message + " | " + caption);
     }
+    void traceNotWritten(const std::string& tracePath, TraceProblem problem) override
+    {
+        const char* const why[] = {"cannot create", "cannot write", "would replace the sheet"};
+        add("trace " + tracePath + " " + why[static_cast<int>(problem)]);
+    }
 
     std::vector<std::string> events;
     int steps = 0;

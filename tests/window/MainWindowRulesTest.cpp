@@ -256,7 +256,8 @@ TEST_F(MainWindowRulesTest, ClosingDuringAJobCancelsItAndLeavesTheOldImage)
     for (const auto& entry : fs::directory_iterator(folder.path()))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"debug.txt", "long.BIN", "long.txt"}));
+    // Neither the image nor the trace of a cancelled job is put in place.
+    EXPECT_EQ(left, (std::vector<std::string>{"long.BIN", "long.txt"}));
     EXPECT_EQ(store.value()->data, blockWith(sheet));
 }
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 #include <windows.h>
 
 namespace vellaro::wintest {
@@ -296,6 +299,25 @@ TEST(OutputsNeverInputs, SameFileIgnoresCaseAndFollowsTheFilesIdentity)
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(sameFile(scratch / "hard.BIN", seq));
     CloseHandle(lock);
+}
+
+// One conversion at a time holds an image's name, whatever the case it is
+// spelt in. A mutex belongs to a thread, so the others ask from threads of
+// their own, as other jobs would.
+TEST(ImageName, HeldByOneAtATimeWhateverTheCase)
+{
+    ScratchFolder scratch;
+    const auto takenFrom = [](const std::string& image) {
+        bool taken = false;
+        std::thread([&] { taken = ImageNameLock(image).tryAcquire(); }).join();
+        return taken;
+    };
+    auto first = std::make_unique<ImageNameLock>(scratch / "Seq.BIN");
+    ASSERT_TRUE(first->tryAcquire());
+    EXPECT_FALSE(takenFrom(scratch / "seq.bin"));
+    EXPECT_TRUE(takenFrom(scratch / "other.BIN"));
+    first.reset();
+    EXPECT_TRUE(takenFrom(scratch / "seq.bin"));
 }
 
 /// A real symbolic link at @p link, or an empty reason why none could be made.

@@ -1,0 +1,160 @@
+// The files of a run are written whole and as one set, whatever else happens:
+// another conversion to the same image name, a console that goes away, a
+// system call that fails where nothing used to look.
+
+#include "RunConverter.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vellaro::test {
+namespace {
+
+const char* const kAllFiles = "--ihex --srec --vcd --svg";
+const char* const kExtensions[] = {".BIN", ".hex", ".s19", ".vcd", ".svg"};
+
+/// A sheet with findings on most of its lines, so the run has much to print.
+std::string sheetWithFindings(int rows, int seed)
+{
+    std::string text = "h\r\n";
+    for (int row = 0; row < rows; ++row)
+        text += std::to_string((row * 7 + seed) % 128) + "\tx" + std::to_string(row) + "\r\n";
+    return text;
+}
+
+/// Each file of the set for @p sheet, converted alone in a folder of its own.
+std::vector<std::string> setOf(const std::string& sheetText)
+{
+    TempDir alone;
+    writeBytes(alone / "seq.txt", sheetText);
+    EXPECT_EQ(
+        runConverter(alone.path(), std::string(kAllFiles) + " seq.txt", ">/dev/null 2>&1").status,
+        0);
+    std::vector<std::string> files;
+    for (const char* extension : kExtensions)
+        files.push_back(readBytes(alone / (std::string("seq") + extension)));
+    return files;
+}
+
+TEST(WholeSets, TwoSheetsOfOneImageNameNeverMixTheirFiles)
+{
+    const std::string first = sheetWithFindings(40, 1);
+    const std::string second = sheetWithFindings(60, 2);
+    const std::vector<std::string> firstSet = setOf(first);
+    const std::vector<std::string> secondSet = setOf(second);
+    ASSERT_NE(firstSet[0], secondSet[0]);
+
+    TempDir dir;
+    writeBytes(dir / "seq.txt", first);
+    writeBytes(dir / "seq.dat", second);
+    for (int round = 0; round < 12; ++round) {
+        std::thread other([&] { runConverter(dir.path(), std::string(kAllFiles) + " seq.dat"); });
+        runConverter(dir.path(), std::string(kAllFiles) + " seq.txt");
+        other.join();
+        std::vector<std::string> files;
+        for (const char* extension : kExtensions)
+            files.push_back(readBytes(dir / (std::string("seq") + extension)));
+        ASSERT_TRUE(files == firstSet || files == secondSet) << "round " << round;
+    }
+}
+
+TEST(WholeSets, AConsoleThatGoesAwayEndsNothingHalfWay)
+{
+    TempDir dir;
+    const std::string sheet = sheetWithFindings(200, 3);
+    writeBytes(dir / "seq.txt", sheet);
+    const std::vector<std::string> expected = setOf(sheet);
+
+    // Both streams go to a pipe that no one reads any more.
+    int console[2];
+    ASSERT_EQ(::pipe(console), 0);
+    ::close(console[0]);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        ::dup2(console[1], 1);
+        ::dup2(console[1], 2);
+        if (::chdir(dir.path().c_str()) == 0)
+            ::execl(VELLARO_CONVERT, VELLARO_CONVERT, "--ihex", "--srec", "--vcd", "--svg",
+                    "seq.txt", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(console[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    for (std::size_t i = 0; i < std::size(kExtensions); ++i)
+        EXPECT_EQ(readBytes(dir / (std::string("seq") + kExtensions[i])), expected[i])
+            << kExtensions[i];
+    EXPECT_EQ(readBytes(dir / "debug.txt").empty(), false);
+}
+
+/// Runs the converter with the failures @p fault names injected.
+Outcome runWithFault(const fs::path& folder, const std::string& arguments, const char* fault)
+{
+    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    const std::string command = std::string("ASAN_OPTIONS='") + asan +
+                                ":verify_asan_link_order=0' LD_PRELOAD='" VELLARO_FAULTS "' " +
+                                fault + "=1 '" VELLARO_CONVERT "' " + arguments;
+    return runConverter(folder, "--version >/dev/null && " + command);
+}
+
+TEST(WholeSets, AFolderThatCannotBeFlushedAfterTheRenameIsAFailure)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n");
+    const Outcome run = runWithFault(dir.path(), "seq.txt", "VELLARO_FAIL_FOLDER_FSYNC");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("vellaro-convert: Impossible d'écrire le fichier seq.BIN\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("debug.txt: impossible d'écrire la trace"), std::string::npos)
+        << run.output;
+}
+
+TEST(WholeSets, AnImageThatCannotKeepItsPermissionsIsNotReplaced)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n");
+    writeBytes(dir / "seq.BIN", "old image");
+    ASSERT_EQ(::chmod((dir / "seq.BIN").c_str(), 0600), 0);
+    const Outcome run = runWithFault(dir.path(), "seq.txt", "VELLARO_FAIL_FCHMOD");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output.rfind("vellaro-convert: Impossible de créer le fichier seq.BIN\n", 0), 0u)
+        << run.output;
+    EXPECT_EQ(readBytes(dir / "seq.BIN"), "old image");
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "seq.BIN").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+
+    // Without the fault, the new image comes back as closed as the old one.
+    ASSERT_EQ(runConverter(dir.path(), "seq.txt").status, 0);
+    ASSERT_EQ(::stat((dir / "seq.BIN").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(WholeSets, ACompareReportThatCannotBeWrittenIsAFailure)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n");
+    writeBytes(dir / "chip.bin", std::string(4096, '\x7f'));
+    const Outcome run = runConverter(dir.path(), "--compare seq.txt chip.bin", "2>&1 >/dev/full");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(
+        run.output.find("vellaro-convert: impossible d'écrire le rapport sur la sortie standard\n"),
+        std::string::npos)
+        << run.output;
+}
+
+} // namespace
+} // namespace vellaro::test
