@@ -1,6 +1,6 @@
 #pragma once
 /// @file
-/// The three kinds of file a conversion touches, over the operating system's
+/// The files a conversion touches, over the operating system's
 /// own calls so that every platform reads and writes the same bytes.
 
 #include <cstddef>
@@ -36,25 +36,6 @@ bool sameFile(const std::string& a, const std::string& b);
 /// block keeps: in the ANSI code page on Windows (a character it lacks becomes
 /// "?"), unchanged elsewhere, where names are bytes already.
 std::string systemNarrowPath(const std::string& path);
-
-/// A file opened for writing; created or truncated, never through a symbolic link.
-class OutputFile {
-public:
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();
-
-    /// nullptr when the file cannot be created, or when a symbolic link stands at @p path.
-    static std::unique_ptr<OutputFile> create(const std::string& path);
-
-    /// Writes all of @p size bytes; false on failure.
-    bool write(const char* bytes, std::size_t size);
-    bool close();
-
-private:
-    explicit OutputFile(long long handle) : m_handle(handle) {}
-    long long m_handle;
-};
 
 /// Holds an image's name, and with it the files written beside the image,
 /// against every other conversion (in this process or another) that would

@@ -248,39 +248,6 @@ std::string systemNarrowPath(const std::string& path)
     return path;
 }
 
-OutputFile::~OutputFile()
-{
-    close();
-}
-
-std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
-{
-    // A FIFO at the name would block the open until someone reads it: open
-    // without blocking and take regular files alone.
-    const int fd =
-        ::open(path.c_str(),
-               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return nullptr;
-    if (!keepIfRegularFile(fd))
-        return nullptr;
-    return std::unique_ptr<OutputFile>(new OutputFile(fd));
-}
-
-bool OutputFile::write(const char* bytes, std::size_t size)
-{
-    return m_handle >= 0 && writeAll(fdOf(m_handle), bytes, size);
-}
-
-bool OutputFile::close()
-{
-    if (m_handle < 0)
-        return true;
-    const bool closed = ::close(fdOf(m_handle)) == 0;
-    m_handle = -1;
-    return closed;
-}
-
 ImageNameLock::ImageNameLock(const std::string& imagePath) : m_imagePath(imagePath) {}
 
 ImageNameLock::~ImageNameLock()

@@ -268,50 +268,6 @@ std::string systemNarrowPath(const std::string& path)
     return narrow;
 }
 
-OutputFile::~OutputFile()
-{
-    close();
-}
-
-std::unique_ptr<OutputFile> OutputFile::create(const std::string& path)
-{
-    const std::wstring wide = widePath(path);
-    if (wide.empty())
-        return nullptr;
-    // Open whatever stands at the name itself, links included, then look at it
-    // before truncating: a link planted there is refused, never written through,
-    // and a read-only file stays so even for a user the system would let through.
-    const HANDLE file =
-        ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return nullptr;
-    BY_HANDLE_FILE_INFORMATION info{};
-    LARGE_INTEGER start{};
-    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY |
-                                  FILE_ATTRIBUTE_READONLY)) != 0 ||
-        !::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(file)) {
-        ::CloseHandle(file);
-        return nullptr;
-    }
-    return std::unique_ptr<OutputFile>(new OutputFile(storedHandle(file)));
-}
-
-bool OutputFile::write(const char* bytes, std::size_t size)
-{
-    return m_handle != kClosed && writeAll(handleOf(m_handle), bytes, size);
-}
-
-bool OutputFile::close()
-{
-    if (m_handle == kClosed)
-        return true;
-    const bool closed = ::CloseHandle(handleOf(m_handle)) != 0;
-    m_handle = kClosed;
-    return closed;
-}
-
 namespace {
 
 /// The name of the mutex that stands for the image at @p imagePath: one for

@@ -255,7 +255,8 @@ TEST(FileRules, LinkAtTheTraceNameIsNotFollowed)
 }
 
 // A folder, or a FIFO that no one reads, at the trace's name: the job neither
-// stops nor waits, and writes no trace.
+// stops nor waits, and shows no error (a folder stays; a FIFO, like a link,
+// is replaced by the new trace, never written into).
 TEST(FileRules, TraceThatCannotBeCreatedIsSkippedSilently)
 {
     for (const bool fifo : {false, true}) {

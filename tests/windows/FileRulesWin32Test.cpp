@@ -340,7 +340,9 @@ TEST(Links, TraceIsNeverWrittenThroughALink)
     ASSERT_TRUE(writeBytes(victim, "keep me"));
     if (const std::string why = makeLink(scratch / "debug.txt", victim); !why.empty())
         GTEST_SKIP() << why;
-    EXPECT_EQ(OutputFile::create(scratch / "debug.txt"), nullptr);
+    ASSERT_TRUE(writeBytes(scratch / "seq.txt", readBytes(fixture("sheets\\fields.txt"))));
+    const JobRun run = runJob(scratch / "seq.txt", scratch / "debug.txt");
+    EXPECT_TRUE(run.errors().empty());
     EXPECT_EQ(readBytes(victim), "keep me");
 }
 
