@@ -5,6 +5,7 @@
 #include "StepTable.h"
 #include "platform/FileIO.h"
 
+#include <array>
 #include <cstring>
 
 namespace vellaro {
@@ -35,7 +36,7 @@ bool hasText(const char* from, const char* to)
     return false;
 }
 
-std::string number(long long value)
+std::string number(std::int64_t value)
 {
     return std::to_string(value);
 }
@@ -66,25 +67,39 @@ public:
     {
         if (!read.continuation)
             return;
-        const int column = read.columnAt(0);
+        const auto column = read.columnAt(0);
+        // A line of exactly 255 characters is cut too: its line end alone makes one more read.
+        const bool lineEndOnly = read.line.length == 1 && read.endsWithLineFeed;
+        const int step = readNumber - 2;
+        std::string message;
         if (readNumber == 2) {
-            add(read, 0, readNumber, -1, 0, codes::kLongLine,
-                "l'en-tête dépasse 255 caractères : la suite, dès la colonne " + number(column) +
-                    ", est lue comme le pas 0, et chaque pas suivant est décalé d'un rang");
+            message = lineEndOnly ? "l'en-tête fait 255 caractères tout juste : il est coupé en "
+                                    "deux, sa fin de ligne est lue seule comme le pas 0, vide, et "
+                                    "chaque pas suivant est décalé d'un rang"
+                                  : "l'en-tête dépasse 255 caractères : la suite, dès la colonne " +
+                                        number(column) +
+                                        ", est lue comme le pas 0, et chaque pas suivant est "
+                                        "décalé d'un rang";
         } else {
-            const int step = readNumber - 2;
-            add(read, 0, readNumber, -1, step, codes::kLongLine,
-                "ligne de plus de 255 caractères : la suite, dès la colonne " + number(column) +
-                    ", est lue comme le pas " + number(step) + ", et les pas " + number(step + 1) +
-                    " et suivants viennent chacun de la ligne d'après");
+            message = lineEndOnly ? "ligne de 255 caractères tout juste : elle est coupée en "
+                                    "deux, sa fin de ligne est lue seule comme le pas " +
+                                        number(step) + ", vide (toutes ses cases à 0)"
+                                  : "ligne de plus de 255 caractères : la suite, dès la colonne " +
+                                        number(column) + ", est lue comme le pas " + number(step);
+            message += step + 1 < kSteps ? ", et les pas " + number(step + 1) +
+                                               " et suivants viennent chacun de la ligne d'après"
+                                         : ", le dernier : la ligne d'après n'est plus lue";
         }
+        add(read, 0, readNumber, -1, step, codes::kLongLine, std::move(message));
     }
 
     void checkDataLine(const PlacedRead& read, int readNumber)
     {
         const char* const text = read.line.text.data();
         const char* const textEnd = text + std::strlen(text);
+        m_row.fill(0); // a page without a field keeps the cleared cell
         checkFields(read, readNumber, text, textEnd);
+        endRow(readNumber - 2);
         // The parser stops at a NUL byte, so whatever follows it is never read.
         if (textEnd - text < static_cast<std::ptrdiff_t>(read.line.length)) {
             add(read, textEnd - text, readNumber, -1, readNumber - 2, codes::kNulByte,
@@ -92,7 +107,7 @@ public:
         }
     }
 
-    void dataAfterLastStep(const PlacedRead& read, int readNumber)
+    void dataAfterLastStep(const PlacedRead& read, std::int64_t readNumber)
     {
         const char* text = read.line.text.data();
         std::size_t offset = 0;
@@ -102,10 +117,26 @@ public:
             "données après le pas 255 : cette ligne et les suivantes ne sont pas lues");
     }
 
-    void dataAfterEndOfText(int line, int column, int readNumber)
+    void dataAfterEndOfText(std::int64_t line, std::int64_t column, std::int64_t readNumber)
     {
         addAt(line, column, readNumber, -1, -1, codes::kDataAfterEndOfText,
               "octet 26 (Ctrl-Z) : la suite du fichier n'est pas lue");
+    }
+
+    /// A sheet of no step at all converts into an image of zeros, which is rarely meant.
+    void noSteps(std::int64_t line, std::int64_t column, std::int64_t readNumber)
+    {
+        addAt(line, column, readNumber, -1, -1, codes::kNoSteps,
+              readNumber == 1 ? "feuille vide : aucun pas n'est lu, l'image ne contient que des 0"
+                              : "aucune ligne après l'en-tête : aucun pas n'est lu, l'image ne "
+                                "contient que des 0");
+    }
+
+    /// The sheet's steps are all read: the holds still running end at the last one.
+    void endSteps()
+    {
+        for (int page = 0; page < kPages; ++page)
+            closeHoldRun(page);
     }
 
 private:
@@ -114,6 +145,8 @@ private:
         const int step = readNumber - 2;
         const char* cursor = text;
         for (int page = 0; page < kPages; ++page) {
+            m_row[page] = fieldValue(cursor);
+            checkHoldAfterHold(read, cursor - text, readNumber, page, step);
             const char* const fieldEnd = checkField(read, readNumber, page, step, cursor, textEnd);
             if (fieldEnd == textEnd)
                 return;
@@ -238,18 +271,72 @@ private:
         }
     }
 
-    void add(const PlacedRead& read, std::ptrdiff_t offset, int readNumber, int page, int step,
-             const char* code, std::string message)
+    /// The byte of a hold is the raw cell before it with bit 7 set, so a hold
+    /// after a hold writes 255 rather than repeating the value: told once per
+    /// run of holds, at its first such step, once the run's end is known.
+    void checkHoldAfterHold(const PlacedRead& read, std::ptrdiff_t offset, int readNumber,
+                            int page, int step)
     {
-        const int column = read.line.length == 0 ? read.startColumn
+        if (m_row[page] != kHoldMarker || m_previous[page] != kHoldMarker)
+            return;
+        HoldRun& run = m_holdRuns[page];
+        run.last = step;
+        if (run.open)
+            return;
+        run = {true, step, step, m_out.listed.size() < SheetFindings::kListedFindings
+                                     ? m_out.listed.size()
+                                     : kNotListed};
+        add(read, offset, readNumber, page, step, codes::kHoldAfterHold,
+            holdAfterHoldMessage(run));
+    }
+
+    void endRow(int step)
+    {
+        for (int page = 0; page < kPages; ++page) {
+            if (m_holdRuns[page].open && m_holdRuns[page].last != step)
+                closeHoldRun(page);
+        }
+        m_previous = m_row;
+    }
+
+    void closeHoldRun(int page)
+    {
+        HoldRun& run = m_holdRuns[page];
+        if (run.open && run.finding != kNotListed)
+            m_out.listed[run.finding].message = holdAfterHoldMessage(run);
+        run.open = false;
+    }
+
+    struct HoldRun {
+        bool open = false;
+        int first = 0;
+        int last = 0;
+        std::size_t finding = 0; ///< index in the list, kNotListed past its end
+    };
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+
+    static std::string holdAfterHoldMessage(const HoldRun& run)
+    {
+        std::string message = "maintien après un maintien : le pas d'avant est pris tel quel, "
+                              "l'image écrit 255 (toutes les lignes à 1 et le marqueur) et non "
+                              "la valeur maintenue";
+        if (run.last == run.first)
+            return message + ", à ce pas";
+        return message + ", du pas " + number(run.first) + " au pas " + number(run.last);
+    }
+
+    void add(const PlacedRead& read, std::ptrdiff_t offset, std::int64_t readNumber, int page,
+             int step, const char* code, std::string message)
+    {
+        const std::int64_t column = read.line.length == 0 ? read.startColumn
                            : offset < static_cast<std::ptrdiff_t>(read.line.length)
                                ? read.columnAt(static_cast<std::size_t>(offset))
                                : read.columnAt(read.line.length - 1) + 1;
         addAt(read.physicalLine, column, readNumber, page, step, code, std::move(message));
     }
 
-    void addAt(int line, int column, int readNumber, int page, int step, const char* code,
-               std::string message)
+    void addAt(std::int64_t line, std::int64_t column, std::int64_t readNumber, int page,
+               int step, const char* code, std::string message)
     {
         ++m_out.total;
         if (m_out.listed.size() < SheetFindings::kListedFindings)
@@ -258,6 +345,10 @@ private:
     }
 
     SheetFindings& m_out;
+    // The cells of the row being read and of the one before, as the job stores them.
+    std::array<std::uint8_t, kPages> m_row{};
+    std::array<std::uint8_t, kPages> m_previous{};
+    std::array<HoldRun, kPages> m_holdRuns{};
 };
 
 } // namespace
@@ -268,7 +359,7 @@ SheetFindings findSheetFindings(ByteSource& sheet)
     FindingCollector collector(findings);
     SheetScanner scanner(sheet);
     PlacedRead read;
-    int readNumber = 0;
+    std::int64_t readNumber = 0; // blank lines past the last step count on
     SheetScanner::Result result;
     while ((result = scanner.next(read)) == SheetScanner::Result::Line) {
         ++readNumber;
@@ -276,7 +367,7 @@ SheetFindings findSheetFindings(ByteSource& sheet)
             // Past the last step only text matters, not blank lines.
             if (hasText(read.line.text.data(), read.line.text.data() + read.line.length)) {
                 collector.dataAfterLastStep(read, readNumber);
-                return findings;
+                break;
             }
             continue;
         }
@@ -284,13 +375,19 @@ SheetFindings findSheetFindings(ByteSource& sheet)
             collector.checkHeader(read);
             continue;
         }
-        collector.checkContinuation(read, readNumber);
-        collector.checkDataLine(read, readNumber);
+        const auto dataRead = static_cast<int>(readNumber);
+        collector.checkContinuation(read, dataRead);
+        collector.checkDataLine(read, dataRead);
     }
+    collector.endSteps();
     if (result == SheetScanner::Result::Error) {
         findings.readFailed = true;
         return findings;
     }
+    if (result == SheetScanner::Result::Line)
+        return findings; // nothing past the last step is read
+    if (readNumber <= 1)
+        collector.noSteps(scanner.endLine(), scanner.endColumn(), readNumber + 1);
     if (scanner.stoppedAtEndOfText() && readNumber <= kLastDataRead &&
         scanner.textAfterEndOfText()) {
         collector.dataAfterEndOfText(scanner.endOfTextLine(), scanner.endOfTextColumn(),

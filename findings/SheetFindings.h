@@ -14,13 +14,13 @@ class ByteSource;
 
 /// One remark on a sheet, placed where an editor shows it.
 struct Finding {
-    int line = 0;        ///< physical line in the file, 1-based, as an editor shows it
-    int column = 0;      ///< 1-based column in that line (bytes, carriage returns included)
-    int read = 0;        ///< the job's read number n (1 is the header)
-    int page = -1;       ///< page 0..15 it lands in, -1 when it concerns no one cell
-    int step = -1;       ///< step 0..255 it lands in, -1 when none
-    std::string code;    ///< short stable code, e.g. "no-digits", "hold-marker-number"
-    std::string message; ///< French, UTF-8, like the product's other messages
+    std::int64_t line = 0;   ///< physical line in the file, 1-based, as an editor shows it
+    std::int64_t column = 0; ///< 1-based column in that line (bytes, carriage returns included)
+    std::int64_t read = 0;   ///< the job's read number n (1 is the header)
+    int page = -1;           ///< page 0..15 it lands in, -1 when it concerns no one cell
+    int step = -1;           ///< step 0..255 it lands in, -1 when none
+    std::string code;        ///< short stable code, e.g. "no-digits", "hold-marker-number"
+    std::string message;     ///< French, UTF-8, like the product's other messages
 };
 
 /// Every finding of one sheet; only the first kListedFindings are kept.
@@ -52,6 +52,8 @@ inline constexpr const char* kTopBitDropped = "top-bit-dropped";
 inline constexpr const char* kTextAfterHold = "text-after-hold";
 inline constexpr const char* kEmptyField = "empty-field";
 inline constexpr const char* kHoldAtStepZero = "hold-at-step-0";
+inline constexpr const char* kHoldAfterHold = "hold-after-hold";
+inline constexpr const char* kNoSteps = "no-steps";
 inline constexpr const char* kExtraFields = "extra-fields";
 inline constexpr const char* kLongLine = "long-line";
 inline constexpr const char* kDataAfterLastStep = "data-after-last-step";

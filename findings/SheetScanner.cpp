@@ -52,10 +52,10 @@ SheetScanner::Result SheetScanner::next(PlacedRead& read)
         std::memcpy(read.line.text.data() + length, start, run);
         if (read.irregularColumns) {
             for (std::size_t i = 0; i < run; ++i)
-                read.column[length + i] = m_column + static_cast<int>(i);
+                read.column[length + i] = m_column + static_cast<std::int64_t>(i);
         }
         length += run;
-        m_column += static_cast<int>(run);
+        m_column += static_cast<std::int64_t>(run);
         m_bytes.skip(run);
         if (run == window)
             continue;
@@ -68,11 +68,11 @@ SheetScanner::Result SheetScanner::next(PlacedRead& read)
         }
         m_bytes.skip(1);
         if (ch == kCarriageReturn) {
-            const bool lineEnd = run + 1 < available && start[run + 1] == '\n';
+            const bool lineEnd = followedByLineFeed(start, run + 1, available);
             if (!lineEnd && !read.irregularColumns) {
                 read.irregularColumns = true;
                 for (std::size_t i = 0; i < length; ++i)
-                    read.column[i] = read.startColumn + static_cast<int>(i);
+                    read.column[i] = read.startColumn + static_cast<std::int64_t>(i);
             }
             // A CR LF end keeps the line feed where the editor shows it.
             if (!lineEnd)
@@ -91,6 +91,16 @@ SheetScanner::Result SheetScanner::next(PlacedRead& read)
     read.line.length = length;
     m_lastReadOpen = length == kMaxChars && !read.endsWithLineFeed;
     return length > 0 ? Result::Line : Result::End;
+}
+
+bool SheetScanner::followedByLineFeed(const char* run, std::size_t next, std::size_t available)
+{
+    if (next < available)
+        return run[next] == '\n';
+    // The carriage return ended the buffer: its line feed, if any, opens the next one.
+    std::size_t refilled = 0;
+    const char* const after = m_bytes.run(refilled);
+    return after != nullptr && *after == '\n';
 }
 
 bool SheetScanner::textAfterEndOfText()

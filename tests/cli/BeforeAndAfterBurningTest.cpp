@@ -232,9 +232,12 @@ TEST(AfterBurning, DecodedSheetConvertsBackIntoTheSameImage)
         EXPECT_EQ(decoded.output.substr(0, 8), "page 0\tp");
         writeBytes(dir / "decoded.txt", decoded.output);
         const Outcome again = runConverter(dir.path(), "decoded.txt");
-        // Only a hold at step 0 gives 128 there, and that is worth a finding.
+        // Only a hold at step 0 gives 128 there, and only a hold after a hold
+        // gives 255: both are worth a finding, and nothing else is.
         for (const std::string& warning : warnings(again.output))
-            EXPECT_NE(warning.find("[hold-at-step-0]"), std::string::npos) << warning;
+            EXPECT_TRUE(warning.find("[hold-at-step-0]") != std::string::npos ||
+                        warning.find("[hold-after-hold]") != std::string::npos)
+                << warning;
         EXPECT_EQ(readBytes(dir / "decoded.BIN"), readBytes(dir / "seq.BIN"));
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +66,20 @@ std::vector<Case> cases()
          {"hold-marker-number@3:1 p=0 s=1", "hold-marker-number@3:5 p=1 s=1"}},
         {"hold at step 0", kHeader + "*\t2\r\n", {"hold-at-step-0@2:1 p=0 s=0"}},
         {"text after a star", kHeader + "1\r\n*7\r\n", {"text-after-hold@3:1 p=0 s=1"}},
+        {"holds after holds, once per run",
+         kHeader + "1\t*\r\n*\t*\r\n*\t*\r\n*\t7\r\n2\r\n*\r\n*\r\n",
+         {"hold-at-step-0@2:3 p=1 s=0", "hold-after-hold@3:3 p=1 s=1",
+          "hold-after-hold@4:1 p=0 s=2", "hold-after-hold@8:1 p=0 s=6"}},
+        {"a number giving the hold marker, then a hold",
+         kHeader + "1\r\n 255\r\n*\r\n\t*\r\n*\r\n",
+         {"hold-marker-number@3:2 p=0 s=1", "hold-after-hold@4:1 p=0 s=2",
+          "empty-field@5:1 p=0 s=3"}},
+        {"empty sheet", "", {"no-steps@1:1 p=-1 s=-1"}},
+        {"header only", kHeader, {"no-steps@2:1 p=-1 s=-1"}},
+        {"header without a line end", "A\tB", {"no-steps@1:4 p=-1 s=-1"}},
+        {"header, then Ctrl-Z",
+         kHeader + "\x1a" "1\r\n",
+         {"no-steps@2:1 p=-1 s=-1", "data-after-ctrl-z@2:1 p=-1 s=-1"}},
         {"empty fields take the next number",
          kHeader + "1\t\t3\r\n\t*\t4\r\n",
          {"empty-field@2:3 p=1 s=0", "empty-field@3:1 p=0 s=1"}},
@@ -73,6 +88,9 @@ std::vector<Case> cases()
          {"extra-fields@2:33 p=-1 s=0"}},
         {"a 300-character line moves later steps",
          kHeader + "1\r\n7" + repeat(" ", 299) + "\r\n2\r\n",
+         {"long-line@3:256 p=-1 s=2"}},
+        {"a line of exactly 255 characters is cut too",
+         kHeader + "1\r\n7" + repeat(" ", 254) + "\r\n2\r\n",
          {"long-line@3:256 p=-1 s=2"}},
         {"a long header becomes step 0",
          repeat("h", 260) + "\n1\n",
@@ -104,6 +122,49 @@ TEST(SheetFindings, TableOfSheets)
         MemorySource byteByByte(c.sheet, 1);
         EXPECT_EQ(summary(findSheetFindings(byteByByte)), c.expected) << "read a byte at a time";
     }
+}
+
+// The finding is made at the first hold that writes 255; the step where the run
+// ends is known only later, and the message must name it.
+TEST(SheetFindings, HoldAfterHoldSaysUntilWhichStep)
+{
+    const std::string sheet =
+        kHeader + "1\t*\r\n*\t*\r\n*\t*\r\n*\t7\r\n2\r\n*\r\n*\r\n" + repeat("\t*\r\n", 3);
+    for (const std::size_t chunk : {std::size_t{1}, sheet.size()}) {
+        MemorySource source(sheet, chunk);
+        std::vector<std::string> messages;
+        for (const Finding& f : findSheetFindings(source).listed) {
+            if (f.code == "hold-after-hold")
+                messages.push_back(f.message);
+        }
+        const std::string said = "maintien après un maintien : le pas d'avant est pris tel quel, "
+                                 "l'image écrit 255 (toutes les lignes à 1 et le marqueur) et non "
+                                 "la valeur maintenue, ";
+        EXPECT_EQ(messages, (std::vector<std::string>{said + "du pas 1 au pas 2",
+                                                      said + "du pas 2 au pas 3", said + "à ce pas",
+                                                      said + "du pas 8 au pas 9"}));
+    }
+}
+
+TEST(SheetFindings, LongLineTextsTellTheCut)
+{
+    const auto longLine = [](const std::string& sheet) {
+        for (const Finding& f : findingsOf(sheet).listed) {
+            if (f.code == "long-line")
+                return f.message;
+        }
+        return std::string();
+    };
+    EXPECT_EQ(longLine(kHeader + repeat("1", 255) + "\r\n2\r\n"),
+              "ligne de 255 caractères tout juste : elle est coupée en deux, sa fin de ligne est "
+              "lue seule comme le pas 1, vide (toutes ses cases à 0), et les pas 2 et suivants "
+              "viennent chacun de la ligne d'après");
+    EXPECT_EQ(longLine(kHeader + repeat("1\r\n", 254) + repeat("1", 300) + "\r\n"),
+              "ligne de plus de 255 caractères : la suite, dès la colonne 256, est lue comme le "
+              "pas 255, le dernier : la ligne d'après n'est plus lue");
+    EXPECT_EQ(longLine(repeat("h", 255) + "\n1\n"),
+              "l'en-tête fait 255 caractères tout juste : il est coupé en deux, sa fin de ligne "
+              "est lue seule comme le pas 0, vide, et chaque pas suivant est décalé d'un rang");
 }
 
 TEST(SheetFindings, ListIsBoundedButCountIsNot)

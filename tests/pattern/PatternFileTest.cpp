@@ -87,8 +87,11 @@ TEST(PatternFile, EditedPatternsSaveAsSheetsTheJobTurnsIntoTheSameImage)
         const OpenResult again = openPatternFile(sheet.string());
         ASSERT_TRUE(again.pattern);
         EXPECT_EQ(again.pattern->cells, pattern.cells());
+        // Held cells after held cells write 255 and are told so; the plain form has no other.
         for (const Finding& finding : again.pattern->findings.listed)
-            EXPECT_EQ(finding.code, findingcodes::kHoldAtStepZero) << "the plain form has no other";
+            EXPECT_TRUE(finding.code == findingcodes::kHoldAtStepZero ||
+                        finding.code == findingcodes::kHoldAfterHold)
+                << finding.code;
         EXPECT_TRUE(again.pattern->note.empty());
     }
 }
