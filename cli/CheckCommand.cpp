@@ -1,7 +1,7 @@
 #include "Commands.h"
+#include "ConsoleText.h"
 #include "FindingsReport.h"
 
-#include "Messages.h"
 #include "SheetFindings.h"
 
 #include <cstdio>
@@ -14,13 +14,13 @@ int runCheck(const Options& options)
     for (const std::string& sheet : options.files) {
         const std::optional<SheetFindings> findings = findSheetFindings(sheet);
         if (!findings) {
-            std::fprintf(stderr, "%s: %s%s\n", kProgram, messages::kCannotOpenSheet, sheet.c_str());
+            std::fputs(consoleLine(sheet, cannotOpen(sheet)).c_str(), stderr);
             anyFinding = true;
             continue;
         }
         printFindings(stderr, sheet, *findings);
         if (findings->readFailed)
-            std::fprintf(stderr, "%s: %s%s\n", kProgram, messages::kCannotReadSheet, sheet.c_str());
+            std::fputs(consoleLine(sheet, "erreur de lecture du fichier").c_str(), stderr);
         anyFinding = anyFinding || findings->total > 0 || findings->readFailed;
     }
     return anyFinding ? kFailure : kSuccess;

@@ -6,6 +6,8 @@
 #include "ImageDecoder.h"
 #include "Options.h"
 
+#include <cstdint>
+
 namespace vellaro::cli {
 
 inline constexpr int kSuccess = 0;
@@ -30,7 +32,9 @@ std::string decodingReport(const std::string& path, const DecodedSheet& sheet);
 void printDumpError(const std::string& path, std::uint64_t line, const std::string& message);
 /// "vellaro-convert: PATH[:LINE]: note : TEXT" for each note of a dump read or refused.
 void printDumpNotes(const std::string& path, const DumpResult& result);
+
+enum class DumpUse { Compare, Decode };
 /// Tells that only the first 4096 bytes of a larger dump are used.
-void printLargerDumpNote(const std::string& path, const Dump& dump, const char* use);
+void printLargerDumpNote(const std::string& path, const Dump& dump, DumpUse use);
 
 } // namespace vellaro::cli

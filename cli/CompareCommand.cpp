@@ -1,8 +1,8 @@
 #include "Commands.h"
+#include "ConsoleText.h"
 
 #include "DumpReader.h"
 #include "ImageComparison.h"
-#include "Messages.h"
 #include "SheetImage.h"
 #include "platform/FileIO.h"
 
@@ -12,11 +12,11 @@ namespace vellaro::cli {
 
 void printDumpError(const std::string& path, std::uint64_t line, const std::string& message)
 {
-    if (line > 0)
-        std::fprintf(stderr, "%s: %s:%llu: %s\n", kProgram, path.c_str(),
-                     static_cast<unsigned long long>(line), message.c_str());
-    else
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), message.c_str());
+    // A dump that does not open says why, as a sheet does.
+    const bool notOpened = line == 0 && message.starts_with("impossible d'ouvrir");
+    const std::string text = notOpened ? cannotOpen(path) : message;
+    const std::string place = line > 0 ? path + ":" + std::to_string(line) : path;
+    std::fputs(consoleLine(place, text).c_str(), stderr);
 }
 
 void printDumpNotes(const std::string& path, const DumpResult& result)
@@ -25,17 +25,21 @@ void printDumpNotes(const std::string& path, const DumpResult& result)
         printDumpError(path, note.line, "note : " + note.text);
 }
 
-void printLargerDumpNote(const std::string& path, const Dump& dump, const char* use)
+void printLargerDumpNote(const std::string& path, const Dump& dump, DumpUse use)
 {
-    const auto extent = static_cast<unsigned long long>(dump.extent);
+    const bool compared = use == DumpUse::Compare;
+    char text[160];
     if (dump.format == DumpFormat::Binary)
-        std::fprintf(stderr, "%s: note: it holds %llu bytes; only the first 4096 are %s\n",
-                     path.c_str(), extent, use);
+        std::snprintf(text, sizeof text, "il contient %llu octets ; seuls les 4096 premiers sont %s",
+                      static_cast<unsigned long long>(dump.extent),
+                      compared ? "comparés" : "décodés");
     else
-        std::fprintf(stderr,
-                     "%s: note: it gives bytes up to address 0x%llX; only addresses 0 to 4095 "
-                     "are %s\n",
-                     path.c_str(), extent - 1, use);
+        std::snprintf(text, sizeof text,
+                      "il donne des octets jusqu'à l'adresse 0x%llX ; seules les adresses 0 à "
+                      "4095 sont %s",
+                      static_cast<unsigned long long>(dump.extent - 1),
+                      compared ? "comparées" : "décodées");
+    std::fputs(consoleLine(path, text).c_str(), stderr);
 }
 
 int runCompare(const Options& options)
@@ -44,12 +48,12 @@ int runCompare(const Options& options)
     const std::string& dumpPath = options.files[1];
     const std::unique_ptr<ByteSource> sheet = openSheetFile(sheetPath);
     if (!sheet) {
-        std::fprintf(stderr, "%s: %s%s\n", kProgram, messages::kCannotOpenSheet, sheetPath.c_str());
+        std::fputs(consoleLine(sheetPath, cannotOpen(sheetPath)).c_str(), stderr);
         return kUsageOrInputError;
     }
     const std::optional<Image> expected = imageOfSheet(*sheet);
     if (!expected) {
-        std::fprintf(stderr, "%s: %s%s\n", kProgram, messages::kCannotReadSheet, sheetPath.c_str());
+        std::fputs(consoleLine(sheetPath, "erreur de lecture du fichier").c_str(), stderr);
         return kUsageOrInputError;
     }
     const DumpResult dump = readDumpFile(dumpPath, options.dumpFormat);
@@ -59,7 +63,7 @@ int runCompare(const Options& options)
         return kUsageOrInputError;
     }
     if (dump.dump->larger())
-        printLargerDumpNote(dumpPath, *dump.dump, "compared");
+        printLargerDumpNote(dumpPath, *dump.dump, DumpUse::Compare);
 
     const std::vector<CellDifference> differences = compareImages(*expected, dump.dump->bytes);
     for (const CellDifference& difference : differences)
@@ -71,12 +75,18 @@ int runCompare(const Options& options)
         return kUsageOrInputError;
     }
     if (differences.empty()) {
-        std::fprintf(stderr, "%s: %s (%s) holds the image of %s\n", kProgram, dumpPath.c_str(),
-                     dumpFormatName(dump.dump->format), sheetPath.c_str());
+        std::fputs(consoleLine(dumpPath, std::string("contient l'image de ") + sheetPath + " (" +
+                                             dumpFormatName(dump.dump->format) + ")")
+                       .c_str(),
+                   stderr);
         return kSuccess;
     }
-    std::fprintf(stderr, "%s: %zu of 4096 cells of %s differ from %s\n", kProgram,
-                 differences.size(), dumpPath.c_str(), sheetPath.c_str());
+    const std::size_t count = differences.size();
+    std::fputs(consoleLine(dumpPath, std::to_string(count) + (count > 1 ? " cases" : " case") +
+                                         " sur 4096 " + (count > 1 ? "diffèrent" : "diffère") +
+                                         " de l'image de " + sheetPath)
+                   .c_str(),
+               stderr);
     return kFailure;
 }
 

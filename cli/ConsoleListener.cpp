@@ -1,6 +1,7 @@
 #include "ConsoleListener.h"
 
 #include "Commands.h"
+#include "ConsoleText.h"
 #include "FindingsReport.h"
 #include "IntelHex.h"
 #include "Messages.h"
@@ -58,7 +59,7 @@ void ConsoleListener::showError(const std::string& message, const std::string&)
 {
     m_failed = true;
     resetProgress();
-    std::fprintf(m_out, "vellaro-convert: %s\n", message.c_str());
+    std::fputs(jobErrorLine(message, m_sheetPath).c_str(), m_out);
     std::fflush(m_out);
 }
 

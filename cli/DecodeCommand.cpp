@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ConsoleText.h"
 
 #include "DumpReader.h"
 #include "ImageDecoder.h"
@@ -49,26 +50,27 @@ int runDecode(const Options& options)
         return kUsageOrInputError;
     }
     if (dump.dump->larger())
-        printLargerDumpNote(imagePath, *dump.dump, "decoded");
+        printLargerDumpNote(imagePath, *dump.dump, DumpUse::Decode);
     // What the chip plays, for the waveform viewers, beside the image; never over it.
     std::vector<std::string> outputs;
     for (const std::string& extension : signalFileExtensions(options))
         outputs.push_back(withExtension(imagePath, extension));
     if (const std::optional<OutputClash> clash = findOutputClash(outputs, {imagePath})) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, outputClashMessage(*clash).c_str());
+        std::fputs(jobErrorLine(outputClashMessage(*clash), imagePath).c_str(), stderr);
         return kFailure;
     }
     const std::vector<std::string> unwritten =
         writeSignalFiles(options, dump.dump->bytes, nullptr, imagePath);
     for (const std::string& path : unwritten)
-        std::fprintf(stderr, "%s: %s: cannot write the file\n", kProgram, path.c_str());
+        std::fputs(consoleLine(path, "impossible d'écrire le fichier").c_str(), stderr);
     const DecodedSheet sheet = decodeImage(dump.dump->bytes);
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY); // the sheet's CR LF as they are
 #endif
     if (std::fwrite(sheet.text.data(), 1, sheet.text.size(), stdout) != sheet.text.size() ||
         std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%s: cannot write the sheet on standard output\n", kProgram);
+        std::fputs(consoleLine("impossible d'écrire la feuille sur la sortie standard").c_str(),
+                   stderr);
         return kUsageOrInputError;
     }
     std::fputs(decodingReport(imagePath, sheet).c_str(), stderr);

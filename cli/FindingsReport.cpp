@@ -9,7 +9,7 @@ void printFindings(std::FILE* out, const std::string& sheetPath, const SheetFind
     for (const Finding& finding : findings.listed)
         std::fprintf(out, "%s\n", formatFinding(sheetPath, finding).c_str());
     if (findings.total > findings.listed.size()) {
-        std::fprintf(out, "%s: note: %llu more findings not listed (%llu in all)\n",
+        std::fprintf(out, "%s: note: %llu autres avertissements non listés (%llu en tout)\n",
                      sheetPath.c_str(),
                      static_cast<unsigned long long>(findings.total - findings.listed.size()),
                      static_cast<unsigned long long>(findings.total));

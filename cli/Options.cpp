@@ -1,116 +1,210 @@
 #include "Options.h"
 
-#include <algorithm>
-#include <iterator>
+#include "ConsoleText.h"
 
 #include "CaptureImport.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace vellaro::cli {
 namespace {
 
 using Mode = Options::Mode;
 
-struct ModeOption {
+/// What an option does once recognised.
+enum class Kind {
+    Mode,  ///< chooses the command
+    Flag,  ///< sets a flag; which commands it suits is checked once all are read
+    Value, ///< takes a value
+};
+
+/// Reads an option's value into @p options; the usage error when it is refused.
+using ValueReader = std::string (*)(Options& options, const std::string& value);
+
+/// One option of the command line, declared once: how it is parsed and what --help says.
+struct OptionSpec {
     const char* name;
-    Mode mode;
+    const char* alias;     ///< a short spelling, or nullptr
+    const char* valueName; ///< for Kind::Value, as --help shows it
+    Kind kind;
+    Mode mode;             ///< for Kind::Mode
+    bool Options::*flag;   ///< for Kind::Flag
+    ValueReader readValue; ///< for Kind::Value
+    const char* help;      ///< French, one paragraph; --help wraps it
 };
 
-constexpr ModeOption kModes[] = {
-    {"--help", Mode::Help},       {"--version", Mode::Version}, {"--check", Mode::Check},
-    {"--compare", Mode::Compare}, {"--decode", Mode::Decode},   {"--from-vcd", Mode::FromVcd},
-};
-
-struct FlagOption {
-    const char* name;
-    bool Options::*flag;
-};
-
-/// Flags that add an output beside each image of a conversion.
-constexpr FlagOption kOutputFlags[] = {
-    {"--ihex", &Options::intelHex},
-    {"--srec", &Options::sRecord},
-};
-
-/// Flags that add an output beside an image, converted or decoded.
-constexpr FlagOption kSignalFlags[] = {
-    {"--vcd", &Options::vcd},
-    {"--svg", &Options::svg},
-};
-
-constexpr const char* kStepTime = "--step-time";
-/// The value of "--name VALUE" or "--name=VALUE" at @p i (moved past it);
-/// std::nullopt when @p argument is not that option.
-std::optional<std::string> optionValue(const std::vector<std::string>& arguments, std::size_t& i,
-                                       const std::string& name, bool& missing)
+std::string readStepTime(Options& options, const std::string& value)
 {
-    const std::string& argument = arguments[i];
-    missing = false;
-    if (argument == name) {
-        if (i + 1 == arguments.size()) {
-            missing = true;
-            return std::string();
-        }
-        return arguments[++i];
-    }
-    if (argument.starts_with(name + "="))
-        return argument.substr(name.size() + 1);
-    return std::nullopt;
+    const std::optional<StepTime> stepTime = parseStepTime(value);
+    if (!stepTime)
+        return "--step-time : " + quotedShort(value) + " n'est pas une durée de 1 fs à 5 h, " +
+               "telle que 250ns, 1us, 2.5ms ou 1h (unités h, min, s, ms, us, ns, ps, fs)";
+    options.stepTime = *stepTime;
+    options.stepTimeGiven = true;
+    return {};
 }
 
-/// An option that takes a value, with its line in --help.
-struct ValueOption {
-    const char* name;
-    const char* value;
-    const char* help;
+std::string readStart(Options& options, const std::string& value)
+{
+    options.start = parseStartTime(value);
+    if (!options.start)
+        return "--start : " + quotedShort(value) +
+               " n'est pas un instant comme 0, 20us ou 1.5ms (s, ms, us, ns, ps, fs)";
+    return {};
+}
+
+std::string readMap(Options& options, const std::string& value)
+{
+    if (value.empty())
+        return "--map demande SIGNAL=PAGE.LIGNES, comme D3=0.d0,bus[3:0]=1.d0-d3";
+    options.map = value;
+    return {};
+}
+
+std::string readDumpFormat(Options& options, const std::string& value)
+{
+    constexpr std::pair<const char*, DumpFormatChoice> kForms[] = {
+        {"bin", DumpFormatChoice::Binary},
+        {"ihex", DumpFormatChoice::IntelHex},
+        {"srec", DumpFormatChoice::SRecord},
+        {"text", DumpFormatChoice::Text},
+    };
+    for (const auto& [name, choice] : kForms) {
+        if (value == name) {
+            options.dumpFormat = choice;
+            return {};
+        }
+    }
+    return "--dump-format : " + quotedShort(value) + " n'est pas bin, ihex, srec ou text";
+}
+
+constexpr OptionSpec kOptionTable[] = {
+    {"--ihex", nullptr, nullptr, Kind::Flag, {}, &Options::intelHex, nullptr,
+     "écrit aussi l'image en Intel HEX à côté du .BIN (.hex)"},
+    {"--srec", nullptr, nullptr, Kind::Flag, {}, &Options::sRecord, nullptr,
+     "écrit aussi l'image en S-records Motorola à côté du .BIN (.s19)"},
+    {"--vcd", nullptr, nullptr, Kind::Flag, {}, &Options::vcd, nullptr,
+     "écrit aussi les signaux à côté du .BIN (.vcd, Value Change Dump) : "
+     "une portée par page, page0 à page15, chacune avec les fils d0 à d6 "
+     "et hold (bit 7) ; le pas k au temps k fois la durée d'un pas"},
+    {"--step-time", nullptr, "DURÉE", Kind::Value, {}, nullptr, &readStepTime,
+     "la durée d'un pas dans le .vcd, ou dans la capture de --from-vcd, de 1 fs à 5 h "
+     "(1us par défaut pour le .vcd), "
+     "telle que 250ns, 2.5ms ou 1h (unités h, min, s, ms, us, ns, ps, fs) ; "
+     "au-delà de 72 s, un nombre entier de picosecondes"},
+    {"--svg", nullptr, nullptr, Kind::Flag, {}, &Options::svg, nullptr,
+     "écrit aussi le chronogramme des 16 pages à côté du .BIN (.svg)"},
+    {"--check", nullptr, nullptr, Kind::Mode, Mode::Check, nullptr, nullptr,
+     "écrit seulement les avertissements de chaque FEUILLE ; n'écrit ni "
+     "image ni trace"},
+    {"--compare", nullptr, nullptr, Kind::Mode, Mode::Compare, nullptr, nullptr,
+     "vérifie une puce relue : LECTURE est une copie binaire (ses 4096 "
+     "premiers octets), de l'Intel HEX ou des S-records (voir --dump-format) ; écrit chaque case qui diffère de l'image de FEUILLE, avec sa "
+     "page, son pas, son adresse, les deux octets et les bits qui diffèrent"},
+    {"--decode", nullptr, nullptr, Kind::Mode, Mode::Decode, nullptr, nullptr,
+     "écrit sur la sortie standard la feuille la plus proche d'IMAGE "
+     "(binaire, Intel HEX ou S-records), qui se convertit en IMAGE quand une "
+     "feuille la donne ; avec --vcd ou --svg, leurs fichiers vont à côté "
+     "d'IMAGE (son extension remplacée)"},
+    {"--dump-format", nullptr, "FORME", Kind::Value, {}, nullptr, &readDumpFormat,
+     "lit LECTURE ou IMAGE comme bin (binaire), ihex (Intel HEX), srec (S-records) ou text "
+     "(l'une des deux formes texte, selon le premier enregistrement) ; sans elle, "
+     "l'extension du nom décide (.hex .ihx .ihex .mcs, .s19 .s28 .s37 .srec .mot, "
+     ".bin .rom .img), puis le contenu"},
+    {"--from-vcd", nullptr, nullptr, Kind::Mode, Mode::FromVcd, nullptr, nullptr,
+     "écrit sur la sortie standard la feuille la plus proche de ce que CAPTURE (un Value "
+     "Change Dump) enregistre : le pas k est le niveau de chaque signal au début plus k durées "
+     "de pas (par défaut le premier instant et le plus court intervalle entre deux instants) ; "
+     "256 pas, x et z lus comme 0"},
+    {"--start", nullptr, "INSTANT", Kind::Value, {}, nullptr, &readStart,
+     "avec --from-vcd, l'instant du pas 0 dans la capture, comme 0 ou 20us ; par défaut son "
+     "premier instant"},
+    {"--map", nullptr, "CORRESP", Kind::Value, {}, nullptr, &readMap,
+     "avec --from-vcd, quel signal mène quelle ligne, comme D3=0.d0,bus[3:0]=1.d0-d3 "
+     "(PAGE.LIGNES : pages 0 à 15, lignes d0 à d6 ou hold) ; par défaut une capture écrite avec "
+     "--vcd revient par les noms, toute autre remplit d0 à d6 de la page 0, puis de la page 1, "
+     "… dans l'ordre de déclaration"},
+    {"--help", "-h", nullptr, Kind::Mode, Mode::Help, nullptr, nullptr,
+     "affiche cette aide"},
+    {"--version", nullptr, nullptr, Kind::Mode, Mode::Version, nullptr, nullptr,
+     "affiche la version"},
 };
 
-constexpr ValueOption kDumpFormat = {
-    "--dump-format", "FORME",
-    "lire DUMP ou IMAGE comme bin (binaire), ihex (Intel HEX), srec (S-records) ou text "
-    "(l'une des deux formes texte, selon le premier enregistrement) ; sans elle, "
-    "l'extension du nom décide (.hex .ihx .ihex .mcs, .s19 .s28 .s37 .srec .mot, "
-    ".bin .rom .img), puis le contenu"};
+constexpr const char* kSynopsis =
+    "Usage : vellaro-convert [--ihex] [--srec] [--vcd [--step-time DURÉE]] [--svg]\n"
+    "                        FEUILLE...\n"
+    "        vellaro-convert --check FEUILLE...\n"
+    "        vellaro-convert --compare [--dump-format FORME] FEUILLE LECTURE\n"
+    "        vellaro-convert --decode [--dump-format FORME]\n"
+    "                        [--vcd [--step-time DURÉE]] [--svg] IMAGE\n"
+    "        vellaro-convert --from-vcd [--step-time DURÉE] [--start INSTANT]\n"
+    "                        [--map CORRESP] CAPTURE\n"
+    "        vellaro-convert -h | --help | --version\n"
+    "\n"
+    "Convertit chaque FEUILLE en une image de 4096 octets posée à côté d'elle\n"
+    "(FEUILLE, son extension remplacée par .BIN) et écrit la trace debug.txt dans\n"
+    "le dossier courant. Ce que la feuille dit sans doute sans le vouloir (texte lu\n"
+    "comme 0, nombre hors de 0 à 255, ligne coupée à 255 caractères, maintien après\n"
+    "un maintien...) est écrit sur la sortie d'erreur sous la forme\n"
+    "FEUILLE:LIGNE:COLONNE: warning: MESSAGE [CODE] ; cela ne change jamais l'image.\n"
+    "\n"
+    "Options :\n";
 
-constexpr ValueOption kStart = {
-    "--start", "INSTANT",
-    "avec --from-vcd, l'instant du pas 0 dans la capture, comme 0 ou 20us ; par défaut son "
-    "premier instant"};
+constexpr const char* kEndOfOptionsHelp = "fin des options : chaque argument suivant est un fichier";
 
-constexpr ValueOption kMap = {
-    "--map", "CORRESP",
-    "avec --from-vcd, quel signal mène quelle ligne, comme D3=0.d0,bus[3:0]=1.d0-d3 (PAGE.LIGNES : "
-    "pages 0 à 15, lignes d0 à d6 ou hold) ; par défaut une capture écrite avec --vcd revient par "
-    "les noms, toute autre remplit d0 à d6 de la page 0, puis de la page 1, … dans l'ordre de "
-    "déclaration"};
+constexpr const char* kExitStatus =
+    "\n"
+    "Code de sortie : 0 en cas de succès (converti, identique, décodé exactement, et\n"
+    "pour --check aucun avertissement ; un avertissement ne fait jamais échouer une\n"
+    "conversion) ; 1 quand une conversion a échoué, que --check a trouvé quelque\n"
+    "chose ou n'a pas pu ouvrir une feuille, qu'une case diffère, qu'aucune feuille\n"
+    "ne donne l'image décodée ou qu'un .vcd ou un .svg n'a pas pu être écrit ;\n"
+    "2 pour une erreur d'usage ou, pour --compare et --decode, un fichier illisible.\n";
 
-struct DumpFormatValue {
-    const char* name;
-    DumpFormatChoice choice;
-};
+/// "--name VALUE, -a", the left column of --help.
+std::string spelling(const OptionSpec& option)
+{
+    std::string text = option.alias ? std::string(option.alias) + ", " : std::string();
+    text += option.name;
+    if (option.valueName)
+        text += std::string(" ") + option.valueName;
+    return text;
+}
 
-constexpr DumpFormatValue kDumpFormatValues[] = {
-    {"bin", DumpFormatChoice::Binary},
-    {"ihex", DumpFormatChoice::IntelHex},
-    {"srec", DumpFormatChoice::SRecord},
-    {"text", DumpFormatChoice::Text},
-};
+/// Characters as a terminal shows them: UTF-8 continuation bytes take no column.
+std::size_t shownWidth(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 ParsedOptions refuse(std::string error)
 {
     return {std::nullopt, std::move(error)};
 }
 
-/// Checks that the files suit the mode, once every argument is read.
-ParsedOptions validated(Options options, bool anyOutputFlag, bool stepTimeGiven)
+const OptionSpec* findOption(const std::string& name)
+{
+    for (const OptionSpec& option : kOptionTable) {
+        if (name == option.name || (option.alias && name == option.alias))
+            return &option;
+    }
+    return nullptr;
+}
+
+/// Checks that the options and files suit the mode, once every argument is read.
+ParsedOptions validated(Options options)
 {
     const bool fromVcd = options.mode == Mode::FromVcd;
-    if (stepTimeGiven && !options.vcd && !fromVcd)
-        return refuse("--step-time goes with --vcd or --from-vcd");
+    if (options.stepTimeGiven && !options.vcd && !fromVcd)
+        return refuse("--step-time va avec --vcd ou --from-vcd");
     if ((options.start || !options.map.empty()) && !fromVcd)
         return refuse("--start et --map vont avec --from-vcd");
     if (options.dumpFormat != DumpFormatChoice::Guess && options.mode != Mode::Compare &&
         options.mode != Mode::Decode)
         return refuse("--dump-format ne va qu'avec --compare ou --decode");
+    const bool anyOutputFlag = options.intelHex || options.sRecord;
     const bool anySignalFlag = options.vcd || options.svg;
     const std::size_t count = options.files.size();
     switch (options.mode) {
@@ -119,21 +213,21 @@ ParsedOptions validated(Options options, bool anyOutputFlag, bool stepTimeGiven)
         return {std::move(options), {}};
     case Mode::Convert:
         if (count == 0)
-            return refuse("no sheet given");
+            return refuse("aucune FEUILLE donnée");
         return {std::move(options), {}};
     case Mode::Check:
         if (count == 0)
-            return refuse("--check needs at least one SHEET");
+            return refuse("--check demande au moins une FEUILLE");
         break;
     case Mode::Compare:
         if (count != 2)
-            return refuse("--compare needs a SHEET and a DUMP");
+            return refuse("--compare demande une FEUILLE et une LECTURE");
         break;
     case Mode::Decode:
         if (count != 1)
-            return refuse("--decode needs one IMAGE");
+            return refuse("--decode demande une IMAGE");
         if (anyOutputFlag)
-            return refuse("--ihex and --srec go with a conversion only");
+            return refuse("--ihex et --srec ne vont qu'avec une conversion");
         return {std::move(options), {}};
     case Mode::FromVcd:
         if (count != 1)
@@ -141,9 +235,9 @@ ParsedOptions validated(Options options, bool anyOutputFlag, bool stepTimeGiven)
         break;
     }
     if (anyOutputFlag)
-        return refuse("--ihex and --srec go with a conversion only");
+        return refuse("--ihex et --srec ne vont qu'avec une conversion");
     if (anySignalFlag)
-        return refuse("--vcd and --svg go with a conversion or --decode only");
+        return refuse("--vcd et --svg ne vont qu'avec une conversion ou --decode");
     return {std::move(options), {}};
 }
 
@@ -153,8 +247,6 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
     bool modeGiven = false;
-    bool anyOutputFlag = false;
-    bool stepTimeGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -166,92 +258,92 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
             optionsEnded = true;
             continue;
         }
-        if (argument == kStepTime || argument.starts_with(std::string(kStepTime) + "=")) {
-            std::string value;
-            if (argument == kStepTime) {
-                if (i + 1 == arguments.size())
-                    return refuse("--step-time needs a DURATION, such as 250ns");
-                value = arguments[++i];
-            } else {
-                value = argument.substr(std::string(kStepTime).size() + 1);
-            }
-            const std::optional<StepTime> stepTime = parseStepTime(value);
-            if (!stepTime)
-                return refuse("--step-time: '" + value +
-                              "' is not a duration such as 250ns, 1us or 2.5ms (s, ms, us, ns, "
-                              "ps, fs)");
-            options.stepTime = *stepTime;
-            stepTimeGiven = true;
-            options.stepTimeGiven = true;
-            continue;
-        }
-        bool missing = false;
-        if (const std::optional<std::string> value = optionValue(arguments, i, kStart.name, missing)) {
-            if (missing)
-                return refuse("--start demande une DURÉE, comme 0 ou 20us");
-            options.start = parseStartTime(*value);
-            if (!options.start)
-                return refuse("--start : « " + *value +
-                              " » n'est pas un instant comme 0, 20us ou 1.5ms (s, ms, us, ns, ps, fs)");
-            continue;
-        }
-        if (const std::optional<std::string> value = optionValue(arguments, i, kMap.name, missing)) {
-            if (missing || value->empty())
-                return refuse("--map demande SIGNAL=PAGE.LIGNES, comme D3=0.d0,bus[3:0]=1.d0-d3");
-            options.map = *value;
-            continue;
-        }
-        if (argument == kDumpFormat.name ||
-            argument.starts_with(std::string(kDumpFormat.name) + "=")) {
-            std::string value;
-            if (argument == kDumpFormat.name) {
-                if (i + 1 == arguments.size())
-                    return refuse("--dump-format attend bin, ihex, srec ou text");
-                value = arguments[++i];
-            } else {
-                value = argument.substr(std::string(kDumpFormat.name).size() + 1);
-            }
-            const auto* found =
-                std::find_if(std::begin(kDumpFormatValues), std::end(kDumpFormatValues),
-                             [&](const DumpFormatValue& known) { return value == known.name; });
-            if (found == std::end(kDumpFormatValues))
-                return refuse("--dump-format : « " + value +
-                              " » n'est pas bin, ihex, srec ou text");
-            options.dumpFormat = found->choice;
-            continue;
-        }
-        bool known = false;
-        for (const ModeOption& mode : kModes) {
-            if (argument != mode.name)
-                continue;
-            known = true;
-            if (mode.mode == Mode::Help || mode.mode == Mode::Version) {
+        // "--name=value" for an option that takes one.
+        const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        const OptionSpec* const option = findOption(name);
+        if (!option || (equals != std::string::npos && option->kind != Kind::Value))
+            return refuse("option inconnue " + quotedShort(argument));
+        switch (option->kind) {
+        case Kind::Mode:
+            if (option->mode == Mode::Help || option->mode == Mode::Version) {
                 Options only;
-                only.mode = mode.mode;
+                only.mode = option->mode;
                 return {std::move(only), {}};
             }
-            if (modeGiven && options.mode != mode.mode)
-                return refuse("only one of --check, --compare, --decode and --from-vcd at a time");
-            options.mode = mode.mode;
+            if (modeGiven && options.mode != option->mode)
+                return refuse("une seule option parmi --check, --compare, --decode et --from-vcd");
+            options.mode = option->mode;
             modeGiven = true;
-        }
-        for (const FlagOption& flag : kOutputFlags) {
-            if (argument == flag.name) {
-                known = true;
-                options.*flag.flag = true;
-                anyOutputFlag = true;
+            break;
+        case Kind::Flag:
+            options.*option->flag = true;
+            break;
+        case Kind::Value: {
+            std::string value;
+            if (equals != std::string::npos) {
+                value = argument.substr(equals + 1);
+            } else {
+                if (i + 1 == arguments.size())
+                    return refuse(std::string(option->name) + " demande une valeur " +
+                                  option->valueName);
+                value = arguments[++i];
             }
+            std::string error = option->readValue(options, value);
+            if (!error.empty())
+                return refuse(std::move(error));
+            break;
         }
-        for (const FlagOption& flag : kSignalFlags) {
-            if (argument == flag.name) {
-                known = true;
-                options.*flag.flag = true;
-            }
         }
-        if (!known)
-            return refuse("unknown option '" + argument + "'");
     }
-    return validated(std::move(options), anyOutputFlag, stepTimeGiven);
+    return validated(std::move(options));
+}
+
+std::string helpText()
+{
+    struct Row {
+        std::string left;
+        const char* help;
+    };
+    std::vector<Row> rows;
+    for (const OptionSpec& option : kOptionTable)
+        rows.push_back({spelling(option), option.help});
+    rows.push_back({"--", kEndOfOptionsHelp});
+    std::size_t column = 0;
+    for (const Row& row : rows)
+        column = std::max(column, shownWidth(row.left));
+    column += 4; // two before the name, two after the longest
+
+    constexpr std::size_t kWidth = 79;
+    std::string text = kSynopsis;
+    for (const Row& row : rows) {
+        std::string line = "  " + row.left;
+        line.append(column - 2 - shownWidth(row.left), ' ');
+        std::size_t width = column;
+        bool lineStart = true;
+        for (std::size_t at = 0; row.help[at] != '\0';) {
+            std::size_t wordEnd = at;
+            while (row.help[wordEnd] != '\0' && row.help[wordEnd] != ' ')
+                ++wordEnd;
+            const std::string word(row.help + at, row.help + wordEnd);
+            if (!lineStart && width + 1 + shownWidth(word) > kWidth) {
+                text += line + "\n";
+                line.assign(column, ' ');
+                width = column;
+                lineStart = true;
+            }
+            if (!lineStart) {
+                line += ' ';
+                ++width;
+            }
+            line += word;
+            width += shownWidth(word);
+            lineStart = false;
+            at = row.help[wordEnd] == ' ' ? wordEnd + 1 : wordEnd;
+        }
+        text += line + "\n";
+    }
+    return text + kExitStatus;
 }
 
 } // namespace vellaro::cli

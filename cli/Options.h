@@ -46,4 +46,7 @@ struct ParsedOptions {
 /// Parses the arguments after the program's name. "--" ends the options.
 ParsedOptions parseOptions(const std::vector<std::string>& arguments);
 
+/// What --help prints, made from the table the options are parsed by.
+std::string helpText();
+
 } // namespace vellaro::cli

@@ -41,6 +41,18 @@ std::string number(std::int64_t value)
     return std::to_string(value);
 }
 
+/// The number of [from, to) as a finding quotes it: a long one by its ends and length.
+std::string quotedNumber(const char* from, const char* to)
+{
+    constexpr std::ptrdiff_t kLongest = 20;
+    constexpr std::ptrdiff_t kHead = 12;
+    constexpr std::ptrdiff_t kTail = 4;
+    if (to - from <= kLongest)
+        return std::string(from, to);
+    return std::string(from, from + kHead) + "…" + std::string(to - kTail, to) + " (" +
+           number(to - from) + " caractères)";
+}
+
 /// The findings of one sheet, gathered read by read.
 class FindingCollector {
 public:
@@ -242,11 +254,11 @@ private:
         const std::uint8_t value = fieldValue(start);
         if (value == kHoldMarker) {
             add(read, column, readNumber, page, step, codes::kHoldMarkerNumber,
-                "le nombre " + std::string(numberStart, c) +
+                "le nombre " + quotedNumber(numberStart, c) +
                     " donne 255, le marqueur de maintien (*)");
         } else if (negative ? magnitude != 0 : magnitude > 255) {
             add(read, column, readNumber, page, step, codes::kOutOfRange,
-                "le nombre " + std::string(numberStart, c) +
+                "le nombre " + quotedNumber(numberStart, c) +
                     " est hors de 0 à 255 : la case vaut " + number(value));
         }
         if (value >= 128 && value != kHoldMarker) {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <limits>
 #include <numeric>
+#include <span>
 
 namespace vellaro {
 
@@ -25,17 +26,31 @@ constexpr std::array<Unit, 6> kUnits = {{{"s", 1'000'000'000'000'000},
                                          {"ps", 1'000},
                                          {"fs", 1}}};
 
-// The last step must still end within the 64-bit time count.
-constexpr std::uint64_t kLongestStep = std::numeric_limits<std::uint64_t>::max() / (kSteps + 1);
+// Units a duration may be written in, beyond those a dump can count in.
+constexpr std::array<Unit, 2> kLongUnits = {{{"h", 3'600'000'000'000'000'000},
+                                             {"min", 60'000'000'000'000'000}}};
+
+// The end of the last step, in the dump's timescale, must fit its 64-bit time count.
+constexpr std::uint64_t kMostTicksPerStep = std::numeric_limits<std::uint64_t>::max() / kSteps;
 
 std::optional<std::uint64_t> unitFemtoseconds(std::string_view unit)
 {
     if (unit == "\xC2\xB5s" || unit == "\xCE\xBCs") // micro sign, Greek mu
         unit = "us";
-    for (const Unit& known : kUnits)
-        if (unit == known.name)
-            return known.femtoseconds;
+    for (const auto& units : {std::span<const Unit>(kUnits), std::span<const Unit>(kLongUnits)})
+        for (const Unit& known : units)
+            if (unit == known.name)
+                return known.femtoseconds;
     return std::nullopt;
+}
+
+/// The coarsest timescale that counts @p femtoseconds in whole ticks.
+const Unit& timescaleOf(std::uint64_t femtoseconds)
+{
+    for (const Unit& unit : kUnits)
+        if (femtoseconds % unit.femtoseconds == 0)
+            return unit;
+    return kUnits.back();
 }
 
 // Identifier codes are printable characters from '!' to '~'.
@@ -101,19 +116,17 @@ std::optional<StepTime> parseStepTime(std::string_view text)
     if (*unit % divisor != 0)
         return std::nullopt;
     const std::uint64_t perDigit = *unit / divisor;
-    if (digits > kLongestStep / perDigit)
+    if (digits > std::numeric_limits<std::uint64_t>::max() / perDigit)
         return std::nullopt;
-    return StepTime{digits * perDigit};
+    const std::uint64_t femtoseconds = digits * perDigit;
+    if (femtoseconds / timescaleOf(femtoseconds).femtoseconds > kMostTicksPerStep)
+        return std::nullopt;
+    return StepTime{femtoseconds};
 }
 
 std::string imageVcd(const Image& dataprog, StepTime stepTime)
 {
-    const Unit* timescale = &kUnits.back();
-    for (const Unit& unit : kUnits)
-        if (stepTime.femtoseconds % unit.femtoseconds == 0) {
-            timescale = &unit;
-            break;
-        }
+    const Unit* const timescale = &timescaleOf(stepTime.femtoseconds);
     const std::uint64_t stepTicks = stepTime.femtoseconds / timescale->femtoseconds;
 
     std::string out;

@@ -16,9 +16,12 @@ struct StepTime {
     std::uint64_t femtoseconds = 1'000'000'000; ///< 1 us
 };
 
-/// "250ns", "1us", "2.5 ms", "1µs" (units s, ms, us or µs, ns, ps, fs); std::nullopt
-/// for a malformed, zero or too long duration, or one finer than 1 fs.
+/// "250ns", "1us", "2.5 ms", "1µs", "1h" (units h, min, s, ms, us or µs, ns, ps, fs);
+/// std::nullopt for a malformed or zero duration, one finer than 1 fs, or one whose
+/// 256 steps the dump cannot count in 64 bits: past 72 s a step must be a whole
+/// number of picoseconds, and no step is longer than 2^64 - 1 fs (over 5 h).
 std::optional<StepTime> parseStepTime(std::string_view text);
+
 
 /// The dump of @p dataprog: one scope per page ("page0" to "page15"), in each the
 /// one-bit wires "d0" to "d6" (bits 0 to 6) and "hold" (bit 7); step k starts at

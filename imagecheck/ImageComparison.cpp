@@ -24,11 +24,11 @@ std::string describeDifference(const CellDifference& difference)
 {
     char head[96];
     std::snprintf(head, sizeof head,
-                  "page %d step %d address 0x%04X: expected 0x%02X, found 0x%02X", difference.page,
+                  "page %d, pas %d, adresse 0x%04X : attendu 0x%02X, lu 0x%02X", difference.page,
                   difference.step, difference.address, difference.expected, difference.found);
     std::string text = head;
     const unsigned bits = static_cast<unsigned>(difference.expected ^ difference.found);
-    text += "; differing bits:";
+    text += " ; bits qui diffèrent :";
     bool anySignal = false;
     for (int bit = 0; bit < 7; ++bit) {
         if (bits & (1u << bit)) {
@@ -40,7 +40,7 @@ std::string describeDifference(const CellDifference& difference)
     if (anySignal)
         text += " (signal)";
     if (bits & 0x80u)
-        text += anySignal ? ", 7 (hold marker)" : " 7 (hold marker)";
+        text += anySignal ? ", 7 (marqueur de maintien)" : " 7 (marqueur de maintien)";
     return text;
 }
 

@@ -36,7 +36,7 @@ std::set<std::pair<int, int>> namedCells(const std::string& output)
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
         int page = -1, step = -1;
-        if (std::sscanf(line.c_str(), "page %d step %d", &page, &step) == 2)
+        if (std::sscanf(line.c_str(), "page %d, pas %d", &page, &step) == 2)
             cells.insert({page, step});
     }
     return cells;
@@ -65,8 +65,11 @@ TEST(BeforeBurning, CheckReportsPlantedMistakesAtTheirLines)
           "planted.txt:4:5 [empty-field]", "planted.txt:5:1 [empty-field]",
           "planted.txt:5:3 [no-digits]"},
          ""},
-        {"--check absent.txt clean.txt", 1, {}, "Impossible d'ouvrir le fichier absent.txt"},
-        {"--check", 2, {}, "--check needs at least one SHEET"},
+        {"--check absent.txt clean.txt",
+         1,
+         {},
+         "vellaro-convert: absent.txt: impossible d'ouvrir le fichier (il n'existe pas)\n"},
+        {"--check", 2, {}, "vellaro-convert: --check demande au moins une FEUILLE\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -146,10 +149,16 @@ TEST(AfterBurning, CompareNamesExactlyTheChangedCells)
         }
         if (round % 2) {
             const Outcome binary = runConverter(dir.path(), "--compare seq.txt chip.bin");
-            EXPECT_NE(binary.output.find("chip.bin: note: it holds 8192 bytes"), std::string::npos);
+            EXPECT_NE(binary.output.find("vellaro-convert: chip.bin: il contient 8192 octets ; "
+                                         "seuls les 4096 premiers sont comparés\n"),
+                      std::string::npos)
+                << binary.output;
             const Outcome hex = runConverter(dir.path(), "--compare seq.txt chip.hex");
-            EXPECT_NE(hex.output.find("chip.hex: note: it gives bytes up to address 0x1FFF"),
-                      std::string::npos);
+            EXPECT_NE(hex.output.find("vellaro-convert: chip.hex: il donne des octets jusqu'à "
+                                      "l'adresse 0x1FFF ; seules les adresses 0 à 4095 sont "
+                                      "comparées\n"),
+                      std::string::npos)
+                << hex.output;
         }
     }
 }
@@ -166,8 +175,10 @@ TEST(AfterBurning, CompareRefusesWhatItCannotRead)
     } cases[] = {
         {"--compare seq.txt short.bin", "short.bin: le fichier ne fait que 4000 octets"},
         {"--compare seq.txt bad.hex", "bad.hex:1: enregistrement Intel HEX invalide"},
-        {"--compare seq.txt absent.bin", "absent.bin: impossible d'ouvrir"},
-        {"--compare absent.txt short.bin", "Impossible d'ouvrir le fichier absent.txt"},
+        {"--compare seq.txt absent.bin",
+         "vellaro-convert: absent.bin: impossible d'ouvrir le fichier (il n'existe pas)\n"},
+        {"--compare absent.txt short.bin",
+         "vellaro-convert: absent.txt: impossible d'ouvrir le fichier (il n'existe pas)\n"},
         {"--decode short.bin", "short.bin: le fichier ne fait que 4000 octets"},
     };
     for (const auto& c : cases) {
@@ -195,14 +206,14 @@ TEST(AfterBurning, DumpsAreReadByNameThenContentOrAsForced)
     } cases[] = {
         {"--compare seq.txt commented.hex", 0,
          "commented.hex:1: note : ligne ignorée : ce n'est pas un enregistrement Intel HEX"},
-        {"--compare seq.txt commented.txt", 0, "commented.txt (Intel HEX)"},
+        {"--compare seq.txt commented.txt", 0, "commented.txt: contient l'image de seq.txt (Intel HEX)"},
         {"--compare --dump-format bin seq.txt commented.hex", 1, "commented.hex"},
         {"--compare seq.txt bad.hex", 2,
          "bad.hex:2: enregistrement Intel HEX invalide : chiffre hexadécimal attendu"},
         {"--decode bad.hex", 2, "bad.hex:2: enregistrement Intel HEX invalide"},
         {"--compare --dump-format=srec seq.txt commented.hex", 2,
          "commented.hex: le fichier ne donne"},
-        {"--compare seq.txt chip.img", 0, "chip.img (binaire)"},
+        {"--compare seq.txt chip.img", 0, "chip.img: contient l'image de seq.txt (binaire)"},
         {"--decode --dump-format text commented.txt", 0, "page 0"},
     };
     for (const auto& c : cases) {

@@ -52,40 +52,47 @@ TEST(Options, TableOfCommandLines)
         {{"--decode", "a.BIN"}, "decode a.BIN"},
         {{"--", "--check", "-"}, "convert --check -"},
         {{"a.txt", "--help"}, "help"},
+        {{"-h", "a.txt"}, "help"},
         {{"--version"}, "version"},
-        {{}, "error: no sheet given"},
-        {{"--check"}, "error: --check needs at least one SHEET"},
-        {{"--compare", "a.txt"}, "error: --compare needs a SHEET and a DUMP"},
-        {{"--decode", "a", "b"}, "error: --decode needs one IMAGE"},
+        {{}, "error: aucune FEUILLE donnée"},
+        {{"--check"}, "error: --check demande au moins une FEUILLE"},
+        {{"--compare", "a.txt"}, "error: --compare demande une FEUILLE et une LECTURE"},
+        {{"--decode", "a", "b"}, "error: --decode demande une IMAGE"},
         {{"--check", "--decode", "a"},
-         "error: only one of --check, --compare, --decode and --from-vcd at a time"},
-        {{"--check", "--ihex", "a"}, "error: --ihex and --srec go with a conversion only"},
-        {{"--bogus", "a"}, "error: unknown option '--bogus'"},
+         "error: une seule option parmi --check, --compare, --decode et --from-vcd"},
+        {{"--check", "--ihex", "a"}, "error: --ihex et --srec ne vont qu'avec une conversion"},
+        {{"--bogus", "a"}, "error: option inconnue « --bogus »"},
+        {{"--vcd=yes", "a"}, "error: option inconnue « --vcd=yes »"},
         {{"--vcd", "--svg", "a.txt"}, "convert a.txt +vcd(1000000000) +svg"},
         {{"--vcd", "--step-time", "250ns", "a.txt"}, "convert a.txt +vcd(250000000)"},
         {{"--step-time=2.5ms", "--vcd", "a.txt"}, "convert a.txt +vcd(2500000000000)"},
         {{"--decode", "chip.hex", "--vcd", "--svg"}, "decode chip.hex +vcd(1000000000) +svg"},
-        {{"--step-time", "250ns", "a.txt"}, "error: --step-time goes with --vcd or --from-vcd"},
+        {{"--vcd", "--step-time", "1h", "a.txt"}, "convert a.txt +vcd(3600000000000000000)"},
+        {{"--step-time", "250ns", "a.txt"}, "error: --step-time va avec --vcd ou --from-vcd"},
         {{"--from-vcd", "cap.vcd"}, "from-vcd cap.vcd"},
         {{"--from-vcd", "cap.vcd", "--step-time", "5us", "--start=0ns", "--map", "D0=0.d0"},
          "from-vcd cap.vcd step(5000000000) start(0) map(D0=0.d0)"},
         {{"--start", "1.5ms", "--from-vcd", "cap.vcd"}, "from-vcd cap.vcd start(1500000000000)"},
         {{"--from-vcd", "a.vcd", "b.vcd"}, "error: --from-vcd demande une CAPTURE"},
         {{"--from-vcd", "a.vcd", "--svg"},
-         "error: --vcd and --svg go with a conversion or --decode only"},
+         "error: --vcd et --svg ne vont qu'avec une conversion ou --decode"},
         {{"--start", "0", "a.txt"}, "error: --start et --map vont avec --from-vcd"},
         {{"--from-vcd", "a.vcd", "--start", "soon"},
          "error: --start : « soon » n'est pas un instant comme 0, 20us ou 1.5ms (s, ms, us, ns, "
          "ps, fs)"},
-        {{"--from-vcd", "a.vcd", "--map"},
+        {{"--from-vcd", "a.vcd", "--map="},
          "error: --map demande SIGNAL=PAGE.LIGNES, comme D3=0.d0,bus[3:0]=1.d0-d3"},
-        {{"--vcd", "a.txt", "--step-time"}, "error: --step-time needs a DURATION, such as 250ns"},
+        {{"--from-vcd", "a.vcd", "--map"}, "error: --map demande une valeur CORRESP"},
+        {{"--vcd", "a.txt", "--step-time"}, "error: --step-time demande une valeur DURÉE"},
         {{"--vcd", "--step-time", "fast", "a.txt"},
-         "error: --step-time: 'fast' is not a duration such as 250ns, 1us or 2.5ms (s, ms, us, ns, "
-         "ps, fs)"},
+         "error: --step-time : « fast » n'est pas une durée de 1 fs à 5 h, telle que 250ns, 1us, "
+         "2.5ms ou 1h (unités h, min, s, ms, us, ns, ps, fs)"},
+        {{"--vcd", "--step-time=" + std::string(300, '9') + "s", "a.txt"},
+         "error: --step-time : « 9999999999999999…9999999s » (301 caractères) n'est pas une durée "
+         "de 1 fs à 5 h, telle que 250ns, 1us, 2.5ms ou 1h (unités h, min, s, ms, us, ns, ps, fs)"},
         {{"--check", "--svg", "a.txt"},
-         "error: --vcd and --svg go with a conversion or --decode only"},
-        {{"--decode", "--ihex", "a.BIN"}, "error: --ihex and --srec go with a conversion only"},
+         "error: --vcd et --svg ne vont qu'avec une conversion ou --decode"},
+        {{"--decode", "--ihex", "a.BIN"}, "error: --ihex et --srec ne vont qu'avec une conversion"},
         {{"--compare", "--dump-format", "ihex", "a.txt", "chip.bin"},
          "compare a.txt chip.bin +dump(ihex)"},
         {{"--decode", "--dump-format=text", "chip"}, "decode chip +dump(text)"},
@@ -96,7 +103,7 @@ TEST(Options, TableOfCommandLines)
         {{"--compare", "a.txt", "b", "--dump-format", "hex"},
          "error: --dump-format : « hex » n'est pas bin, ihex, srec ou text"},
         {{"--compare", "a.txt", "b", "--dump-format"},
-         "error: --dump-format attend bin, ihex, srec ou text"},
+         "error: --dump-format demande une valeur FORME"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -104,6 +111,21 @@ TEST(Options, TableOfCommandLines)
             line += argument + " ";
         EXPECT_EQ(summary(c.arguments), c.expected) << line;
     }
+}
+
+// The help is made from the option table: it must stay readable on an
+// 80-column terminal whatever options are added.
+TEST(Options, HelpFitsEightyColumns)
+{
+    std::istringstream help(helpText());
+    for (std::string line; std::getline(help, line);) {
+        std::size_t shown = 0;
+        for (const char c : line)
+            shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        EXPECT_LE(shown, 79u) << line;
+    }
+    EXPECT_NE(helpText().find("  -h, --help "), std::string::npos);
+    EXPECT_NE(helpText().find("  --step-time DURÉE "), std::string::npos);
 }
 
 } // namespace

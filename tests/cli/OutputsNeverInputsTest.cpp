@@ -16,8 +16,8 @@ const std::string kSheet = "h\r\n1\t2\t3\r\n";
 
 std::string refusal(const std::string& output, const std::string& input)
 {
-    return "vellaro-convert: Impossible d'écrire le fichier " + output +
-           " : il remplacerait le fichier lu " + input + " ; rien n'a été écrit\n";
+    return "vellaro-convert: " + output + ": impossible d'écrire le fichier : il remplacerait " +
+           "le fichier lu " + input + " ; rien n'a été écrit\n";
 }
 
 TEST(OutputsNeverInputs, ASheetNamedLikeAnOutputIsRefusedAndNothingIsWritten)

@@ -111,7 +111,8 @@ TEST(SignalFiles, AFileThatCannotBeWrittenIsReportedAndLeftAsItWas)
     fs::create_directory(dir / "chip.svg");
     const Outcome decode = runConverter(dir.path(), "--decode --svg chip.bin", "2>&1 >/dev/null");
     EXPECT_EQ(decode.status, 1);
-    EXPECT_NE(decode.output.find("chip.svg: cannot write the file"), std::string::npos)
+    EXPECT_NE(decode.output.find("vellaro-convert: chip.svg: impossible d'écrire le fichier\n"),
+              std::string::npos)
         << decode.output;
 }
 

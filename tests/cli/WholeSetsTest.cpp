@@ -114,7 +114,7 @@ TEST(WholeSets, AFolderThatCannotBeFlushedAfterTheRenameIsAFailure)
     writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n");
     const Outcome run = runWithFault(dir.path(), "seq.txt", "VELLARO_FAIL_FOLDER_FSYNC");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("vellaro-convert: Impossible d'écrire le fichier seq.BIN\n"),
+    EXPECT_NE(run.output.find("vellaro-convert: seq.BIN: impossible d'écrire le fichier\n"),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("debug.txt: impossible d'écrire la trace"), std::string::npos)
@@ -129,7 +129,7 @@ TEST(WholeSets, AnImageThatCannotKeepItsPermissionsIsNotReplaced)
     ASSERT_EQ(::chmod((dir / "seq.BIN").c_str(), 0600), 0);
     const Outcome run = runWithFault(dir.path(), "seq.txt", "VELLARO_FAIL_FCHMOD");
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_EQ(run.output.rfind("vellaro-convert: Impossible de créer le fichier seq.BIN\n", 0), 0u)
+    EXPECT_EQ(run.output.rfind("vellaro-convert: seq.BIN: impossible de créer le fichier (", 0), 0u)
         << run.output;
     EXPECT_EQ(readBytes(dir / "seq.BIN"), "old image");
     struct stat info {};

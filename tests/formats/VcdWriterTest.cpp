@@ -26,11 +26,21 @@ TEST(StepTime, ParsesDurationsExactly)
         {"", std::nullopt},
         {"ns", std::nullopt},
         {"10", std::nullopt}, // a unit is needed
-        {"10 min", std::nullopt},
+        {"10 min", 600'000'000'000'000'000},
+        {"10 m", std::nullopt},
         {"-1us", std::nullopt},
         {"1.2.3us", std::nullopt},
         {"99999999999999999999s", std::nullopt},
-        {"100000s", std::nullopt}, // the 256 steps would not fit the time count
+        {"1h", 3'600'000'000'000'000'000},
+        {"90min", 5'400'000'000'000'000'000},
+        {"5h", 18'000'000'000'000'000'000u},
+        {"6h", std::nullopt},      // more femtoseconds than 64 bits hold
+        {"100000s", std::nullopt}, // likewise
+        {"3599.999999999999s", 3'599'999'999'999'999'000},
+        // In femtoseconds, 256 steps of it would not fit the dump's time count.
+        {"3599.999999999999999s", std::nullopt},
+        {"72.057594037927935s", 72'057'594'037'927'935},
+        {"72.057594037927937s", std::nullopt},
     };
     for (const Case& c : cases) {
         const std::optional<StepTime> parsed = parseStepTime(c.text);
@@ -51,6 +61,8 @@ TEST(Vcd, TimescaleIsTheCoarsestThatCountsAStepExactly)
         {"250ns", "$timescale 1 ns $end", "\n#64000\n"},
         {"2.5ms", "$timescale 1 us $end", "\n#640000\n"},
         {"1s", "$timescale 1 s $end", "\n#256\n"},
+        {"1h", "$timescale 1 s $end", "\n#921600\n"},
+        {"3599.999999999999s", "$timescale 1 ps $end", "\n#921599999999999744\n"},
     };
     for (const Case& c : cases) {
         const std::string vcd = imageVcd(Image{}, *parseStepTime(c.stepTime));

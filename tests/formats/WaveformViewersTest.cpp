@@ -84,8 +84,10 @@ TEST(WaveformViewers, SigrokDecodesEveryWireAsTheImagesBitPageByPage)
 TEST(WaveformViewers, Vcd2fstAcceptsTheDumpAtAnyStepTime)
 {
     TempDir dir;
-    for (const char* stepTime : {"1us", "250ns"}) {
-        test::writeBytes(dir / "image.vcd", imageVcd(sampleImage(4), *parseStepTime(stepTime)));
+    // The longest steps end the dump at the edge of the 64-bit time count.
+    for (const char* stepTime : {"1us", "250ns", "1fs", "1h", "72.057594037927935s"}) {
+        const std::string vcd = imageVcd(sampleImage(4), *parseStepTime(stepTime));
+        test::writeBytes(dir / "image.vcd", vcd);
         output("vcd2fst " + quoted(dir / "image.vcd") + " " + quoted(dir / "image.fst") +
                " >/dev/null");
         const std::string back = output("fst2vcd " + quoted(dir / "image.fst"));
@@ -95,6 +97,8 @@ TEST(WaveformViewers, Vcd2fstAcceptsTheDumpAtAnyStepTime)
              at = back.find(" hold $end", at + 1))
             ++holds;
         EXPECT_EQ(holds, 16u) << stepTime;
+        const std::string end = vcd.substr(vcd.rfind('#'));
+        EXPECT_NE(back.find(end), std::string::npos) << stepTime << " ends at " << end;
     }
 }
 

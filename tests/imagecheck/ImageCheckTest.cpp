@@ -219,11 +219,11 @@ TEST(ImageCheck, ComparisonNamesExactlyTheChangedCells)
 TEST(ImageCheck, DifferenceNamesSignalBitsAndTheHoldMarker)
 {
     EXPECT_EQ(describeDifference({3, 5, 3077, 0x05, 0x87}),
-              "page 3 step 5 address 0x0C05: expected 0x05, found 0x87; differing bits: 1 "
-              "(signal), 7 (hold marker)");
+              "page 3, pas 5, adresse 0x0C05 : attendu 0x05, lu 0x87 ; bits qui diffèrent : 1 "
+              "(signal), 7 (marqueur de maintien)");
     EXPECT_EQ(describeDifference({0, 1, 4, 0x85, 0x05}),
-              "page 0 step 1 address 0x0004: expected 0x85, found 0x05; differing bits: 7 (hold "
-              "marker)");
+              "page 0, pas 1, adresse 0x0004 : attendu 0x85, lu 0x05 ; bits qui diffèrent : 7 "
+              "(marqueur de maintien)");
 }
 
 } // namespace

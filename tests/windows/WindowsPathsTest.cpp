@@ -214,9 +214,9 @@ TEST_F(Converter, ReportsAMissingSheetWithItsUtf8Name)
     const std::string sheet = scratch / "absente é.txt";
     const Result result = run("\"" + sheet + "\"", scratch.path());
     EXPECT_EQ(result.exitCode, 1u);
-    EXPECT_NE(
-        result.errors.find(std::string("vellaro-convert: ") + messages::kCannotOpenSheet + sheet),
-        std::string::npos)
+    EXPECT_NE(result.errors.find("vellaro-convert: " + sheet +
+                                 ": impossible d'ouvrir le fichier (il n'existe pas)"),
+              std::string::npos)
         << result.errors;
 }
 
