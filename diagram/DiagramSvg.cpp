@@ -59,27 +59,44 @@ void appendNumber(std::string& out, double value)
     out.append(text, end);
 }
 
-// Length of the well-formed UTF-8 sequence at text[i], 0 when it is not one.
-std::size_t utf8Length(const std::string& text, std::size_t i)
+/// The character XML may hold that the UTF-8 at text[i] encodes, and its length;
+/// a length of 0 for anything else: a byte that starts no shortest form, a
+/// surrogate, a code past U+10FFFF, a non-character, a control character.
+std::size_t xmlCharacterLength(const std::string& text, std::size_t i)
 {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
-    std::size_t length = 0;
     if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
+        return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t shortest = 0; // the least code that needs this many bytes
+    if (lead >= 0xC0 && lead <= 0xDF) {
         length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
+        code = lead & 0x1Fu;
+        shortest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
+        code = lead & 0x0Fu;
+        shortest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
         length = 4;
-    else
+        code = lead & 0x07u;
+        shortest = 0x10000;
+    } else {
         return 0;
+    }
     if (i + length > text.size())
         return 0;
-    for (std::size_t k = 1; k < length; ++k)
+    for (std::size_t k = 1; k < length; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80)
             return 0;
+        code = code << 6 | (byte(i + k) & 0x3Fu);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    const bool nonCharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+    if (code < shortest || code > 0x10FFFF || surrogate || nonCharacter)
+        return 0;
     return length;
 }
 
@@ -87,9 +104,9 @@ std::size_t utf8Length(const std::string& text, std::size_t i)
 void appendEscaped(std::string& out, const std::string& text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t length = utf8Length(text, i);
+        const std::size_t length = xmlCharacterLength(text, i);
         if (length == 0) {
-            out += '?';
+            out += "\xEF\xBF\xBD"; // U+FFFD, the replacement character
             continue;
         }
         if (length > 1) {
@@ -112,9 +129,7 @@ void appendEscaped(std::string& out, const std::string& text)
             out += "&quot;";
             break;
         default:
-            // Control characters are not allowed in XML 1.0.
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
-                out += c;
+            out += c;
         }
     }
 }
