@@ -57,15 +57,18 @@ fs::path fullSheet(int mistakes)
         for (int page = 0; page < 16; ++page)
             out << "\tPage " << page;
         out << "\r\n";
+        bool held[16] = {}; // a hold after a hold is a finding: clean holds stand alone
         for (int step = 0; step < 256; ++step) {
             for (int page = 0; page < 16; ++page) {
                 out << (page ? "\t" : "");
+                const bool hold = !held[page] && step > 0 && random() % 8 == 0;
                 if (static_cast<int>(random() % 100) < mistakes)
                     out << odd[random() % std::size(odd)];
-                else if (step > 0 && random() % 8 == 0)
+                else if (hold)
                     out << "*";
                 else
                     out << random() % 128;
+                held[page] = hold;
             }
             out << "\r\n";
         }
