@@ -109,7 +109,7 @@ public:
     {
         const char* const text = read.line.text.data();
         const char* const textEnd = text + std::strlen(text);
-        m_row.fill(0); // a page without a field keeps the cleared cell
+        m_rowHolds.fill(false); // a page without a field keeps the cleared cell
         checkFields(read, readNumber, text, textEnd);
         endRow(readNumber - 2);
         // The parser stops at a NUL byte, so whatever follows it is never read.
@@ -157,9 +157,11 @@ private:
         const int step = readNumber - 2;
         const char* cursor = text;
         for (int page = 0; page < kPages; ++page) {
-            m_row[page] = fieldValue(cursor);
+            const char* fieldEnd = plainFieldEnd(cursor, textEnd, step);
+            m_rowHolds[page] = fieldEnd ? *cursor == '*' : fieldValue(cursor) == kHoldMarker;
             checkHoldAfterHold(read, cursor - text, readNumber, page, step);
-            const char* const fieldEnd = checkField(read, readNumber, page, step, cursor, textEnd);
+            if (!fieldEnd)
+                fieldEnd = checkField(read, readNumber, page, step, cursor, textEnd);
             if (fieldEnd == textEnd)
                 return;
             cursor = fieldEnd + 1;
@@ -190,7 +192,8 @@ private:
         return *c == '\n' && c + 1 == textEnd ? textEnd : nullptr;
     }
 
-    /// Checks the field at @p start and returns where it ends: its TAB, or the text's end.
+    /// Checks the field at @p start, which is not a plain one, and returns where
+    /// it ends: its TAB, or the text's end.
     const char* checkField(const PlacedRead& read, int readNumber, int page, int step,
                            const char* start, const char* textEnd)
     {
@@ -207,8 +210,6 @@ private:
             return from;
         };
         const char* firstText = nullptr;
-        if (const char* end = plainFieldEnd(start, textEnd, step))
-            return end;
         if (*start == '*') {
             const char* const end = scanRest(start + 1, firstText);
             if (firstText) {
@@ -289,7 +290,7 @@ private:
     void checkHoldAfterHold(const PlacedRead& read, std::ptrdiff_t offset, int readNumber,
                             int page, int step)
     {
-        if (m_row[page] != kHoldMarker || m_previous[page] != kHoldMarker)
+        if (!m_rowHolds[page] || !m_previousHolds[page])
             return;
         HoldRun& run = m_holdRuns[page];
         run.last = step;
@@ -308,7 +309,7 @@ private:
             if (m_holdRuns[page].open && m_holdRuns[page].last != step)
                 closeHoldRun(page);
         }
-        m_previous = m_row;
+        m_previousHolds = m_rowHolds;
     }
 
     void closeHoldRun(int page)
@@ -357,9 +358,9 @@ private:
     }
 
     SheetFindings& m_out;
-    // The cells of the row being read and of the one before, as the job stores them.
-    std::array<std::uint8_t, kPages> m_row{};
-    std::array<std::uint8_t, kPages> m_previous{};
+    // Which cells of the row being read, and of the one before, hold the marker 255.
+    std::array<bool, kPages> m_rowHolds{};
+    std::array<bool, kPages> m_previousHolds{};
     std::array<HoldRun, kPages> m_holdRuns{};
 };
 
