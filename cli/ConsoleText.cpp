@@ -38,38 +38,6 @@ bool startsWith(const std::string& text, std::string_view prefix)
     return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-} // namespace
-
-std::string consoleLine(const std::string& file, const std::string& message)
-{
-    return std::string(kProgram) + ": " + file + ": " + message + "\n";
-}
-
-std::string consoleLine(const std::string& message)
-{
-    return std::string(kProgram) + ": " + message + "\n";
-}
-
-std::string quotedShort(const std::string& text)
-{
-    constexpr std::size_t kLongest = 32;
-    constexpr std::size_t kHead = 16;
-    constexpr std::size_t kTail = 8;
-    const std::vector<std::string> shown = characters(text);
-    std::string out = "« ";
-    if (shown.size() <= kLongest) {
-        for (const std::string& c : shown)
-            out += c;
-        return out + " »";
-    }
-    for (std::size_t i = 0; i < kHead; ++i)
-        out += shown[i];
-    out += "…";
-    for (std::size_t i = shown.size() - kTail; i < shown.size(); ++i)
-        out += shown[i];
-    return out + " » (" + std::to_string(shown.size()) + " caractères)";
-}
-
 std::string whyNotReadable(const std::string& path)
 {
     std::error_code error;
@@ -112,6 +80,38 @@ std::string whyNotReplaceable(const std::string& target)
     default: // the new image would take the place of a link or a special file
         return "écriture refusée dans le dossier";
     }
+}
+
+} // namespace
+
+std::string consoleLine(const std::string& file, const std::string& message)
+{
+    return std::string(kProgram) + ": " + file + ": " + message + "\n";
+}
+
+std::string consoleLine(const std::string& message)
+{
+    return std::string(kProgram) + ": " + message + "\n";
+}
+
+std::string quotedShort(const std::string& text)
+{
+    constexpr std::size_t kLongest = 32;
+    constexpr std::size_t kHead = 16;
+    constexpr std::size_t kTail = 8;
+    const std::vector<std::string> shown = characters(text);
+    std::string out = "« ";
+    if (shown.size() <= kLongest) {
+        for (const std::string& c : shown)
+            out += c;
+        return out + " »";
+    }
+    for (std::size_t i = 0; i < kHead; ++i)
+        out += shown[i];
+    out += "…";
+    for (std::size_t i = shown.size() - kTail; i < shown.size(); ++i)
+        out += shown[i];
+    return out + " » (" + std::to_string(shown.size()) + " caractères)";
 }
 
 std::string cannotOpen(const std::string& path)
