@@ -82,6 +82,12 @@ int main(int argc, char** argv)
         return cli::kUsageOrInputError;
     }
     const Options& options = *parsed.options;
+    if (options.mode == Options::Mode::Convert || options.mode == Options::Mode::Check) {
+        // A run's findings reach the console in a few large writes, not one
+        // write per line; what is still held goes out at exit.
+        static char consoleBuffer[64 * 1024];
+        std::setvbuf(stderr, consoleBuffer, _IOFBF, sizeof consoleBuffer);
+    }
     switch (options.mode) {
     case Options::Mode::Help:
         std::fputs(cli::helpText().c_str(), stdout);

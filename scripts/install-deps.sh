@@ -13,7 +13,9 @@ test=("${build[@]}" "${windows[@]}" libgtest-dev googletest libbenchmark-dev xvf
       x11-utils imagemagick desktop-file-utils python3
       # fuzzing, and the real programs that read the files we write
       clang libclang-rt-14-dev srecord sigrok-cli gtkwave librsvg2-bin libxml2-utils
-      libjpeg-turbo-progs icoutils)
+      libjpeg-turbo-progs icoutils
+      # counting the converter's writes to the console
+      strace)
 
 case "${1:-}" in
     run) wanted=("${run[@]}") ;;
