@@ -72,8 +72,8 @@ PageDecoding nearestPage(std::span<const std::uint8_t> bytes)
             // Each candidate's cost with its state in the low byte, so that one
             // minimum gives both (and the lowest state among equals).
             Cost cheapest = best[kHoldState] << 8 | kHoldState;
-            Cost cheapestHold = (best[kHoldState] + byteCost(holdAfter(kHoldState), wanted)) << 8 |
-                                kHoldState;
+            Cost cheapestHold =
+                (best[kHoldState] + byteCost(holdAfter(kHoldState), wanted)) << 8 | kHoldState;
             for (int before = 0; before < kNumbers; ++before) {
                 const Cost cost = best[before];
                 cheapest = std::min(cheapest, cost << 8 | before);
@@ -120,7 +120,12 @@ std::string sheetText(const StepTable& data)
     std::string text = "page 0";
     for (int page = 1; page < kPages; ++page)
         text += "\tpage " + std::to_string(page);
-    text += "\r\n";
+    return text + "\r\n" + sheetRows(data);
+}
+
+std::string sheetRows(const StepTable& data)
+{
+    std::string text;
     for (int step = 0; step < kSteps; ++step) {
         for (int page = 0; page < kPages; ++page) {
             if (page > 0)
@@ -148,8 +153,7 @@ DecodedSheet decodeImage(const Image& dataprog)
             data[page][step] = decoding.cells[step];
             const std::uint8_t written = EncodeStep(data, page, step);
             if (written != bytes[step])
-                sheet.unproducible.push_back(
-                    {page, step, cible(page, step), bytes[step], written});
+                sheet.unproducible.push_back({page, step, cible(page, step), bytes[step], written});
         }
     }
     sheet.text = sheetText(data);

@@ -48,8 +48,11 @@ struct DecodedSheet {
 /// The sheet nearest to @p dataprog (see nearestPage), page by page.
 DecodedSheet decodeImage(const Image& dataprog);
 
-/// The sheet text of a step table: a header naming the pages, then 256 rows of
-/// 16 fields, a hold written "*", CR LF line ends.
+/// The sheet text of a step table: a header naming the pages, then its rows (see sheetRows).
 std::string sheetText(const StepTable& data);
+
+/// The 256 data lines of a step table: 16 tab-separated fields each, a cell
+/// as its number or a hold as "*", every line ending with CR LF.
+std::string sheetRows(const StepTable& data);
 
 } // namespace vellaro

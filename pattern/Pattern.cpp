@@ -9,14 +9,6 @@
 namespace vellaro {
 namespace {
 
-/// A cell as a sheet may give it, in the editor's form: a value past 127 holds
-/// only its seven signal bits in the image, and a hold after it gives the
-/// same byte whether its top bit is there or not.
-std::uint8_t editorCell(std::uint8_t value)
-{
-    return value == kHoldMarker ? value : static_cast<std::uint8_t>(value & 0x7F);
-}
-
 int positiveModulo(int value, int divisor)
 {
     const int rest = value % divisor;
@@ -24,6 +16,11 @@ int positiveModulo(int value, int divisor)
 }
 
 } // namespace
+
+std::uint8_t editorCell(std::uint8_t value)
+{
+    return value == kHoldMarker ? value : static_cast<std::uint8_t>(value & 0x7F);
+}
 
 Pattern::Pattern()
 {

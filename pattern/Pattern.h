@@ -13,6 +13,11 @@
 
 namespace vellaro {
 
+/// A cell as a sheet may give it, in the editor's form: a value past 127
+/// becomes its seven signal bits, which is all the image holds of it (a hold
+/// after it gives the same byte either way).
+std::uint8_t editorCell(std::uint8_t value);
+
 /// A clock on each selected line: high for @p high steps of every @p period,
 /// the first high step @p phase steps after the range's first step.
 struct ClockSettings {

@@ -1,10 +1,10 @@
 #include "PatternFile.h"
 
 #include "DumpReader.h"
-#include "ImageComparison.h"
 #include "ImageDecoder.h"
 #include "MemorySource.h"
 #include "Messages.h"
+#include "Pattern.h"
 #include "SheetImage.h"
 #include "SheetReader.h"
 #include "WholeFile.h"
@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -129,13 +128,8 @@ OpenResult openDumpPattern(const std::string& path)
     pattern.header = defaultSheetHeader();
     pattern.cells = read ? read->data : StepTable{};
 
-    // The distance is measured here, on the image the editor will show.
-    const Image shown = imageOfTable(pattern.cells);
-    for (const CellDifference& difference : compareImages(dump.dump->bytes, shown)) {
-        ++pattern.differingCells;
-        pattern.differingBits +=
-            std::popcount(static_cast<unsigned>(difference.expected ^ difference.found));
-    }
+    pattern.differingBits = decoded.differingBits;
+    pattern.differingCells = decoded.differingCells;
     pattern.note = pattern.differingCells == 0
                        ? std::string("Image lue (") + dumpFormatName(dump.dump->format) +
                              ") : la feuille la plus proche en redonne chaque octet."
@@ -157,17 +151,11 @@ std::string patternSheetText(const std::string& header, const StepTable& cells)
     text.erase(std::remove_if(text.begin(), text.end(),
                               [](char c) { return c == '\r' || c == '\n' || c == 26; }),
                text.end());
-    text += "\r\n";
-    for (int step = 0; step < kSteps; ++step) {
-        for (int page = 0; page < kPages; ++page) {
-            if (page > 0)
-                text += '\t';
-            const std::uint8_t value = cells[page][step];
-            text += value == kHoldMarker ? std::string("*") : std::to_string(value & 0x7F);
-        }
-        text += "\r\n";
-    }
-    return text;
+    StepTable plain;
+    for (int page = 0; page < kPages; ++page)
+        for (int step = 0; step < kSteps; ++step)
+            plain[page][step] = editorCell(cells[page][step]);
+    return text + "\r\n" + sheetRows(plain);
 }
 
 std::optional<std::string> saveRefusal(const std::string& path,
