@@ -95,6 +95,11 @@ DumpResult readIntelHex(ByteSource& source)
             return refuse(lineError("un enregistrement de type 0" + std::to_string(type) + " a " +
                                     std::to_string(expected) + " octets de données, pas " +
                                     std::to_string(count)));
+        // Only data records place bytes: the others carry their value in the data
+        // field, and tools refuse one whose address field is not zero.
+        if (type != kData && type != kEndOfFile && offset != 0)
+            return refuse(lineError("le champ d'adresse d'un enregistrement de type 0" +
+                                    std::to_string(type) + " doit être nul"));
         switch (type) {
         case kData:
             for (std::size_t i = 0; i < count; ++i) {

@@ -165,6 +165,18 @@ std::vector<Variant> intelHexVariants(const Image& image)
         {"a linear start of 5 bytes", edited([](Lines& l) {
              l.insert(l.begin() + 1, ihex(0, 5, {0, 0, 0, 1, 0}));
          })},
+        {"address records with an address field", edited([](Lines& l) {
+             l.insert(l.begin(), ihex(0x0010, 4, {0, 0}));
+         })},
+        {"a segment address with an address field", edited([](Lines& l) {
+             l.insert(l.begin() + 5, ihex(0x0001, 2, {0, 0}));
+         })},
+        {"start records with an address field", edited([](Lines& l) {
+             l.insert(l.begin() + 1, ihex(0x1234, 3, {0, 0, 1, 0}));
+         })},
+        {"a linear start with an address field", edited([](Lines& l) {
+             l.insert(l.end() - 1, ihex(0x8000, 5, {0, 0, 1, 0}));
+         })},
         {"an end record with data", edited([](Lines& l) { l.back() = ihex(0, 1, {0x55}); })},
         {"an end record with an address", edited([](Lines& l) { l.back() = ihex(0x1234, 1, {}); })},
         {"no end record", edited([](Lines& l) { l.pop_back(); })},
