@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ConsoleText.h"
 
 #include "CaptureImport.h"
 #include "ImageDecoder.h"
@@ -36,8 +37,7 @@ int runFromVcd(const Options& options)
     const std::string& capturePath = options.files[0];
     const std::unique_ptr<ByteSource> source = openSheetFile(capturePath);
     if (!source) {
-        std::fprintf(stderr, "%s: %s: impossible d'ouvrir la capture\n", kProgram,
-                     capturePath.c_str());
+        std::fputs(consoleLine(capturePath, cannotOpen(capturePath)).c_str(), stderr);
         return kUsageOrInputError;
     }
     CaptureSettings settings;

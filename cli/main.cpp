@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     (void)argc;
     (void)argv;
     if (!wideArguments) {
-        std::fprintf(stderr, "%s: an argument is not valid Unicode\n", vellaro::cli::kProgram);
+        std::fputs(vellaro::cli::consoleLine("un argument n'est pas de l'Unicode valide").c_str(),
+                   stderr);
         return vellaro::cli::kUsageOrInputError;
     }
     std::vector<std::string> arguments = std::move(*wideArguments);
