@@ -127,7 +127,8 @@ std::string jobErrorLine(const std::string& message, const std::string& sheetPat
     }
     if (startsWith(message, messages::kCannotCreateImage)) {
         const std::string path = message.substr(std::strlen(messages::kCannotCreateImage));
-        return consoleLine(path, "impossible de créer le fichier (" + whyNotReplaceable(path) + ")");
+        return consoleLine(path,
+                           "impossible de créer le fichier (" + whyNotReplaceable(path) + ")");
     }
     if (startsWith(message, messages::kCannotWriteImage)) {
         // "OUT : il remplacerait le fichier lu IN ; ..." when the output is an input.

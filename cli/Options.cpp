@@ -24,14 +24,14 @@ using ValueReader = std::string (*)(Options& options, const std::string& value);
 
 /// One option of the command line, declared once: how it is parsed and what --help says.
 struct OptionSpec {
-    const char* name;
-    const char* alias;     ///< a short spelling, or nullptr
-    const char* valueName; ///< for Kind::Value, as --help shows it
-    Kind kind;
-    Mode mode;             ///< for Kind::Mode
-    bool Options::*flag;   ///< for Kind::Flag
-    ValueReader readValue; ///< for Kind::Value
-    const char* help;      ///< French, one paragraph; --help wraps it
+    const char* name = nullptr;
+    const char* alias = nullptr;     ///< a short spelling, or nullptr
+    const char* valueName = nullptr; ///< for Kind::Value, as --help shows it
+    Kind kind = Kind::Flag;
+    Mode mode = Mode::Convert;       ///< for Kind::Mode
+    bool Options::*flag = nullptr;   ///< for Kind::Flag
+    ValueReader readValue = nullptr; ///< for Kind::Value
+    const char* help = nullptr;      ///< French, one paragraph; --help wraps it
 };
 
 std::string readStepTime(Options& options, const std::string& value)
@@ -80,55 +80,90 @@ std::string readDumpFormat(Options& options, const std::string& value)
 }
 
 constexpr OptionSpec kOptionTable[] = {
-    {"--ihex", nullptr, nullptr, Kind::Flag, {}, &Options::intelHex, nullptr,
-     "écrit aussi l'image en Intel HEX à côté du .BIN (.hex)"},
-    {"--srec", nullptr, nullptr, Kind::Flag, {}, &Options::sRecord, nullptr,
-     "écrit aussi l'image en S-records Motorola à côté du .BIN (.s19)"},
-    {"--vcd", nullptr, nullptr, Kind::Flag, {}, &Options::vcd, nullptr,
-     "écrit aussi les signaux à côté du .BIN (.vcd, Value Change Dump) : "
-     "une portée par page, page0 à page15, chacune avec les fils d0 à d6 "
-     "et hold (bit 7) ; le pas k au temps k fois la durée d'un pas"},
-    {"--step-time", nullptr, "DURÉE", Kind::Value, {}, nullptr, &readStepTime,
-     "la durée d'un pas dans le .vcd, ou dans la capture de --from-vcd, de 1 fs à 5 h "
-     "(1us par défaut pour le .vcd), "
-     "telle que 250ns, 2.5ms ou 1h (unités h, min, s, ms, us, ns, ps, fs) ; "
-     "au-delà de 72 s, un nombre entier de picosecondes"},
-    {"--svg", nullptr, nullptr, Kind::Flag, {}, &Options::svg, nullptr,
-     "écrit aussi le chronogramme des 16 pages à côté du .BIN (.svg)"},
-    {"--check", nullptr, nullptr, Kind::Mode, Mode::Check, nullptr, nullptr,
-     "écrit seulement les avertissements de chaque FEUILLE ; n'écrit ni "
-     "image ni trace"},
-    {"--compare", nullptr, nullptr, Kind::Mode, Mode::Compare, nullptr, nullptr,
-     "vérifie une puce relue : LECTURE est une copie binaire (ses 4096 "
-     "premiers octets), de l'Intel HEX ou des S-records (voir --dump-format) ; écrit chaque case qui diffère de l'image de FEUILLE, avec sa "
-     "page, son pas, son adresse, les deux octets et les bits qui diffèrent"},
-    {"--decode", nullptr, nullptr, Kind::Mode, Mode::Decode, nullptr, nullptr,
-     "écrit sur la sortie standard la feuille la plus proche d'IMAGE "
-     "(binaire, Intel HEX ou S-records), qui se convertit en IMAGE quand une "
-     "feuille la donne ; avec --vcd ou --svg, leurs fichiers vont à côté "
-     "d'IMAGE (son extension remplacée)"},
-    {"--dump-format", nullptr, "FORME", Kind::Value, {}, nullptr, &readDumpFormat,
-     "lit LECTURE ou IMAGE comme bin (binaire), ihex (Intel HEX), srec (S-records) ou text "
-     "(l'une des deux formes texte, selon le premier enregistrement) ; sans elle, "
-     "l'extension du nom décide (.hex .ihx .ihex .mcs, .s19 .s28 .s37 .srec .mot, "
-     ".bin .rom .img), puis le contenu"},
-    {"--from-vcd", nullptr, nullptr, Kind::Mode, Mode::FromVcd, nullptr, nullptr,
-     "écrit sur la sortie standard la feuille la plus proche de ce que CAPTURE (un Value "
-     "Change Dump) enregistre : le pas k est le niveau de chaque signal au début plus k durées "
-     "de pas (par défaut le premier instant et le plus court intervalle entre deux instants) ; "
-     "256 pas, x et z lus comme 0"},
-    {"--start", nullptr, "INSTANT", Kind::Value, {}, nullptr, &readStart,
-     "avec --from-vcd, l'instant du pas 0 dans la capture, comme 0 ou 20us ; par défaut son "
-     "premier instant"},
-    {"--map", nullptr, "CORRESP", Kind::Value, {}, nullptr, &readMap,
-     "avec --from-vcd, quel signal mène quelle ligne, comme D3=0.d0,bus[3:0]=1.d0-d3 "
-     "(PAGE.LIGNES : pages 0 à 15, lignes d0 à d6 ou hold) ; par défaut une capture écrite avec "
-     "--vcd revient par les noms, toute autre remplit d0 à d6 de la page 0, puis de la page 1, "
-     "… dans l'ordre de déclaration"},
-    {"--help", "-h", nullptr, Kind::Mode, Mode::Help, nullptr, nullptr,
-     "affiche cette aide"},
-    {"--version", nullptr, nullptr, Kind::Mode, Mode::Version, nullptr, nullptr,
-     "affiche la version"},
+    {.name = "--ihex",
+     .kind = Kind::Flag,
+     .flag = &Options::intelHex,
+     .help = "écrit aussi l'image en Intel HEX à côté du .BIN (.hex)"},
+    {.name = "--srec",
+     .kind = Kind::Flag,
+     .flag = &Options::sRecord,
+     .help = "écrit aussi l'image en S-records Motorola à côté du .BIN (.s19)"},
+    {.name = "--vcd",
+     .kind = Kind::Flag,
+     .flag = &Options::vcd,
+     .help = "écrit aussi les signaux à côté du .BIN (.vcd, Value Change Dump) : "
+             "une portée par page, page0 à page15, chacune avec les fils d0 à d6 "
+             "et hold (bit 7) ; le pas k au temps k fois la durée d'un pas"},
+    {.name = "--step-time",
+     .valueName = "DURÉE",
+     .kind = Kind::Value,
+     .readValue = &readStepTime,
+     .help = "la durée d'un pas dans le .vcd, ou dans la capture de --from-vcd, de 1 fs à 5 h "
+             "(1us par défaut pour le .vcd), "
+             "telle que 250ns, 2.5ms ou 1h (unités h, min, s, ms, us, ns, ps, fs) ; "
+             "au-delà de 72 s, un nombre entier de picosecondes"},
+    {.name = "--svg",
+     .kind = Kind::Flag,
+     .flag = &Options::svg,
+     .help = "écrit aussi le chronogramme des 16 pages à côté du .BIN (.svg)"},
+    {.name = "--check",
+     .kind = Kind::Mode,
+     .mode = Mode::Check,
+     .help = "écrit seulement les avertissements de chaque FEUILLE ; n'écrit ni "
+             "image ni trace"},
+    {.name = "--compare",
+     .kind = Kind::Mode,
+     .mode = Mode::Compare,
+     .help = "vérifie une puce relue : LECTURE est une copie binaire (ses 4096 "
+             "premiers octets), de l'Intel HEX ou des S-records (voir --dump-format) ; écrit "
+             "chaque case qui diffère de l'image de FEUILLE, avec sa "
+             "page, son pas, son adresse, les deux octets et les bits qui diffèrent"},
+    {.name = "--decode",
+     .kind = Kind::Mode,
+     .mode = Mode::Decode,
+     .help = "écrit sur la sortie standard la feuille la plus proche d'IMAGE "
+             "(binaire, Intel HEX ou S-records), qui se convertit en IMAGE quand une "
+             "feuille la donne ; avec --vcd ou --svg, leurs fichiers vont à côté "
+             "d'IMAGE (son extension remplacée)"},
+    {.name = "--dump-format",
+     .valueName = "FORME",
+     .kind = Kind::Value,
+     .readValue = &readDumpFormat,
+     .help = "lit LECTURE ou IMAGE comme bin (binaire), ihex (Intel HEX), srec (S-records) ou text "
+             "(l'une des deux formes texte, selon le premier enregistrement) ; sans elle, "
+             "l'extension du nom décide (.hex .ihx .ihex .mcs, .s19 .s28 .s37 .srec .mot, "
+             ".bin .rom .img), puis le contenu"},
+    {.name = "--from-vcd",
+     .kind = Kind::Mode,
+     .mode = Mode::FromVcd,
+     .help =
+         "écrit sur la sortie standard la feuille la plus proche de ce que CAPTURE (un Value "
+         "Change Dump) enregistre : le pas k est le niveau de chaque signal au début plus k durées "
+         "de pas (par défaut le premier instant et le plus court intervalle entre deux instants) ; "
+         "256 pas, x et z lus comme 0"},
+    {.name = "--start",
+     .valueName = "INSTANT",
+     .kind = Kind::Value,
+     .readValue = &readStart,
+     .help =
+         "avec --from-vcd, l'instant du pas 0 dans la capture, comme 0 ou 20us ; par défaut son "
+         "premier instant"},
+    {.name = "--map",
+     .valueName = "CORRESP",
+     .kind = Kind::Value,
+     .readValue = &readMap,
+     .help =
+         "avec --from-vcd, quel signal mène quelle ligne, comme D3=0.d0,bus[3:0]=1.d0-d3 "
+         "(PAGE.LIGNES : pages 0 à 15, lignes d0 à d6 ou hold) ; par défaut une capture écrite "
+         "avec "
+         "--vcd revient par les noms, toute autre remplit d0 à d6 de la page 0, puis de la page 1, "
+         "… dans l'ordre de déclaration"},
+    {.name = "--help",
+     .alias = "-h",
+     .kind = Kind::Mode,
+     .mode = Mode::Help,
+     .help = "affiche cette aide"},
+    {.name = "--version", .kind = Kind::Mode, .mode = Mode::Version, .help = "affiche la version"},
 };
 
 constexpr const char* kSynopsis =
@@ -151,7 +186,8 @@ constexpr const char* kSynopsis =
     "\n"
     "Options :\n";
 
-constexpr const char* kEndOfOptionsHelp = "fin des options : chaque argument suivant est un fichier";
+constexpr const char* kEndOfOptionsHelp =
+    "fin des options : chaque argument suivant est un fichier";
 
 constexpr const char* kExitStatus =
     "\n"
@@ -175,8 +211,9 @@ std::string spelling(const OptionSpec& option)
 /// Characters as a terminal shows them: UTF-8 continuation bytes take no column.
 std::size_t shownWidth(const std::string& text)
 {
-    return static_cast<std::size_t>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 ParsedOptions refuse(std::string error)
@@ -259,7 +296,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
             continue;
         }
         // "--name=value" for an option that takes one.
-        const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
+        const std::size_t equals =
+            argument.starts_with("--") ? argument.find('=') : std::string::npos;
         const std::string name = argument.substr(0, equals);
         const OptionSpec* const option = findOption(name);
         if (!option || (equals != std::string::npos && option->kind != Kind::Value))
