@@ -86,7 +86,8 @@ ScrollOffsets revealCursor(const DiagramViewport& view, const PatternCursor& cur
     ScrollOffsets offsets{view.scrollX(), view.scrollY()};
     const Diagram& shown = view.diagram();
     const std::optional<DiagramRect> cell = cursorRect(shown, cursor);
-    if (!cell)
+    // A view not laid out yet has nothing in sight to keep.
+    if (!cell || view.viewWidth() <= shown.tracesLeft || view.viewHeight() <= 0)
         return offsets;
     const PlanBox box = onView(view, *cell, 1);
     const double left = shown.tracesLeft;

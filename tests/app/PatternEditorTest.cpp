@@ -10,9 +10,9 @@
 #include "PatternDiagramView.h"
 #include "Unit1.h"
 
+#include "FreshStore.h"
 #include "LastFilePath.h"
 #include "PatternFile.h"
-#include "FreshStore.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -118,6 +118,29 @@ private slots:
         const QRect cell = grid->visualRect(grid->model()->index(2, 5));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(editor->rules().cursor(), (PatternCursor{5, 0, 2}));
+    }
+
+    void theMousePlacesSelectsAndInverts()
+    {
+        TEditeurMotifs* editor = openEditor();
+        PatternDiagramView* diagram = editor->diagramView();
+        const auto at = [diagram](int page, int line, int step) {
+            const QPointF corner = diagram->viewportPoint(page, step, Diagram::laneTop(0, line));
+            return QPoint(int(corner.x() + 1), int(corner.y() + diagram::kLaneHeight / 2));
+        };
+        QTest::mouseClick(diagram->viewport(), Qt::LeftButton, {}, at(0, 2, 5));
+        QCOMPARE(editor->rules().cursor(), (PatternCursor{0, 2, 5}));
+        QVERIFY(!editor->rules().selection());
+
+        QTest::mousePress(diagram->viewport(), Qt::LeftButton, {}, at(0, 1, 3));
+        QTest::mouseMove(diagram->viewport(), at(0, 4, 9));
+        QTest::mouseRelease(diagram->viewport(), Qt::LeftButton, {}, at(0, 4, 9));
+        QCOMPARE(editor->rules().selection(),
+                 (std::optional<CellRange>(CellRange{0, 0, 1, 4, 3, 9})));
+
+        QTest::mouseDClick(diagram->viewport(), Qt::LeftButton, {}, at(1, 6, 20));
+        QCOMPARE(gridText(editor, 20, 1), QStringLiteral("64"));
+        QVERIFY(!editor->rules().selection());
     }
 
     void saveThroughTheDialogThenSaveAndConvert()

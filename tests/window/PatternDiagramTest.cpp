@@ -36,6 +36,12 @@ TEST(PatternDiagram, MarksAndPointsMeetOnTheSameCells)
             EXPECT_EQ(patternCellAt(view, x, y), cursor);
         }
         EXPECT_EQ(patternCellAt(view, 5, 40), std::nullopt) << "the names' column";
+
+        DiagramViewport unsized;
+        unsized.setDiagram(buildDiagram(Image{}));
+        const ScrollOffsets none = revealCursor(unsized, {15, 6, 255});
+        EXPECT_EQ(none.x, 0) << "a view not laid out is not scrolled";
+        EXPECT_EQ(none.y, 0);
     }
 }
 
