@@ -52,6 +52,9 @@ TEST(BeforeBurning, CheckReportsPlantedMistakesAtTheirLines)
     TempDir dir;
     writeBytes(dir / "clean.txt", "page 0\tpage 1\r\n1\t2\r\n*\t127\r\n");
     writeBytes(dir / "planted.txt", "h\r\n1\t2OO\r\n5\r\n300\t\t4\r\n\t *\r\n");
+    writeBytes(dir / "empty.txt", "");
+    writeBytes(dir / "header.txt", "page 0\tpage 1\r\n");
+    writeBytes(dir / "chain.txt", "h\r\n5\r\n*\r\n*\r\n*\r\n6\r\n");
     const struct {
         const char* arguments;
         int status;
@@ -64,6 +67,12 @@ TEST(BeforeBurning, CheckReportsPlantedMistakesAtTheirLines)
          {"planted.txt:2:4 [trailing-text]", "planted.txt:4:1 [out-of-range]",
           "planted.txt:4:5 [empty-field]", "planted.txt:5:1 [empty-field]",
           "planted.txt:5:3 [no-digits]"},
+         ""},
+        // A sheet without steps converts into zeros, and a hold after a hold into 255.
+        {"--check empty.txt header.txt chain.txt",
+         1,
+         {"empty.txt:1:1 [no-steps]", "header.txt:2:1 [no-steps]",
+          "chain.txt:4:1 [hold-after-hold]"},
          ""},
         {"--check absent.txt clean.txt",
          1,
@@ -206,7 +215,8 @@ TEST(AfterBurning, DumpsAreReadByNameThenContentOrAsForced)
     } cases[] = {
         {"--compare seq.txt commented.hex", 0,
          "commented.hex:1: note : ligne ignorée : ce n'est pas un enregistrement Intel HEX"},
-        {"--compare seq.txt commented.txt", 0, "commented.txt: contient l'image de seq.txt (Intel HEX)"},
+        {"--compare seq.txt commented.txt", 0,
+         "commented.txt: contient l'image de seq.txt (Intel HEX)"},
         {"--compare --dump-format bin seq.txt commented.hex", 1, "commented.hex"},
         {"--compare seq.txt bad.hex", 2,
          "bad.hex:2: enregistrement Intel HEX invalide : chiffre hexadécimal attendu"},
