@@ -452,6 +452,20 @@ void PatternEditorRules::saveAndConvert()
         m_host.convertSheet(m_opened.path);
 }
 
+bool PatternEditorRules::typeCell(int page, int step, std::string_view text)
+{
+    const std::string_view field = text.substr(0, text.find_first_of("\t\r\n"));
+    if (field.empty() || page < 0 || page >= kPages || step < 0 || step >= kSteps)
+        return false;
+    m_cursor.page = page;
+    m_cursor.step = step;
+    m_anchor.reset();
+    m_selection.reset();
+    const bool changed = m_pattern.paste(page, step, field);
+    edited(changed);
+    return changed;
+}
+
 void PatternEditorRules::edited(bool changed)
 {
     m_view.showPattern(m_pattern, m_cursor, m_selection);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellaro {
@@ -110,6 +111,10 @@ public:
     void click(const PatternCursor& cell, bool shift);
     void drag(const PatternCursor& cell);
     void doubleClick(const PatternCursor& cell);
+    /// A value typed into the grid's cell (@p page, @p step): read as a
+    /// sheet's field is, up to its first tab or line end; one undo step, the
+    /// cursor on that cell. Nothing typed changes nothing.
+    bool typeCell(int page, int step, std::string_view text);
 
     /// Asks about unsaved changes; true when the window may close.
     bool closeRequested();

@@ -202,6 +202,32 @@ TEST(PatternEditorRules, TheWindowsDriveSequence)
     expected[1][0] = 1;
     expected[1][255] = 1;
     EXPECT_EQ(editor.rules.pattern().cells(), expected);
+TEST(PatternEditorRules, ValueTypedIntoTheGridIsOneFieldAndOneUndoStep)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    struct Case {
+        const char* typed;
+        bool changes;
+        std::uint8_t cell; ///< at (page 3, step 7) after typing
+    };
+    const Case cases[] = {
+        {"5", true, 5},
+        {"*", true, kHoldMarker},
+        {"300", true, 44},    // low 8 bits, as a sheet reads them
+        {"12\t99", true, 12}, // the first field only
+        {"", false, 12},
+        {"12", false, 12}, // the same value again
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(editor.rules.typeCell(3, 7, c.typed), c.changes) << c.typed;
+        EXPECT_EQ(editor.rules.pattern().cell(3, 7), c.cell) << c.typed;
+        EXPECT_EQ(editor.view.cursor, (PatternCursor{3, 0, 7}));
+    }
+    EXPECT_EQ(editor.rules.pattern().cell(4, 7), 0); // the second field went nowhere
+    editor.rules.run(PatternCommand::Undo);
+    EXPECT_EQ(editor.rules.pattern().cell(3, 7), 44);
+    EXPECT_FALSE(editor.rules.typeCell(16, 0, "1"));
 }
 
 TEST(PatternEditorRules, CaptionMarkUndoAndMenus)
