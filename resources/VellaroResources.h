@@ -7,6 +7,7 @@
 // Commands of MainMenu1 and the toolbar; room is left between them for more.
 #define VELLARO_CMD_OUVRIR1 1001
 #define VELLARO_CMD_CHRONOGRAMME1 1002
+#define VELLARO_CMD_EDITEUR1 1003
 #define VELLARO_CMD_QUITTER1 1009
 #define VELLARO_CMD_APROPOS1 1010
 #define VELLARO_CMD_TOOLBUTTON2 1101

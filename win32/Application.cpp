@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "ErrorBox.h"
+#include "KeyboardShortcuts.h"
 #include "Unit1.h"
 #include "WideText.h"
 
@@ -20,7 +21,7 @@ int messageLoop(TAPropos& about)
     MSG message;
     BOOL got;
     while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
-        if (about.isDialogMessage(message))
+        if (about.isDialogMessage(message) || translateShortcuts(message))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);

@@ -4,6 +4,7 @@
 #include "ChildControl.h"
 #include "DroppedFile.h"
 #include "ErrorBox.h"
+#include "KeyboardShortcuts.h"
 #include "VellaroResources.h"
 #include "WideText.h"
 
@@ -85,17 +86,22 @@ TForm1::TForm1(HINSTANCE instance) : m_instance(instance)
     if (!m_window)
         throw std::runtime_error(kCannotCreate);
     createControls();
+    addEditorCommand();
     m_queue.attach(m_window);
     m_rules = std::make_unique<MainWindowRules>(*this, m_queue);
 }
 
 TForm1::~TForm1()
 {
-    // A running job is cancelled and waited for while the widgets still exist.
+    // The editor converts through the rules, so it goes first; a running job
+    // is cancelled and waited for while the widgets still exist.
+    m_editeurMotifs.reset();
     m_rules.reset();
     m_queue.detach();
     if (m_window)
         ::DestroyWindow(m_window);
+    if (m_shortcuts)
+        ::DestroyAcceleratorTable(m_shortcuts);
     if (m_font)
         ::DeleteObject(m_font);
     if (m_bigIcon)
@@ -163,6 +169,28 @@ void TForm1::createStatusBar()
     ::SendMessageW(m_statusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
 }
 
+void TForm1::addEditorCommand()
+{
+    // After "&Chronogramme" in Fichier, with its key; written here, where the
+    // text is wide, not in the resource script.
+    HMENU file = ::GetSubMenu(::GetMenu(m_window), 0);
+    int chronogramme = -1;
+    for (int item = 0; file != nullptr && item < ::GetMenuItemCount(file); ++item) {
+        if (::GetMenuItemID(file, item) == VELLARO_CMD_CHRONOGRAMME1)
+            chronogramme = item;
+    }
+    if (chronogramme < 0 ||
+        !::InsertMenuW(file, static_cast<UINT>(chronogramme + 1), MF_BYPOSITION | MF_STRING,
+                       VELLARO_CMD_EDITEUR1, L"\u00C9&diteur de motifs\u2026\tCtrl+E"))
+        throw std::runtime_error(kCannotCreate);
+    ACCEL key{FCONTROL | FVIRTKEY, 'E', VELLARO_CMD_EDITEUR1};
+    m_shortcuts = ::CreateAcceleratorTableW(&key, 1);
+    if (m_shortcuts == nullptr)
+        throw std::runtime_error(kCannotCreate);
+    registerShortcuts(m_window, m_shortcuts);
+    ::DrawMenuBar(m_window);
+}
+
 void TForm1::fitLabel()
 {
     // The label grows with its text from its left edge, as an auto-sized label does.
@@ -204,6 +232,8 @@ void TForm1::showOpenEnabled(bool enabled)
     ::SendMessageW(m_toolBar, TB_ENABLEBUTTON, VELLARO_CMD_TOOLBUTTON2, MAKELPARAM(enabled, 0));
     ::EnableMenuItem(::GetMenu(m_window), VELLARO_CMD_OUVRIR1,
                      MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    if (TEditeurMotifs* editor = editeurMotifs())
+        editor->conversionStateChanged();
 }
 
 void TForm1::showProgress(const ProgressState& progress)
@@ -281,6 +311,28 @@ void TForm1::openChronogramme(bool onFindings)
         m_chronogramme->focusFindings();
 }
 
+TEditeurMotifs* TForm1::editeurMotifs() const
+{
+    return m_editeurMotifs && m_editeurMotifs->handle() != nullptr ? m_editeurMotifs.get() : nullptr;
+}
+
+void TForm1::openPatternEditor(const std::optional<std::string>& sheetPath)
+{
+    if (editeurMotifs() == nullptr) {
+        // A closed editor's object goes only now, never inside its own messages.
+        m_editeurMotifs.reset();
+        m_editeurMotifs = std::make_unique<TEditeurMotifs>(m_instance, m_window, m_font, *m_rules);
+        m_editeurMotifs->start(sheetPath);
+    }
+    m_editeurMotifs->open();
+}
+
+bool TForm1::patternEditorMayClose()
+{
+    TEditeurMotifs* editor = editeurMotifs();
+    return editor == nullptr || editor->mayClose();
+}
+
 LRESULT TForm1::toolTipText(NMHDR& header)
 {
     auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
@@ -317,6 +369,9 @@ LRESULT TForm1::dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         case VELLARO_CMD_CHRONOGRAMME1:
             m_rules->Chronogramme1Click();
+            return 0;
+        case VELLARO_CMD_EDITEUR1:
+            m_rules->Editeur1Click();
             return 0;
         case VELLARO_CMD_QUITTER1:
             m_rules->Quitter1Click();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChronogrammeWindow.h"
+#include "EditeurMotifs.h"
 #include "ImageList.h"
 #include "OpenDialog.h"
 #include "WindowProcedure.h"
@@ -55,6 +56,11 @@ public:
     void showConversionEnded(const ConversionOutcome& outcome,
                              const SheetFindings* findings) override;
     void openChronogramme(bool onFindings) override;
+    void openPatternEditor(const std::optional<std::string>& sheetPath) override;
+    bool patternEditorMayClose() override;
+
+    /// The pattern editor while its window is open.
+    TEditeurMotifs* editeurMotifs() const;
 
 private:
     friend LRESULT CALLBACK windowProcedure<TForm1>(HWND, UINT, WPARAM, LPARAM);
@@ -63,6 +69,7 @@ private:
     void createControls();
     void createToolBar();
     void createStatusBar();
+    void addEditorCommand();
     void fitLabel();
     LRESULT toolTipText(NMHDR& header);
 
@@ -80,6 +87,9 @@ private:
     TAPropos* m_about = nullptr;
     // Created on first opening; it follows every conversion from then on.
     std::unique_ptr<ChronogrammeWindow> m_chronogramme;
+    // Made at each opening; gone with its window, its changes saved or given up.
+    std::unique_ptr<TEditeurMotifs> m_editeurMotifs;
+    HACCEL m_shortcuts = nullptr;
     // The queue outlives the rules, which post to it until they are gone.
     WindowThreadQueue m_queue;
     std::unique_ptr<MainWindowRules> m_rules;

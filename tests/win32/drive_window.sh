@@ -10,7 +10,8 @@
 #   REG_BINARY of 260 bytes beginning with the path; a second start reads it
 #   back; a value of the wrong type gives its error box and the caption "Form1";
 #   a sheet with findings shows the notice, which opens the Chronogramme, as
-#   "Fichier > Chronogramme" does.
+#   "Fichier > Chronogramme" does; Ctrl+E opens the pattern editor, which the
+#   keyboard edits and saves and which asks before unsaved changes go.
 # Called by scripts/windows-tests.sh, with WINEPREFIX set and its wineserver up.
 # Usage: drive_window.sh BUILD_WIN LINUX_CONVERTER WORK_DIR SHEET...
 set -uo pipefail
@@ -360,6 +361,75 @@ expect caption "$state" 'Form1'
 focus_main '^Form1$'
 quit_window
 echo "ok: a string value: \"Type de données incorrect pour 'Configuration'\" in a box captioned Vellaro, the caption stays Form1"
+
+# --- the pattern editor, driven by the keyboard ----------------------------------------
+# A fresh start: Ctrl+E opens a new pattern; the key sequence the Linux editor's
+# rules are tested with is typed, with its undo and redo; Ctrl+S saves through the
+# common dialog a sheet equal to the one those rules save, and its conversion
+# through "Enregistrer et transformer" equals the Linux converter's.
+editor_class=VellaroEditeurMotifs
+dir=$work/sheets/editor
+mkdir -p "$dir"
+start_window "$work/start"
+probe wait-caption 'Vellaro ' 60 >/dev/null || fail "the editor's start did not show 'Vellaro '"
+focus_main '^Vellaro'
+xdotool key ctrl+e
+box=$(probe wait-window $editor_class 20) || fail "Ctrl+E opened no pattern editor"
+expect boxCaption "$box" 'Éditeur de motifs - Sans titre'
+sleep 0.5
+# shellcheck disable=SC2046
+xdotool key --delay 60 $(cat "$root/tests/data/editor/keys.txt")
+sleep 0.3
+box=$(probe wait-window $editor_class 5)
+expect boxCaption "$box" 'Éditeur de motifs - Sans titre *'
+import -window root "$work/screen.png"
+shoot "$shots/screenshot-windows-editor.png" "$box" box.
+xdotool key ctrl+s
+dialog=$(probe wait-window '#32770' 20) || fail "Ctrl+S showed no save dialog"
+xdotool type --delay 15 "$(windows_path "$dir/motif.txt")"
+sleep 0.3
+xdotool key Return
+for _ in $(seq 50); do
+    box=$(probe wait-window $editor_class 5)
+    [[ "$(value boxCaption "$box")" == 'Éditeur de motifs - motif.txt' ]] && break
+    sleep 0.1
+done
+expect boxCaption "$box" 'Éditeur de motifs - motif.txt'
+cmp -s "$dir/motif.txt" "$root/tests/data/editor/keys-expected.txt" ||
+    fail "the sheet the editor saved is not the one the editor's rules save for the same keys"
+echo "ok: editor: Ctrl+E opens 'Éditeur de motifs - Sans titre'; the keys, undo and redo, Ctrl+S through the dialog save the expected sheet"
+
+mkdir -p "$work/linux/editor"
+cp "$root/tests/data/editor/keys-expected.txt" "$work/linux/editor/motif.txt"
+(cd "$work/linux/editor" && "$linux_convert" "$PWD/motif.txt" >/dev/null 2>&1)
+xdotool key ctrl+t
+state=$(probe wait-caption "Vellaro [$(windows_path "$dir/motif.txt")]" 30) ||
+    fail "Enregistrer et transformer did not convert the sheet (caption '$(value caption "$state")')"
+wait_until_converted "$(windows_path "$dir/motif.txt")"
+cmp -s "$work/linux/editor/motif.BIN" "$dir/motif.BIN" ||
+    fail "the editor's sheet converted to another image than the Linux converter's"
+echo "ok: editor: Enregistrer et transformer converts through the main window's job: the image equals the Linux converter's"
+
+# Unsaved changes are asked about: Escape (Annuler) keeps the window, Non closes it unsaved.
+box=$(probe wait-window $editor_class 5)
+click $(( $(value box.clientLeft "$box") + 200 )) $(( $(value box.clientTop "$box") + 100 ))
+xdotool key --delay 60 Home space ctrl+w
+question=$(probe wait-window VellaroModalForm 10) || fail "closing with unsaved changes asked nothing"
+expect boxCaption "$question" 'Éditeur de motifs'
+for text in 'Button|Oui' 'Button|Non' 'Button|Annuler'; do
+    grep -qxF "text=$text" <<<"$question" || fail "the question lacks $text"
+done
+xdotool key Escape
+probe wait-no-window VellaroModalForm 10 >/dev/null || fail "Escape did not close the question"
+probe wait-window $editor_class 2 >/dev/null || fail "Annuler closed the editor"
+xdotool key ctrl+w
+probe wait-window VellaroModalForm 10 >/dev/null || fail "the question was not asked again"
+xdotool key Tab Return
+probe wait-no-window $editor_class 10 >/dev/null || fail "Non did not close the editor"
+cmp -s "$dir/motif.txt" "$root/tests/data/editor/keys-expected.txt" || fail "Non saved the changes"
+echo "ok: editor: closing with unsaved changes asks Oui / Non / Annuler; Annuler keeps it open, Non closes it and saves nothing"
+focus_main '^Vellaro'
+quit_window
 
 # --- closing during a job ------------------------------------------------------------
 # Enter starts the job; Fichier > Quitter follows at once, well within the job's

@@ -10,6 +10,8 @@
 //                              the Chronogramme); its texts
 //   wait-no-dialog SECONDS     until no box of the window shows
 //   wait-closed SECONDS        until the main window is gone
+//   wait-window CLASS SECONDS  until a top-level window of CLASS shows; its texts
+//   wait-no-window CLASS SECONDS  until none of CLASS shows
 //   menu                       where the open drop-down menu is
 //   watch-open SECONDS         the toolbar "Ouvrir" button's enabled states as they change,
 //                              until it was greyed and enabled again
@@ -98,6 +100,14 @@ HWND ownedBox()
             (name == L"#32770" || name == L"TAPropos" || name == L"VellaroChronogramme"))
             return window;
     }
+    return nullptr;
+}
+
+HWND shownOfClass(const std::wstring& className)
+{
+    for (HWND window : topLevelWindows())
+        if (shown(window) && classOf(window) == className)
+            return window;
     return nullptr;
 }
 
@@ -290,6 +300,15 @@ int wmain(int argc, wchar_t** argv)
         Sleep(200); // its controls are filled in right after it shows
         return printBox(box);
     }
+    if (command == L"wait-window" && argc >= 4) {
+        HWND window = nullptr;
+        if (!waitUntil(seconds(4), [&] { return (window = shownOfClass(argv[3])) != nullptr; }))
+            return 1;
+        Sleep(200); // its controls are filled in right after it shows
+        return printBox(window);
+    }
+    if (command == L"wait-no-window" && argc >= 4)
+        return waitUntil(seconds(4), [&] { return shownOfClass(argv[3]) == nullptr; }) ? 0 : 1;
     if (command == L"wait-closed")
         return waitUntil(seconds(3), [] { return mainWindow() == nullptr; }) ? 0 : 1;
     if (command == L"menu") {

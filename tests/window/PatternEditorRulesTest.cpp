@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 namespace vellaro {
 namespace {
@@ -228,6 +229,43 @@ TEST(PatternEditorRules, ValueTypedIntoTheGridIsOneFieldAndOneUndoStep)
     editor.rules.run(PatternCommand::Undo);
     EXPECT_EQ(editor.rules.pattern().cell(3, 7), 44);
     EXPECT_FALSE(editor.rules.typeCell(16, 0, "1"));
+}
+
+/// One key of a sequence written as the tests type them ("shift+Right",
+/// "ctrl+z", "asterisk"), given to the rules as a window would.
+void press(Editor& editor, const std::string& name)
+{
+    const bool shift = name.rfind("shift+", 0) == 0;
+    const std::string key = shift ? name.substr(6) : name;
+    static const std::map<std::string, PatternKey> keys = {
+        {"Left", K::Left}, {"Right", K::Right}, {"Up", K::Up},         {"Down", K::Down},
+        {"Home", K::Home}, {"End", K::End},     {"1", K::One},         {"0", K::Zero},
+        {"space", K::Space}, {"asterisk", K::Star}};
+    static const std::map<std::string, PatternCommand> commands = {
+        {"ctrl+z", PatternCommand::Undo}, {"ctrl+y", PatternCommand::Redo},
+        {"ctrl+c", PatternCommand::Copy}, {"ctrl+x", PatternCommand::Cut},
+        {"ctrl+v", PatternCommand::Paste}, {"ctrl+a", PatternCommand::SelectAll}};
+    if (const auto found = keys.find(key); found != keys.end())
+        editor.rules.keyPressed(found->second, shift);
+    else if (const auto command = commands.find(key); command != commands.end())
+        editor.rules.run(command->second);
+    else
+        ADD_FAILURE() << "no such key in the sequence: " << name;
+}
+
+// The sequence both windows' real-window tests type; what it must save.
+TEST(PatternEditorRules, SharedKeySequenceSavesTheExpectedSheet)
+{
+    TempDir dir;
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    std::istringstream sequence(readBytes(test::dataDir() / "editor" / "keys.txt"));
+    for (std::string key; sequence >> key;)
+        press(editor, key);
+    editor.view.saveChoice = (dir / "motif.txt").string();
+    editor.rules.run(PatternCommand::Save);
+    EXPECT_EQ(readBytes(dir / "motif.txt"),
+              readBytes(test::dataDir() / "editor" / "keys-expected.txt"));
 }
 
 TEST(PatternEditorRules, CaptionMarkUndoAndMenus)

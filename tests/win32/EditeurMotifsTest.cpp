@@ -1,0 +1,177 @@
+// The pattern editor on Windows (run in a Wine desktop with a display): the
+// keys of its diagram and grid reach the rules, its menu keys are shortcuts,
+// a value typed into the grid is one undo step, and the paint frames the cursor.
+
+#include "EditeurMotifs.h"
+
+#include "KeyboardShortcuts.h"
+#include "Palette.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace vellaro::win32 {
+namespace {
+
+class IdleHost final : public PatternEditorHost {
+public:
+    bool canConvert() const override { return true; }
+    void convertSheet(const std::string& sheetPath) override { converted.push_back(sheetPath); }
+    std::optional<std::string> sheetBeingConverted() const override { return std::nullopt; }
+    std::vector<std::string> converted;
+};
+
+HFONT formFont()
+{
+    static HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                    DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    return font;
+}
+
+/// Holds the control key down for this thread while it lives, as GetKeyState sees it.
+class ControlHeld {
+public:
+    ControlHeld() { setControl(0x80); }
+    ~ControlHeld() { setControl(0); }
+
+private:
+    static void setControl(BYTE state)
+    {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = state;
+        keys[VK_LCONTROL] = state;
+        SetKeyboardState(keys);
+    }
+};
+
+void pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (translateShortcuts(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+class EditeurMotifsTest : public ::testing::Test {
+protected:
+    EditeurMotifsTest() : editor(GetModuleHandleW(nullptr), nullptr, formFont(), host)
+    {
+        editor.start(std::nullopt);
+        editor.open();
+        pump();
+    }
+
+    void type(HWND control, UINT message, WPARAM key)
+    {
+        SendMessageW(control, message, key, 0);
+    }
+
+    std::wstring caption() const
+    {
+        wchar_t text[256] = {};
+        GetWindowTextW(editor.handle(), text, 256);
+        return text;
+    }
+
+    IdleHost host;
+    TEditeurMotifs editor;
+};
+
+TEST_F(EditeurMotifsTest, KeysOfTheDiagramAndOfTheGridEditThroughTheRules)
+{
+    EXPECT_EQ(caption(), L"\u00C9diteur de motifs - Sans titre");
+    HWND area = editor.diagramArea();
+    type(area, WM_CHAR, L'1');
+    type(area, WM_KEYDOWN, VK_RIGHT);
+    type(area, WM_KEYDOWN, VK_DOWN);
+    type(area, WM_CHAR, L' ');
+    EXPECT_EQ(editor.rules().pattern().cell(0, 0), 1);
+    EXPECT_EQ(editor.rules().pattern().cell(0, 1), 2);
+    // The grid answers the same keys, not its own.
+    HWND grid = editor.grid();
+    type(grid, WM_KEYDOWN, VK_END);
+    type(grid, WM_CHAR, L'*');
+    EXPECT_TRUE(editor.rules().pattern().held(0, 255));
+    EXPECT_EQ(editor.rules().cursor(), (PatternCursor{0, 1, 255}));
+    EXPECT_EQ(caption(), L"\u00C9diteur de motifs - Sans titre *");
+}
+
+TEST_F(EditeurMotifsTest, MenuKeysAreShortcutsWhereverTheKeyboardIs)
+{
+    type(editor.diagramArea(), WM_CHAR, L'1');
+    ASSERT_EQ(editor.rules().pattern().cell(0, 0), 1);
+    for (HWND target : {editor.diagramArea(), editor.grid()}) {
+        ControlHeld control;
+        MSG undo{target, WM_KEYDOWN, 'Z', 0, 0, {}};
+        EXPECT_TRUE(translateShortcuts(undo));
+        pump();
+        EXPECT_EQ(editor.rules().pattern().cell(0, 0), 0);
+        MSG redo{target, WM_KEYDOWN, 'Y', 0, 0, {}};
+        EXPECT_TRUE(translateShortcuts(redo));
+        pump();
+        EXPECT_EQ(editor.rules().pattern().cell(0, 0), 1);
+    }
+    // A plain key is no shortcut.
+    MSG plain{editor.diagramArea(), WM_KEYDOWN, 'Z', 0, 0, {}};
+    EXPECT_FALSE(translateShortcuts(plain));
+}
+
+TEST_F(EditeurMotifsTest, ValueTypedIntoTheGridIsOneUndoStep)
+{
+    HWND grid = editor.grid();
+    type(grid, WM_KEYDOWN, VK_RIGHT);
+    type(grid, WM_KEYDOWN, VK_F2);
+    HWND edit = GetDlgItem(editor.handle(), TEditeurMotifs::kCellEditId);
+    ASSERT_NE(edit, nullptr) << "F2 opens the cell for typing";
+    SetWindowTextW(edit, L"300");
+    type(edit, WM_KEYDOWN, VK_RETURN);
+    EXPECT_EQ(GetDlgItem(editor.handle(), TEditeurMotifs::kCellEditId), nullptr);
+    EXPECT_EQ(editor.rules().pattern().cell(0, 1), 44); // read as a sheet's field is
+    // Escape gives the typing up.
+    type(grid, WM_KEYDOWN, VK_F2);
+    edit = GetDlgItem(editor.handle(), TEditeurMotifs::kCellEditId);
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextW(edit, L"7");
+    type(edit, WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(editor.rules().pattern().cell(0, 1), 44);
+    editor.rules().run(PatternCommand::Undo);
+    EXPECT_EQ(editor.rules().pattern().cell(0, 1), 0);
+}
+
+TEST_F(EditeurMotifsTest, PaintFramesTheCursorsCell)
+{
+    RECT client{};
+    GetClientRect(editor.diagramArea(), &client);
+    ASSERT_GT(client.right, 100);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    const auto framed = [&] {
+        editor.paintDiagram(dc);
+        const COLORREF frame = RGB(palette::kMarkedFrame.red, palette::kMarkedFrame.green,
+                                   palette::kMarkedFrame.blue);
+        int count = 0;
+        for (int y = 0; y < client.bottom; y += 1)
+            for (int x = 0; x < client.right; x += 1)
+                count += GetPixel(dc, x, y) == frame;
+        return count;
+    };
+    EXPECT_GT(framed(), 0) << "the cursor's cell is framed";
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+} // namespace
+} // namespace vellaro::win32

@@ -1,0 +1,995 @@
+#include "EditeurMotifs.h"
+
+#include "ChildControl.h"
+#include "ChronogrammeTexts.h"
+#if __has_include("DiagramPaintPlan.h")
+#include "DiagramPaintPlan.h"
+#define VELLARO_TMP_PLAN 1
+#endif
+#include "ErrorBox.h"
+#include "KeyboardShortcuts.h"
+#include "ModalForm.h"
+#include "PatternDiagram.h"
+#include "PlanPainter.h"
+#include "WideText.h"
+
+#include "StandardError.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+namespace vellaro::win32 {
+namespace {
+
+constexpr wchar_t kFrameClass[] = L"VellaroEditeurMotifs";
+constexpr wchar_t kAreaClass[] = L"VellaroPatternArea";
+constexpr char kCannotCreate[] = "Impossible de créer l'éditeur de motifs";
+
+constexpr int kMargin = 6;
+constexpr int kNoteHeight = 18;
+constexpr int kFindingListHeight = 110;
+constexpr int kStepColumnWidth = 44;
+constexpr int kPageColumnWidth = 46;
+constexpr int kGridWidth = kStepColumnWidth + kPages * kPageColumnWidth + 24;
+
+int commandId(PatternCommand command)
+{
+    return TEditeurMotifs::kFirstCommand + static_cast<int>(command);
+}
+
+COLORREF colorRef(Colour colour)
+{
+    const Colour opaque = colour.opacity < 1 ? overBackground(colour) : colour;
+    return RGB(opaque.red, opaque.green, opaque.blue);
+}
+
+void registerClasses(HINSTANCE instance, WNDPROC areaProc)
+{
+    WNDCLASSEXW known{};
+    known.cbSize = sizeof known;
+    if (::GetClassInfoExW(instance, kFrameClass, &known))
+        return;
+    WNDCLASSEXW frame{};
+    frame.cbSize = sizeof frame;
+    frame.lpfnWndProc = &windowProcedure<TEditeurMotifs>;
+    frame.hInstance = instance;
+    frame.hIcon = ::LoadIconW(instance, L"MAINICON");
+    frame.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    frame.lpszClassName = kFrameClass;
+    frame.cbWndExtra = sizeof(void*);
+    WNDCLASSEXW area{};
+    area.cbSize = sizeof area;
+    area.style = CS_DBLCLKS;
+    area.lpfnWndProc = areaProc;
+    area.hInstance = instance;
+    area.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32515)); // IDC_CROSS
+    area.lpszClassName = kAreaClass; // no background brush: the paint covers it all
+    area.cbWndExtra = sizeof(void*);
+    if (!::RegisterClassExW(&frame) || !::RegisterClassExW(&area))
+        throw std::runtime_error(kCannotCreate);
+}
+
+std::optional<PatternKey> movementKey(WPARAM key)
+{
+    switch (key) {
+    case VK_LEFT:
+        return PatternKey::Left;
+    case VK_RIGHT:
+        return PatternKey::Right;
+    case VK_UP:
+        return PatternKey::Up;
+    case VK_DOWN:
+        return PatternKey::Down;
+    case VK_HOME:
+        return PatternKey::Home;
+    case VK_END:
+        return PatternKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Typed keys come as characters, whatever the keyboard's layout.
+std::optional<PatternKey> typedKey(WPARAM character)
+{
+    switch (character) {
+    case L'1':
+        return PatternKey::One;
+    case L'0':
+        return PatternKey::Zero;
+    case L' ':
+        return PatternKey::Space;
+    case L'*':
+        return PatternKey::Star;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool keyDown(int key)
+{
+    return (::GetKeyState(key) & 0x8000) != 0;
+}
+
+/// "Description|patterns|…" as the common dialog's list: pairs ended by NULs.
+std::wstring dialogFilter(const char* filters)
+{
+    std::wstring list;
+    std::string_view rest = filters;
+    while (!rest.empty()) {
+        const std::size_t bar = rest.find('|');
+        const std::string_view one = rest.substr(0, bar);
+        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+        const std::size_t open = one.rfind('(');
+        const std::size_t close = one.rfind(')');
+        std::string patterns = "*.*";
+        if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
+            patterns = std::string(one.substr(open + 1, close - open - 1));
+            std::replace(patterns.begin(), patterns.end(), ' ', ';');
+            if (patterns == "*")
+                patterns = "*.*";
+        }
+        list += widen(one);
+        list += L'\0';
+        list += widen(patterns);
+        list += L'\0';
+    }
+    return list;
+}
+
+/// The common file dialog, with room for the longest name the wide calls take.
+std::optional<std::string> runFileDialog(HWND owner, bool save, const char* filters,
+                                         const std::string& suggested)
+{
+    std::vector<wchar_t> name(32768, L'\0');
+    const std::wstring start = widen(suggested);
+    start.copy(name.data(), std::min(start.size(), name.size() - 1));
+    const std::wstring filter = dialogFilter(filters);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.lpstrDefExt = save ? L"txt" : nullptr;
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING |
+                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    const BOOL chosen = save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
+    if (!chosen || name[0] == L'\0')
+        return std::nullopt;
+    return narrow(name.data());
+}
+
+} // namespace
+
+TEditeurMotifs::TEditeurMotifs(HINSTANCE instance, HWND owner, HFONT font,
+                               PatternEditorHost& host)
+    : m_instance(instance), m_font(font)
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    registerClasses(instance, areaProc);
+    LOGFONTW bold{};
+    if (::GetObjectW(font, sizeof bold, &bold) != 0) {
+        bold.lfWeight = FW_BOLD;
+        m_boldFont = ::CreateFontIndirectW(&bold);
+    }
+    PatternEditorView& view = *this;
+    m_rules = std::make_unique<PatternEditorRules>(view, host);
+    createMenus();
+    ::CreateWindowExW(0, kFrameClass, widen(patterntexts::kCaptionPrefix).c_str(),
+                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 1180,
+                      720, owner, m_menu, instance, this);
+    if (m_window == nullptr)
+        throw std::runtime_error(kCannotCreate);
+    createControls();
+    layout();
+    registerShortcuts(m_window, m_shortcuts);
+}
+
+TEditeurMotifs::~TEditeurMotifs()
+{
+    if (m_window != nullptr)
+        ::DestroyWindow(m_window);
+    else if (m_menu != nullptr)
+        ::DestroyMenu(m_menu); // a menu of no window
+    if (m_shortcuts != nullptr)
+        ::DestroyAcceleratorTable(m_shortcuts);
+    if (m_boldFont != nullptr)
+        ::DeleteObject(m_boldFont);
+}
+
+void TEditeurMotifs::createMenus()
+{
+    m_menu = ::CreateMenu();
+    std::vector<ACCEL> keys;
+    for (const PatternMenu& menu : patternEditorMenus()) {
+        HMENU popup = ::CreatePopupMenu();
+        bool empty = true;
+        for (const PatternMenuItem& item : menu.items) {
+            if (item.separatorBefore && !empty)
+                ::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+            std::wstring text = widen(item.text);
+            if (*item.shortcut != '\0')
+                text += L'\t' + widen(item.shortcut);
+            ::AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(commandId(item.command)),
+                          text.c_str());
+            empty = false;
+            ACCEL key{};
+            // A typed key belongs to the editing area: shown in the menu only.
+            if (!item.typed && shortcutKey(item.shortcut, key.key, key.fVirt)) {
+                key.cmd = static_cast<WORD>(commandId(item.command));
+                keys.push_back(key);
+            }
+        }
+        ::AppendMenuW(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                      widen(menu.title).c_str());
+    }
+    m_shortcuts = ::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+    if (m_menu == nullptr || m_shortcuts == nullptr)
+        throw std::runtime_error(kCannotCreate);
+}
+
+void TEditeurMotifs::createControls()
+{
+    m_note = createChild(m_window, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 10, 10,
+                         kNoteId, m_font, kCannotCreate);
+    ::ShowWindow(m_note, SW_HIDE);
+    m_diagramArea = ::CreateWindowExW(
+        WS_EX_CLIENTEDGE, kAreaClass, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP,
+        0, 0, 10, 10, m_window, reinterpret_cast<HMENU>(INT_PTR(kDiagramId)), m_instance, this);
+    if (m_diagramArea == nullptr)
+        throw std::runtime_error(kCannotCreate);
+
+    m_grid = createChild(m_window, WC_LISTVIEWW, L"",
+                         LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                             WS_BORDER | WS_TABSTOP,
+                         0, 0, 10, 10, kGridId, m_font, kCannotCreate);
+    ::SendMessageW(m_grid, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER,
+                   LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    for (int column = 0; column <= kPages; ++column) {
+        const std::wstring title = column == 0 ? L"Pas" : widen(pageChoiceText(column - 1));
+        LVCOLUMNW header{};
+        header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+        header.fmt = LVCFMT_RIGHT;
+        header.pszText = const_cast<wchar_t*>(title.c_str());
+        header.cx = column == 0 ? kStepColumnWidth : kPageColumnWidth;
+        header.iSubItem = column;
+        if (::SendMessageW(m_grid, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&header)) <
+            0)
+            throw std::runtime_error(kCannotCreate);
+    }
+    ::SendMessageW(m_grid, LVM_SETITEMCOUNT, kSteps, 0);
+    ::SetWindowSubclass(m_grid, keysToRules, 1, reinterpret_cast<DWORD_PTR>(this));
+
+    m_findingList = createChild(m_window, WC_LISTVIEWW, L"",
+                                LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER |
+                                    WS_TABSTOP,
+                                0, 0, 10, 10, kFindingsId, m_font, kCannotCreate);
+    ::SendMessageW(m_findingList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                   LVS_EX_FULLROWSELECT);
+    const struct {
+        const wchar_t* title;
+        int width;
+    } columns[] = {{L"Ligne", 50}, {L"Page", 44}, {L"Pas", 44}, {nullptr, 600}};
+    for (int i = 0; i < 4; ++i) {
+        const std::wstring title =
+            columns[i].title ? columns[i].title : widen(patterntexts::kFindingsTitle);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = const_cast<wchar_t*>(title.c_str());
+        column.cx = columns[i].width;
+        column.iSubItem = i;
+        ::SendMessageW(m_findingList, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+    ::ShowWindow(m_findingList, SW_HIDE);
+}
+
+void TEditeurMotifs::layout()
+{
+    RECT client{};
+    ::GetClientRect(m_window, &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    int top = kMargin;
+    if (::IsWindowVisible(m_note)) {
+        ::MoveWindow(m_note, kMargin, top, width - 2 * kMargin, kNoteHeight, TRUE);
+        top += kNoteHeight + kMargin;
+    }
+    const int gridWidth = std::min(kGridWidth, std::max(0, width / 2));
+    const int gridLeft = width - kMargin - gridWidth;
+    ::MoveWindow(m_grid, gridLeft, top, gridWidth, std::max(0, height - top - kMargin), TRUE);
+    int diagramBottom = height - kMargin;
+    if (::IsWindowVisible(m_findingList)) {
+        diagramBottom -= kFindingListHeight + kMargin;
+        ::MoveWindow(m_findingList, kMargin, diagramBottom + kMargin, gridLeft - 2 * kMargin,
+                     kFindingListHeight, TRUE);
+    }
+    ::MoveWindow(m_diagramArea, kMargin, top, std::max(0, gridLeft - 2 * kMargin),
+                 std::max(0, diagramBottom - top), TRUE);
+}
+
+void TEditeurMotifs::start(const std::optional<std::string>& sheetPath)
+{
+    m_rules->start(sheetPath);
+}
+
+void TEditeurMotifs::open()
+{
+    if (m_window == nullptr)
+        return;
+    ::ShowWindow(m_window, ::IsIconic(m_window) ? SW_RESTORE : SW_SHOW);
+    ::SetForegroundWindow(m_window);
+    ::SetFocus(m_diagramArea);
+}
+
+bool TEditeurMotifs::mayClose()
+{
+    return m_window == nullptr || !::IsWindowVisible(m_window) || m_rules->closeRequested();
+}
+
+void TEditeurMotifs::conversionStateChanged()
+{
+    m_rules->conversionStateChanged();
+}
+
+LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A failure must not cross the system's call back into us: the command it
+    // arose in is abandoned and the window keeps running.
+    try {
+        return dispatchMessage(message, wParam, lParam);
+    } catch (const std::exception& failure) {
+        showErrorBox(m_window, widen(standardErrorText(failure.what())), applicationTitle());
+    } catch (...) {
+        showErrorBox(m_window, widen(standardErrorText("Erreur inconnue")), applicationTitle());
+    }
+    return 0;
+}
+
+LRESULT TEditeurMotifs::dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        layout();
+        return 0;
+    case WM_GETMINMAXINFO:
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {480, 320};
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            ::SetFocus(m_cellEdit != nullptr ? m_cellEdit : m_diagramArea);
+        return 0;
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (id == kCellEditId && HIWORD(wParam) == EN_KILLFOCUS) {
+            endCellEdit(true);
+            return 0;
+        }
+        if (id >= kFirstCommand && id <= commandId(PatternCommand::Shift)) {
+            endCellEdit(true);
+            m_rules->run(static_cast<PatternCommand>(id - kFirstCommand));
+            return 0;
+        }
+        break;
+    }
+    case WM_NOTIFY: {
+        auto& header = *reinterpret_cast<NMHDR*>(lParam);
+        if (header.idFrom == kGridId)
+            return gridNotification(header);
+        if (header.idFrom == kFindingsId && header.code == LVN_ITEMACTIVATE) {
+            const int index = reinterpret_cast<NMITEMACTIVATE&>(header).iItem;
+            if (index >= 0 && static_cast<std::size_t>(index) < m_findings.listed.size()) {
+                const Finding& finding = m_findings.listed[static_cast<std::size_t>(index)];
+                if (finding.step >= 0)
+                    m_rules->click({finding.page >= 0 ? finding.page : m_cursor.page, 0,
+                                    finding.step},
+                                   false);
+            }
+            return 0;
+        }
+        break;
+    }
+    case WM_CLOSE:
+        endCellEdit(true);
+        if (m_rules->closeRequested())
+            ::DestroyWindow(m_window);
+        return 0;
+    case WM_DESTROY:
+        forgetShortcuts(m_window);
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+bool TEditeurMotifs::editingKey(UINT message, WPARAM wParam)
+{
+    if (keyDown(VK_CONTROL) || keyDown(VK_MENU))
+        return false;
+    if (message == WM_KEYDOWN) {
+        if (const std::optional<PatternKey> key = movementKey(wParam)) {
+            m_rules->keyPressed(*key, keyDown(VK_SHIFT));
+            return true;
+        }
+        if (wParam == VK_F2 || wParam == VK_RETURN) {
+            beginCellEdit();
+            return true;
+        }
+        if (wParam == VK_ADD || wParam == VK_OEM_PLUS || wParam == VK_SUBTRACT ||
+            wParam == VK_OEM_MINUS) {
+            const bool in = wParam == VK_ADD || wParam == VK_OEM_PLUS;
+            m_viewport.press(in ? DiagramKey::ZoomIn : DiagramKey::ZoomOut);
+            viewportChanged();
+            return true;
+        }
+        // The typed keys arrive as characters next.
+        return typedKey(::MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR)) ||
+               wParam == VK_MULTIPLY;
+    }
+    if (message == WM_CHAR) {
+        if (const std::optional<PatternKey> key = typedKey(wParam)) {
+            m_rules->keyPressed(*key, false);
+            return true;
+        }
+        // "+" and "-" zoomed on their key's press.
+        return wParam == L'+' || wParam == L'-';
+    }
+    return false;
+}
+
+LRESULT CALLBACK TEditeurMotifs::keysToRules(HWND control, UINT message, WPARAM wParam,
+                                             LPARAM lParam, UINT_PTR, DWORD_PTR self)
+{
+    auto& editor = *reinterpret_cast<TEditeurMotifs*>(self);
+    if (message == WM_GETDLGCODE)
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if ((message == WM_KEYDOWN || message == WM_CHAR) && editor.editingKey(message, wParam))
+        return 0;
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        // The grid's own selection is the rules': a click moves the cursor there.
+        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (const std::optional<PatternCursor> cell = editor.gridCellAt(point)) {
+            ::SetFocus(control);
+            editor.endCellEdit(true);
+            editor.m_rules->click(*cell, (wParam & MK_SHIFT) != 0);
+            if (message == WM_LBUTTONDBLCLK)
+                editor.beginCellEdit();
+            return 0;
+        }
+    }
+    return ::DefSubclassProc(control, message, wParam, lParam);
+}
+
+std::optional<PatternCursor> TEditeurMotifs::gridCellAt(POINT point) const
+{
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    if (::SendMessageW(m_grid, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0 ||
+        hit.iItem < 0 || hit.iSubItem < 1)
+        return std::nullopt;
+    return PatternCursor{hit.iSubItem - 1, m_cursor.line, hit.iItem};
+}
+
+LRESULT TEditeurMotifs::gridNotification(NMHDR& header)
+{
+    if (header.code == LVN_GETDISPINFOW) {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
+        if ((item.mask & LVIF_TEXT) == 0 || m_pattern == nullptr)
+            return 0;
+        std::wstring text;
+        if (item.iSubItem == 0) {
+            text = std::to_wstring(item.iItem);
+        } else {
+            const std::uint8_t cell = m_pattern->cell(item.iSubItem - 1, item.iItem);
+            text = cell == kHoldMarker ? L"*" : std::to_wstring(cell);
+        }
+        lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
+        return 0;
+    }
+    if (header.code == NM_CUSTOMDRAW) {
+        auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
+        switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT:
+            // The list's own highlight is not drawn: the rules' selection is.
+            draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+            return CDRF_NOTIFYSUBITEMDRAW;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+            const int step = static_cast<int>(draw.nmcd.dwItemSpec);
+            const int page = draw.iSubItem - 1;
+            Colour back = palette::kBackground;
+            if (page >= 0 && m_pattern != nullptr) {
+                if (m_pattern->held(page, step))
+                    back = palette::kHeldSteps;
+                if (m_selection && m_selection->containsPage(page) &&
+                    m_selection->containsStep(step))
+                    back = palette::kSelection;
+                if (page == m_cursor.page && step == m_cursor.step)
+                    back = palette::kMarkedFrame;
+            }
+            draw.clrTextBk = colorRef(back);
+            draw.clrText = back == palette::kMarkedFrame ? RGB(0xff, 0xff, 0xff)
+                                                         : colorRef(palette::kText);
+            return CDRF_NEWFONT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+        }
+    }
+    return 0;
+}
+
+void TEditeurMotifs::beginCellEdit()
+{
+    endCellEdit(true);
+    RECT cell{};
+    cell.top = m_cursor.page + 1;
+    cell.left = LVIR_LABEL;
+    if (!::SendMessageW(m_grid, LVM_GETSUBITEMRECT, static_cast<WPARAM>(m_cursor.step),
+                        reinterpret_cast<LPARAM>(&cell)))
+        return;
+    const std::uint8_t value = m_pattern != nullptr ? m_pattern->cell(m_cursor.page, m_cursor.step)
+                                                    : 0;
+    const std::wstring text = value == kHoldMarker ? L"*" : std::to_wstring(value);
+    ::MapWindowPoints(m_grid, m_window, reinterpret_cast<POINT*>(&cell), 2);
+    m_editedCell = m_cursor;
+    m_cellEdit = createChild(m_window, L"EDIT", text.c_str(), ES_AUTOHSCROLL | ES_RIGHT | WS_BORDER,
+                             cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top,
+                             kCellEditId, m_font, kCannotCreate);
+    ::SetWindowPos(m_cellEdit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetWindowSubclass(m_cellEdit, cellEditKeys, 1, reinterpret_cast<DWORD_PTR>(this));
+    ::SendMessageW(m_cellEdit, EM_SETSEL, 0, -1);
+    ::SetFocus(m_cellEdit);
+}
+
+LRESULT CALLBACK TEditeurMotifs::cellEditKeys(HWND control, UINT message, WPARAM wParam,
+                                              LPARAM lParam, UINT_PTR, DWORD_PTR self)
+{
+    auto& editor = *reinterpret_cast<TEditeurMotifs*>(self);
+    if (message == WM_GETDLGCODE)
+        return DLGC_WANTALLKEYS;
+    if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+        editor.endCellEdit(wParam == VK_RETURN);
+        ::SetFocus(editor.m_grid);
+        return 0;
+    }
+    if (message == WM_CHAR && (wParam == L'\r' || wParam == 27))
+        return 0; // no beep for the keys handled above
+    return ::DefSubclassProc(control, message, wParam, lParam);
+}
+
+void TEditeurMotifs::endCellEdit(bool keep)
+{
+    if (m_cellEdit == nullptr)
+        return;
+    HWND edit = m_cellEdit;
+    m_cellEdit = nullptr; // the focus leaving it as it goes ends nothing twice
+    const std::optional<PatternCursor> cell = m_editedCell;
+    m_editedCell.reset();
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
+    ::GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
+    text.resize(text.size() - 1);
+    ::DestroyWindow(edit);
+    if (keep && cell)
+        m_rules->typeCell(cell->page, cell->step, narrow(text));
+}
+
+LRESULT CALLBACK TEditeurMotifs::areaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* self =
+            static_cast<TEditeurMotifs*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        ::SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(self));
+        self->m_diagramArea = window;
+    }
+    auto* self = reinterpret_cast<TEditeurMotifs*>(::GetWindowLongPtrW(window, 0));
+    if (self == nullptr || message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(window, 0, 0);
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    try {
+        return self->areaMessage(message, wParam, lParam);
+    } catch (const std::exception& failure) {
+        showErrorBox(self->m_window, widen(standardErrorText(failure.what())), applicationTitle());
+    } catch (...) {
+        showErrorBox(self->m_window, widen(standardErrorText("Erreur inconnue")),
+                     applicationTitle());
+    }
+    return 0;
+}
+
+LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        m_viewport.setViewSize(LOWORD(lParam), HIWORD(lParam));
+        viewportChanged();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC target = ::BeginPaint(m_diagramArea, &paint);
+        RECT client{};
+        ::GetClientRect(m_diagramArea, &client);
+        // Painted off screen first, so editing and scrolling do not flicker.
+        HDC buffer = ::CreateCompatibleDC(target);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(target, std::max(1L, client.right),
+                                                  std::max(1L, client.bottom));
+        HGDIOBJ previous = ::SelectObject(buffer, bitmap);
+        paintDiagram(buffer);
+        ::BitBlt(target, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+        ::SelectObject(buffer, previous);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(buffer);
+        ::EndPaint(m_diagramArea, &paint);
+        return 0;
+    }
+    case WM_HSCROLL:
+        scrollMessage(SB_HORZ, wParam);
+        return 0;
+    case WM_VSCROLL:
+        scrollMessage(SB_VERT, wParam);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        POINT pointer{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::ScreenToClient(m_diagramArea, &pointer);
+        const WORD keys = GET_KEYSTATE_WPARAM(wParam);
+        m_viewport.wheel(GET_WHEEL_DELTA_WPARAM(wParam), (keys & MK_CONTROL) != 0,
+                         (keys & MK_SHIFT) != 0, pointer.x);
+        viewportChanged();
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        if (editingKey(message, wParam))
+            return 0;
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        ::SetFocus(m_diagramArea);
+        const std::optional<PatternCursor> cell =
+            patternCellAt(m_viewport, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (!cell)
+            return 0;
+        if (message == WM_LBUTTONDBLCLK) {
+            m_rules->doubleClick(*cell);
+            return 0;
+        }
+        m_rules->click(*cell, (wParam & MK_SHIFT) != 0);
+        m_dragging = true;
+        ::SetCapture(m_diagramArea);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (m_dragging && (wParam & MK_LBUTTON)) {
+            if (const std::optional<PatternCursor> cell =
+                    patternCellAt(m_viewport, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
+                if (!(*cell == m_cursor))
+                    m_rules->drag(*cell);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (m_dragging) {
+            m_dragging = false;
+            if (message == WM_LBUTTONUP)
+                ::ReleaseCapture();
+        }
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(m_diagramArea, message, wParam, lParam);
+}
+
+void TEditeurMotifs::viewportChanged()
+{
+    // The bars stay even when all fits, so showing them never resizes the area.
+    SCROLLINFO across{};
+    across.cbSize = sizeof across;
+    across.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    across.nMax = m_viewport.maxScrollX() + m_viewport.viewWidth() - 1;
+    across.nPage = static_cast<UINT>(m_viewport.viewWidth());
+    across.nPos = m_viewport.scrollX();
+    ::SetScrollInfo(m_diagramArea, SB_HORZ, &across, TRUE);
+    SCROLLINFO down{};
+    down.cbSize = sizeof down;
+    down.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    down.nMax = m_viewport.maxScrollY() + m_viewport.viewHeight() - 1;
+    down.nPage = static_cast<UINT>(m_viewport.viewHeight());
+    down.nPos = m_viewport.scrollY();
+    ::SetScrollInfo(m_diagramArea, SB_VERT, &down, TRUE);
+    ::InvalidateRect(m_diagramArea, nullptr, FALSE);
+}
+
+void TEditeurMotifs::scrollMessage(int bar, WPARAM wParam)
+{
+    const bool acrossBar = bar == SB_HORZ;
+    int x = m_viewport.scrollX();
+    int y = m_viewport.scrollY();
+    int& position = acrossBar ? x : y;
+    const int line = acrossBar ? DiagramViewport::kLineAcross : DiagramViewport::kLineDown;
+    const int page = acrossBar ? m_viewport.viewWidth() : m_viewport.viewHeight();
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+        position -= line;
+        break;
+    case SB_LINEDOWN:
+        position += line;
+        break;
+    case SB_PAGEUP:
+        position -= page;
+        break;
+    case SB_PAGEDOWN:
+        position += page;
+        break;
+    case SB_TOP:
+        position = 0;
+        break;
+    case SB_BOTTOM:
+        position = acrossBar ? m_viewport.maxScrollX() : m_viewport.maxScrollY();
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        ::GetScrollInfo(m_diagramArea, bar, &info);
+        position = info.nTrackPos;
+        break;
+    }
+    default:
+        return;
+    }
+    m_viewport.scrollTo(x, y);
+    viewportChanged();
+}
+
+void TEditeurMotifs::paintDiagram(HDC dc) const
+{
+    RECT client{};
+    ::GetClientRect(m_diagramArea, &client);
+    ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    if (!m_shownImage)
+        return;
+    HGDIOBJ oldFont = ::SelectObject(dc, m_font);
+#ifdef VELLARO_TMP_PLAN
+    const TextWidth width = [dc, this](const std::string& text) {
+        return planTextWidth(dc, m_font, text);
+    };
+    paintPlan(dc, planDiagramPaint(m_viewport, {}, {}, width), m_font, m_boldFont);
+#endif
+    paintPlan(dc, patternMarksPlan(m_viewport, m_cursor, m_selection), m_font, m_boldFont);
+    ::SelectObject(dc, oldFont);
+}
+
+void TEditeurMotifs::rebuildDiagram(const Image& image)
+{
+    m_shownImage = image;
+    m_viewport.setDiagram(
+        buildDiagram(image, m_findings.listed.empty() ? nullptr : &m_findings));
+    viewportChanged();
+}
+
+void TEditeurMotifs::showCaption(const std::string& text)
+{
+    if (m_window != nullptr)
+        ::SetWindowTextW(m_window, widen(text).c_str());
+}
+
+void TEditeurMotifs::showPattern(const Pattern& pattern, const PatternCursor& cursor,
+                                 const std::optional<CellRange>& selection)
+{
+    m_pattern = &pattern;
+    m_cursor = cursor;
+    m_selection = selection;
+    if (!m_shownImage || *m_shownImage != pattern.image())
+        rebuildDiagram(pattern.image());
+    const ScrollOffsets offsets = revealCursor(m_viewport, cursor);
+    m_viewport.scrollTo(offsets.x, offsets.y);
+    viewportChanged();
+    if (m_grid != nullptr) {
+        ::SendMessageW(m_grid, LVM_ENSUREVISIBLE, static_cast<WPARAM>(cursor.step), FALSE);
+        ::InvalidateRect(m_grid, nullptr, FALSE);
+    }
+}
+
+void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
+{
+    m_findings.listed = findings;
+    m_findings.total = findings.size();
+    if (m_findingList == nullptr)
+        return;
+    ::SendMessageW(m_findingList, LVM_DELETEALLITEMS, 0, 0);
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding& finding = findings[i];
+        std::wstring texts[] = {std::to_wstring(finding.line),
+                                finding.page >= 0 ? std::to_wstring(finding.page) : L"",
+                                finding.step >= 0 ? std::to_wstring(finding.step) : L"",
+                                widen(finding.message)};
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(i);
+        item.pszText = texts[0].data();
+        const auto row = static_cast<int>(
+            ::SendMessageW(m_findingList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        for (int column = 1; column < 4; ++column) {
+            LVITEMW cell{};
+            cell.iSubItem = column;
+            cell.pszText = texts[column].data();
+            ::SendMessageW(m_findingList, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&cell));
+        }
+    }
+    ::ShowWindow(m_findingList, findings.empty() ? SW_HIDE : SW_SHOW);
+    layout();
+    if (m_shownImage)
+        rebuildDiagram(*m_shownImage);
+}
+
+void TEditeurMotifs::showNote(const std::string& text)
+{
+    if (m_note == nullptr)
+        return;
+    ::SetWindowTextW(m_note, widen(text).c_str());
+    ::ShowWindow(m_note, text.empty() ? SW_HIDE : SW_SHOW);
+    layout();
+}
+
+void TEditeurMotifs::showCommandEnabled(PatternCommand command, bool enabled)
+{
+    ::EnableMenuItem(m_menu, static_cast<UINT>(commandId(command)),
+                     MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+SaveAnswer TEditeurMotifs::askSaveChanges(const std::string& question)
+{
+    ModalForm form(m_window, m_font, widen(patterntexts::kBoxCaption));
+    form.addText(widen(question));
+    form.addButton(widen(patterntexts::kYes));
+    form.addButton(widen(patterntexts::kNo));
+    form.addButton(widen(patterntexts::kCancel));
+    switch (form.run()) {
+    case 0:
+        return SaveAnswer::Yes;
+    case 1:
+        return SaveAnswer::No;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
+void TEditeurMotifs::showError(const std::string& message)
+{
+    showErrorBox(m_window, widen(message), widen(patterntexts::kBoxCaption));
+}
+
+std::optional<std::string> TEditeurMotifs::runOpenDialog()
+{
+    return runFileDialog(m_window, false, patterntexts::kOpenFilter, m_rules->path());
+}
+
+std::optional<std::string> TEditeurMotifs::runSaveDialog(const std::string& suggestedPath)
+{
+    return runFileDialog(m_window, true, patterntexts::kSaveFilter, suggestedPath);
+}
+
+bool TEditeurMotifs::runClockDialog(ClockSettings& settings)
+{
+    ModalForm form(m_window, m_font, widen(patterntexts::kClockTitle));
+    const int period = form.addNumber(widen(patterntexts::kClockPeriod), 1,
+                                      patternlimits::kMaxPeriod, settings.period);
+    const int high =
+        form.addNumber(widen(patterntexts::kClockHigh), 0, patternlimits::kMaxHigh, settings.high);
+    const int phase = form.addNumber(widen(patterntexts::kClockPhase), 0,
+                                     patternlimits::kMaxPhase, settings.phase);
+    form.addButton(L"OK");
+    form.addButton(widen(patterntexts::kCancel));
+    if (form.run() != 0)
+        return false;
+    settings = {form.number(period), form.number(high), form.number(phase)};
+    return true;
+}
+
+bool TEditeurMotifs::runCounterDialog(CounterSettings& settings)
+{
+    ModalForm form(m_window, m_font, widen(patterntexts::kCounterTitle));
+    const int start = form.addNumber(widen(patterntexts::kCounterStart), 0,
+                                     patternlimits::kMaxCounterStart, settings.start);
+    const int direction = form.addChoice(
+        widen(patterntexts::kCounterDirection),
+        {widen(patterntexts::kCounterUp), widen(patterntexts::kCounterDown)}, settings.down);
+    const int every = form.addNumber(widen(patterntexts::kCounterStepsPerCount), 1,
+                                     patternlimits::kMaxStepsPerCount, settings.stepsPerCount);
+    form.addButton(L"OK");
+    form.addButton(widen(patterntexts::kCancel));
+    if (form.run() != 0)
+        return false;
+    settings = {form.number(start), form.choice(direction) == 1, form.number(every)};
+    return true;
+}
+
+bool TEditeurMotifs::runShiftDialog(ShiftSettings& settings)
+{
+    ModalForm form(m_window, m_font, widen(patterntexts::kShiftTitle));
+    const int steps = form.addNumber(widen(patterntexts::kShiftSteps), 1, patternlimits::kMaxShift,
+                                     settings.steps);
+    const int direction = form.addChoice(
+        widen(patterntexts::kShiftDirection),
+        {widen(patterntexts::kShiftRight), widen(patterntexts::kShiftLeft)}, settings.left);
+    const int fill = form.addChoice(
+        widen(patterntexts::kShiftFill),
+        {widen(patterntexts::kShiftZeros), widen(patterntexts::kShiftRotate)}, settings.rotate);
+    form.addButton(L"OK");
+    form.addButton(widen(patterntexts::kCancel));
+    if (form.run() != 0)
+        return false;
+    settings = {form.number(steps), form.choice(direction) == 1, form.choice(fill) == 1};
+    return true;
+}
+
+void TEditeurMotifs::setClipboardText(const std::string& text)
+{
+    // CR LF already: what a spreadsheet pastes.
+    const std::wstring wide = widen(text);
+    if (!::OpenClipboard(m_window))
+        throw std::runtime_error("Impossible d'ouvrir le presse-papiers");
+    ::EmptyClipboard();
+    const SIZE_T bytes = (wide.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool placed = false;
+    if (memory != nullptr) {
+        if (void* target = ::GlobalLock(memory)) {
+            std::memcpy(target, wide.c_str(), bytes);
+            ::GlobalUnlock(memory);
+            placed = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        }
+        if (!placed)
+            ::GlobalFree(memory);
+    }
+    ::CloseClipboard();
+    if (!placed)
+        throw std::runtime_error("Impossible d'écrire dans le presse-papiers");
+}
+
+std::string TEditeurMotifs::clipboardText()
+{
+    if (!::IsClipboardFormatAvailable(CF_UNICODETEXT) || !::OpenClipboard(m_window))
+        return {};
+    std::wstring text;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            const SIZE_T most = ::GlobalSize(data) / sizeof(wchar_t);
+            std::size_t length = 0;
+            while (length < most && chars[length] != L'\0')
+                ++length;
+            text.assign(chars, length);
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return narrow(text);
+}
+
+void TEditeurMotifs::closeWindow()
+{
+    if (m_window != nullptr)
+        ::PostMessageW(m_window, WM_CLOSE, 0, 0);
+}
+
+} // namespace vellaro::win32

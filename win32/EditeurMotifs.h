@@ -1,0 +1,120 @@
+#pragma once
+
+#include "DiagramViewport.h"
+#include "PatternEditorRules.h"
+#include "PatternEditorView.h"
+#include "SheetFindings.h"
+#include "WindowProcedure.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vellaro::win32 {
+
+/// The "Éditeur de motifs" on Windows: the pattern drawn with GDI from the
+/// diagram's paint plan, the grid of numbers beside it, the findings below,
+/// its Feuille and Édition menus, over PatternEditorRules. Not modal; it
+/// converts through the main window's job. Closed, its window is gone.
+class TEditeurMotifs final : private PatternEditorView {
+public:
+    /// The child controls' ids, for GetDlgItem.
+    static constexpr int kNoteId = 201;
+    static constexpr int kDiagramId = 202;
+    static constexpr int kGridId = 203;
+    static constexpr int kFindingsId = 204;
+    static constexpr int kCellEditId = 205;
+    /// Menu command ids: kFirstCommand + the PatternCommand's value.
+    static constexpr int kFirstCommand = 40000;
+
+    TEditeurMotifs(HINSTANCE instance, HWND owner, HFONT font, PatternEditorHost& host);
+    TEditeurMotifs(const TEditeurMotifs&) = delete;
+    TEditeurMotifs& operator=(const TEditeurMotifs&) = delete;
+    ~TEditeurMotifs() override;
+
+    /// Null once the window was closed.
+    HWND handle() const { return m_window; }
+    /// Opens @p sheetPath, or a new pattern.
+    void start(const std::optional<std::string>& sheetPath);
+    /// Shows the window, or brings it forward.
+    void open();
+    /// Asks about unsaved changes; true when the window may go.
+    bool mayClose();
+    void conversionStateChanged();
+
+    PatternEditorRules& rules() { return *m_rules; }
+    HWND diagramArea() const { return m_diagramArea; }
+    HWND grid() const { return m_grid; }
+    const DiagramViewport& viewport() const { return m_viewport; }
+    /// Paints the diagram area, as it appears, into @p dc at (0, 0).
+    void paintDiagram(HDC dc) const;
+
+private:
+    friend LRESULT CALLBACK windowProcedure<TEditeurMotifs>(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK areaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK keysToRules(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR self);
+    static LRESULT CALLBACK cellEditKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR self);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT areaMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT gridNotification(NMHDR& header);
+    /// A key for the rules, from the diagram or the grid; true when taken.
+    bool editingKey(UINT message, WPARAM wParam);
+
+    void createMenus();
+    void createControls();
+    void layout();
+    void viewportChanged();
+    void scrollMessage(int bar, WPARAM wParam);
+    void rebuildDiagram(const Image& image);
+    std::optional<PatternCursor> gridCellAt(POINT point) const;
+    void beginCellEdit();
+    void endCellEdit(bool keep);
+
+    // What the rules show and ask for.
+    void showCaption(const std::string& text) override;
+    void showPattern(const Pattern& pattern, const PatternCursor& cursor,
+                     const std::optional<CellRange>& selection) override;
+    void showFindings(const std::vector<Finding>& findings) override;
+    void showNote(const std::string& text) override;
+    void showCommandEnabled(PatternCommand command, bool enabled) override;
+    SaveAnswer askSaveChanges(const std::string& question) override;
+    void showError(const std::string& message) override;
+    std::optional<std::string> runOpenDialog() override;
+    std::optional<std::string> runSaveDialog(const std::string& suggestedPath) override;
+    bool runClockDialog(ClockSettings& settings) override;
+    bool runCounterDialog(CounterSettings& settings) override;
+    bool runShiftDialog(ShiftSettings& settings) override;
+    void setClipboardText(const std::string& text) override;
+    std::string clipboardText() override;
+    void closeWindow() override;
+
+    HINSTANCE m_instance;
+    HFONT m_font;
+    HFONT m_boldFont = nullptr;
+    HWND m_window = nullptr;
+    HMENU m_menu = nullptr;
+    HACCEL m_shortcuts = nullptr;
+    HWND m_note = nullptr;
+    HWND m_diagramArea = nullptr;
+    HWND m_grid = nullptr;
+    HWND m_findingList = nullptr;
+    HWND m_cellEdit = nullptr;
+    std::optional<PatternCursor> m_editedCell;
+
+    std::unique_ptr<PatternEditorRules> m_rules;
+    SheetFindings m_findings; ///< those still standing, marked on the diagram
+    DiagramViewport m_viewport;
+    std::optional<Image> m_shownImage;
+    const Pattern* m_pattern = nullptr;
+    PatternCursor m_cursor;
+    std::optional<CellRange> m_selection;
+    bool m_dragging = false;
+    std::wstring m_lastFolder;
+};
+
+} // namespace vellaro::win32

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace vellaro::win32 {
+
+/// A small modal window of labelled fields over a row of buttons, made on the
+/// fly: the operations' dialogs and the question with "Oui", "Non", "Annuler".
+/// Enter presses the default (first) button, Escape and the close box the
+/// last one, Tab moves between the fields.
+class ModalForm {
+public:
+    ModalForm(HWND owner, HFONT font, std::wstring caption);
+
+    /// A number field of @p minimum..@p maximum; its value after run() in number(i).
+    int addNumber(std::wstring label, int minimum, int maximum, int value);
+    /// A choice between texts; its index after run() in choice(i).
+    int addChoice(std::wstring label, std::vector<std::wstring> texts, int chosen);
+    /// A text shown above the buttons.
+    void addText(std::wstring text);
+    void addButton(std::wstring text);
+
+    /// Shows the form until a button is pressed; its index, or the last
+    /// button's when the form is closed. A number out of its range is refused
+    /// with a message naming its range, and the form stays.
+    int run();
+
+    int number(int field) const { return m_fields[static_cast<std::size_t>(field)].value; }
+    int choice(int field) const { return number(field); }
+
+    /// Where tests find the form's window while it runs.
+    static constexpr wchar_t kClassName[] = L"VellaroModalForm";
+
+private:
+    struct Field {
+        std::wstring label;
+        bool isChoice = false;
+        int minimum = 0;
+        int maximum = 0;
+        int value = 0;
+        std::vector<std::wstring> texts;
+        HWND control = nullptr;
+    };
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void create();
+    bool takeFields();
+
+    HWND m_owner;
+    HFONT m_font;
+    std::wstring m_caption;
+    std::vector<Field> m_fields;
+    std::vector<std::wstring> m_texts;
+    std::vector<std::wstring> m_buttons;
+    HWND m_window = nullptr;
+    int m_pressed = -1;
+};
+
+} // namespace vellaro::win32
