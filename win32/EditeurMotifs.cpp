@@ -187,9 +187,13 @@ TEditeurMotifs::TEditeurMotifs(HINSTANCE instance, HWND owner, HFONT font,
     PatternEditorView& view = *this;
     m_rules = std::make_unique<PatternEditorRules>(view, host);
     createMenus();
+    // As large as it is meant to be, but never past the screen.
+    RECT work{0, 0, 1180, 720};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     ::CreateWindowExW(0, kFrameClass, widen(patterntexts::kCaptionPrefix).c_str(),
-                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT, 1180,
-                      720, owner, m_menu, instance, this);
+                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top,
+                      std::min(1180L, work.right - work.left), std::min(720L, work.bottom - work.top),
+                      owner, m_menu, instance, this);
     if (m_window == nullptr)
         throw std::runtime_error(kCannotCreate);
     createControls();

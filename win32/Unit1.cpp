@@ -179,7 +179,8 @@ void TForm1::addEditorCommand()
         if (::GetMenuItemID(file, item) == VELLARO_CMD_CHRONOGRAMME1)
             chronogramme = item;
     }
-    if (chronogramme < 0 ||
+    // A program without the menu's resource (a test's) has no Fichier to add to.
+    if (chronogramme >= 0 &&
         !::InsertMenuW(file, static_cast<UINT>(chronogramme + 1), MF_BYPOSITION | MF_STRING,
                        VELLARO_CMD_EDITEUR1, L"\u00C9&diteur de motifs\u2026\tCtrl+E"))
         throw std::runtime_error(kCannotCreate);
