@@ -27,9 +27,8 @@ require_tools Xvfb xdotool sha256sum
 #   Home space End 1           page 1: step 0 inverted to 1, step 255 is 1
 #   Up 1 ctrl+z ctrl+y         d6 of page 0 at step 255: 64, undone, redone
 # Page 0: 1 0 3 3 3 3 1 0 ... 64; page 1: 1 at steps 0 and 255; the rest 0.
-keys='1 Right Right 1 shift+Right shift+Right shift+Right shift+Down 1 Right asterisk
-Right asterisk ctrl+z ctrl+z ctrl+y Left 0 Down Down Down Down Down Down Home space
-End 1 Up 1 ctrl+z ctrl+y'
+# The same keys drive the Windows editor (tests/win32/drive_window.sh).
+keys=$(cat "$(dirname "$0")/../data/editor/keys.txt")
 expected_sha256=4bd07e896e0f9bd375eebccdd39ceda3dfb8a9fc38fa0028c2aec8448610ec33
 
 mkdir -p "$work/motifs" "$work/config" "$work/expected"

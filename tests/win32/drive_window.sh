@@ -363,10 +363,10 @@ quit_window
 echo "ok: a string value: \"Type de données incorrect pour 'Configuration'\" in a box captioned Vellaro, the caption stays Form1"
 
 # --- the pattern editor, driven by the keyboard ----------------------------------------
-# A fresh start: Ctrl+E opens a new pattern; the key sequence the Linux editor's
-# rules are tested with is typed, with its undo and redo; Ctrl+S saves through the
-# common dialog a sheet equal to the one those rules save, and its conversion
-# through "Enregistrer et transformer" equals the Linux converter's.
+# A fresh start: Ctrl+E opens a new pattern; the keys the Linux editor is driven
+# with (tests/data/editor/keys.txt) are typed, with their undo and redo; Ctrl+S
+# saves through the common dialog the sheet the editor's rules save for them,
+# and its conversion through "Enregistrer et transformer" equals the Linux converter's.
 editor_class=VellaroEditeurMotifs
 dir=$work/sheets/editor
 mkdir -p "$dir"

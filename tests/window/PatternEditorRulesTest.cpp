@@ -203,6 +203,8 @@ TEST(PatternEditorRules, TheWindowsDriveSequence)
     expected[1][0] = 1;
     expected[1][255] = 1;
     EXPECT_EQ(editor.rules.pattern().cells(), expected);
+}
+
 TEST(PatternEditorRules, ValueTypedIntoTheGridIsOneFieldAndOneUndoStep)
 {
     Editor editor;
