@@ -31,10 +31,13 @@ TEST(Console, ARunsLinesGoOutInAFewWrites)
     const fs::path log = dir / "writes.log";
     const Outcome run = runConverter(dir.path(), "seq.txt two.txt", "2>/dev/null");
     ASSERT_EQ(run.status, 0);
-    const int traced =
-        std::system(("cd '" + dir.path().string() + "' && strace -f -qq -e trace=write -o '" +
-                     log.string() + "' '" VELLARO_CONVERT "' seq.txt two.txt 2>/dev/null")
-                        .c_str());
+    // The leak checker cannot work under a tracer; only the writes are counted here.
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq "
+                                "-e trace=write -o '" +
+                                log.string() +
+                                "' '" VELLARO_CONVERT "' seq.txt two.txt 2>/dev/null";
+    const int traced = std::system(command.c_str());
     if (traced != 0)
         GTEST_SKIP() << "strace cannot trace here (status " << traced << ")";
     std::istringstream lines(readBytes(log));
