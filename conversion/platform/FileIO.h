@@ -72,7 +72,8 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
     ~ReplacementFile();
 
-    /// nullptr when an existing target is not writable, or the temporary file
+    /// nullptr when an existing target is not writable or not a file (a link
+    /// there is replaced, never followed), or the temporary file
     /// cannot be created or given the permissions of the target it replaces.
     static std::unique_ptr<ReplacementFile> create(const std::string& target);
 

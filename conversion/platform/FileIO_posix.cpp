@@ -292,6 +292,8 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
             if (!isWritable(target, info))
                 return nullptr;
             mode = info.st_mode & 07777;
+        } else if (!S_ISLNK(info.st_mode)) {
+            return nullptr; // a FIFO, a device or a socket is no file of ours to replace
         }
     } else if (errno != ENOENT) {
         return nullptr;

@@ -255,9 +255,9 @@ TEST(FileRules, LinkAtTheTraceNameIsNotFollowed)
 }
 
 // A folder, or a FIFO that no one reads, at the trace's name: the job neither
-// stops nor waits, and shows no error (a folder stays; a FIFO, like a link,
-// is replaced by the new trace, never written into).
-TEST(FileRules, TraceThatCannotBeCreatedIsSkippedSilently)
+// stops nor waits, shows no error and goes on without a trace, and the thing at
+// the name stays.
+TEST(FileRules, TraceThatCannotBeCreatedIsPassedOver)
 {
     for (const bool fifo : {false, true}) {
         TempDir dir;
@@ -271,8 +271,13 @@ TEST(FileRules, TraceThatCannotBeCreatedIsSkippedSilently)
         runJob(dir / "seq.txt", listener, dir / "debug.txt");
         for (const auto& event : listener.events)
             EXPECT_NE(event.rfind("error", 0), 0u) << event;
+        EXPECT_NE(std::find(listener.events.begin(), listener.events.end(),
+                            "trace " + (dir / "debug.txt").string() + " cannot create"),
+                  listener.events.end());
         EXPECT_EQ(listener.events.back(), "reset after 2 steps");
         EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
+        EXPECT_EQ(fs::status(dir / "debug.txt").type(),
+                  fifo ? fs::file_type::fifo : fs::file_type::directory);
     }
 }
 
