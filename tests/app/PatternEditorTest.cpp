@@ -14,6 +14,7 @@
 #include "LastFilePath.h"
 #include "PatternFile.h"
 
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -141,6 +142,24 @@ private slots:
         QTest::mouseDClick(diagram->viewport(), Qt::LeftButton, {}, at(1, 6, 20));
         QCOMPARE(gridText(editor, 20, 1), QStringLiteral("64"));
         QVERIFY(!editor->rules().selection());
+    }
+
+    // Whichever of the diagram and the grid has the keyboard, the shortcuts are the editor's.
+    void clipboardFromTheGrid()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QWidget* grid = editor->grid();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_1);
+        QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\r\n0\r\n"));
+        QTest::keyClick(grid, Qt::Key_End);
+        QTest::keyClick(grid, Qt::Key_Left);
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(gridText(editor, 254, 0), QStringLiteral("1"));
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(editor->rules().selection(), std::optional<CellRange>(CellRange::all()));
     }
 
     void saveThroughTheDialogThenSaveAndConvert()
