@@ -8,8 +8,8 @@
 #include "OpenDialog.h"
 #include "Unit1.h"
 
-#include "LastFilePath.h"
 #include "FreshStore.h"
+#include "LastFilePath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -295,6 +295,29 @@ private slots:
         QCOMPARE(box.modality, Qt::ApplicationModal);
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Vellaro ")); // the files never opened
         QVERIFY(!QFileInfo::exists(path("absent.BIN")));
+        QVERIFY(child<QToolButton>(*m_form, "ToolButton2")->isEnabled());
+    }
+
+    // A sheet named as its own image: the error box, and the sheet kept.
+    void sheetThatWouldBeItsOwnImageShowsTheErrorBox()
+    {
+        BoxRecorder boxes;
+        const QString sheet = path("seq.BIN");
+        const QByteArray text("h\r\n1\t2\t3\r\n");
+        writeFile(sheet, text);
+        answerWith(sheet);
+        child<QAction>(*m_form, "Ouvrir1")->trigger();
+
+        QTRY_COMPARE(boxes.boxes().size(), 1);
+        const ShownBox& box = boxes.boxes().front();
+        QCOMPARE(box.text, QStringLiteral("Impossible d'écrire le fichier ") + nativePath(sheet) +
+                               QStringLiteral(" : il remplacerait le fichier lu ") +
+                               nativePath(sheet) + QStringLiteral(" ; rien n'a été écrit"));
+        QCOMPARE(box.caption, QStringLiteral("Erreur lors de l'ouverture des fichiers"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("Vellaro ")); // nothing converted
+        QCOMPARE(readFile(sheet), text);
+        QVERIFY(!QFileInfo::exists(path("debug.txt")));
         QVERIFY(child<QToolButton>(*m_form, "ToolButton2")->isEnabled());
     }
 
