@@ -110,6 +110,7 @@ TEST(BeforeBurning, ConversionPrintsFindingsAndKeepsTheImageAndStatus)
 
 TEST(BeforeBurning, ProgrammerFilesHoldTheImageForSrecord)
 {
+    VELLARO_SKIP_WITHOUT("srec_cat");
     TempDir dir;
     std::mt19937 random(5);
     writeBytes(dir / "seq.txt", randomSheet(random));
@@ -129,6 +130,7 @@ TEST(BeforeBurning, ProgrammerFilesHoldTheImageForSrecord)
 
 TEST(AfterBurning, CompareNamesExactlyTheChangedCells)
 {
+    VELLARO_SKIP_WITHOUT("srec_cat");
     TempDir dir;
     const std::string d = dir.path().string() + "/";
     std::mt19937 random(99);
@@ -200,6 +202,7 @@ TEST(AfterBurning, CompareRefusesWhatItCannotRead)
 
 TEST(AfterBurning, DumpsAreReadByNameThenContentOrAsForced)
 {
+    VELLARO_SKIP_WITHOUT("srec_cat");
     TempDir dir;
     writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n*\r\n");
     ASSERT_EQ(runConverter(dir.path(), "--ihex seq.txt", "2>/dev/null").status, 0);
@@ -236,6 +239,7 @@ TEST(AfterBurning, DumpsAreReadByNameThenContentOrAsForced)
 
 TEST(AfterBurning, DecodedSheetConvertsBackIntoTheSameImage)
 {
+    VELLARO_SKIP_WITHOUT("srec_cat");
     TempDir dir;
     const std::string d = dir.path().string() + "/";
     std::mt19937 random(2026);

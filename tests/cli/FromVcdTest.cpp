@@ -15,11 +15,6 @@
 namespace vellaro::test {
 namespace {
 
-bool haveTool(const std::string& name)
-{
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 int shell(const std::string& command)
 {
     return std::system((command + " >/dev/null 2>&1").c_str());
@@ -109,8 +104,7 @@ TEST(FromVcd, ReportTellsTheMappingAndDamageIsAnError)
 
 TEST(FromVcd, SigrokDemoCaptureImportsToTheLevelsSigrokReads)
 {
-    if (!haveTool("sigrok-cli"))
-        GTEST_SKIP() << "sigrok-cli is not installed";
+    VELLARO_SKIP_WITHOUT("sigrok-cli");
     TempDir dir;
     ASSERT_EQ(shell("sigrok-cli -d demo --samples 300 -C D0,D1,D2,D3,D4,D5,D6,D7 -O vcd -o " +
                     quoted(dir / "demo.vcd")),
@@ -150,8 +144,8 @@ TEST(FromVcd, SigrokDemoCaptureImportsToTheLevelsSigrokReads)
 
 TEST(FromVcd, DumpWrittenByTheViewersToolsFromAnFst)
 {
-    if (!haveTool("vcd2fst") || !haveTool("fst2vcd"))
-        GTEST_SKIP() << "GTKWave's vcd2fst and fst2vcd are not installed";
+    VELLARO_SKIP_WITHOUT("vcd2fst");
+    VELLARO_SKIP_WITHOUT("fst2vcd");
     TempDir dir;
     // One declaration a line, as simulators write them (vcd2fst reads no other way).
     writeBytes(dir / "sim.vcd", "$timescale 10 ns $end\n"

@@ -34,6 +34,7 @@ int shell(const std::string& command)
 
 TEST(SignalFiles, ConversionWritesTheImagesSignalsAndDiagramBesideIt)
 {
+    VELLARO_SKIP_WITHOUT("xmllint");
     TempDir dir;
     std::mt19937 random(11);
     writeBytes(dir / "seq.txt", randomSheet(random) + "300\t*\r\n");
@@ -55,6 +56,7 @@ TEST(SignalFiles, ConversionWritesTheImagesSignalsAndDiagramBesideIt)
 
 TEST(SignalFiles, DecodeWritesThemBesideTheImageOrDump)
 {
+    VELLARO_SKIP_WITHOUT("vcd2fst");
     TempDir dir;
     std::mt19937 random(12);
     writeBytes(dir / "seq.txt", randomSheet(random));

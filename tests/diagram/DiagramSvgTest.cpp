@@ -38,6 +38,8 @@ Image sampleImage()
 
 TEST(DiagramSvg, IsWellFormedAndRendersAtThePrintedSize)
 {
+    VELLARO_SKIP_WITHOUT("xmllint");
+    VELLARO_SKIP_WITHOUT("rsvg-convert");
     TempDir dir;
     SheetFindings findings;
     findings.listed = {{5, 3, 5, 1, 3, "no-digits", "x"}};

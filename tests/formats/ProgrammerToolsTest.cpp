@@ -31,6 +31,7 @@ int run(const std::string& command)
 
 TEST(ProgrammerTools, SrecCatReadsOurFilesAsTheImage)
 {
+    VELLARO_SKIP_WITHOUT("srec_cat");
     TempDir dir;
     const Image image = randomImage(11);
     test::writeBytes(dir / "seq.BIN", bytesOf(image));
@@ -48,6 +49,7 @@ TEST(ProgrammerTools, SrecCatReadsOurFilesAsTheImage)
 
 TEST(ProgrammerTools, WeReadWhatSrecCatWrites)
 {
+    VELLARO_SKIP_WITHOUT("srec_cat");
     TempDir dir;
     const Image image = randomImage(12);
     test::writeBytes(dir / "chip.bin", bytesOf(image));

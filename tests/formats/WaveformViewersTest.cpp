@@ -53,6 +53,7 @@ Image sampleImage(unsigned seed)
 
 TEST(WaveformViewers, SigrokDecodesEveryWireAsTheImagesBitPageByPage)
 {
+    VELLARO_SKIP_WITHOUT("sigrok-cli");
     TempDir dir;
     for (unsigned seed : {1u, 2u, 3u}) {
         const Image image = sampleImage(seed);
@@ -83,6 +84,8 @@ TEST(WaveformViewers, SigrokDecodesEveryWireAsTheImagesBitPageByPage)
 
 TEST(WaveformViewers, Vcd2fstAcceptsTheDumpAtAnyStepTime)
 {
+    VELLARO_SKIP_WITHOUT("vcd2fst");
+    VELLARO_SKIP_WITHOUT("fst2vcd");
     TempDir dir;
     // The longest steps end the dump at the edge of the 64-bit time count.
     for (const char* stepTime : {"1us", "250ns", "1fs", "1h", "72.057594037927935s"}) {

@@ -3,6 +3,7 @@
 #include "MemorySource.h"
 #include "SheetReader.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -55,6 +56,29 @@ std::vector<std::string> hiddenFiles(const fs::path& folder)
             names.push_back(name);
     }
     return names;
+}
+
+bool toolInstalled(const std::string& tool)
+{
+#ifdef _WIN32
+    const char separator = ';';
+    const std::string program = tool + ".exe";
+#else
+    const char separator = ':';
+    const std::string& program = tool;
+#endif
+    const char* const path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, separator);) {
+        std::error_code error;
+        const fs::file_status status =
+            fs::status(fs::path(folder.empty() ? "." : folder) / program, error);
+        if (fs::is_regular_file(status) &&
+            (status.permissions() & (fs::perms::owner_exec | fs::perms::group_exec |
+                                     fs::perms::others_exec)) != fs::perms::none)
+            return true;
+    }
+    return false;
 }
 
 std::vector<std::string> jobReadsOf(const std::string& bytes, std::size_t chunk)

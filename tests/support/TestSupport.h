@@ -13,6 +13,15 @@
 
 namespace vellaro::test {
 
+/// Whether @p tool is a program found on the PATH.
+bool toolInstalled(const std::string& tool);
+
+/// Skips the running test when @p tool (a program the test runs) is missing,
+/// saying which, rather than failing on "not found".
+#define VELLARO_SKIP_WITHOUT(tool)                                                                 \
+    if (!::vellaro::test::toolInstalled(tool))                                                     \
+    GTEST_SKIP() << (tool) << " is not installed"
+
 namespace fs = std::filesystem;
 
 /// A fresh folder, removed with everything in it at the end of the test.
