@@ -7,22 +7,6 @@
 #include <cstring>
 
 namespace vellaro {
-namespace {
-
-constexpr char kCarriageReturn = 13;
-constexpr char kEndOfData = 26;
-
-constexpr bool isSpace(char c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-constexpr bool isDigit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
 
 LineReader::LineReader(ByteSource& source) : m_bytes(source) {}
 
@@ -78,14 +62,14 @@ std::uint8_t fieldValue(const char* text) noexcept
 {
     if (*text == '*')
         return kHoldMarker;
-    while (isSpace(*text))
+    while (isSheetSpace(*text))
         ++text;
     const bool negative = *text == '-';
     if (*text == '-' || *text == '+')
         ++text;
     // Unsigned arithmetic wraps, so any number of digits leaves exactly the low 8 bits.
     std::uint8_t value = 0;
-    for (; isDigit(*text); ++text)
+    for (; isSheetDigit(*text); ++text)
         value = static_cast<std::uint8_t>(value * 10u + static_cast<unsigned>(*text - '0'));
     return negative ? static_cast<std::uint8_t>(0u - value) : value;
 }
@@ -102,6 +86,40 @@ void parseDataLine(const char* text, int lineNumber, int row, StepTable& data, D
         if (tab == nullptr)
             return;
         cursor = tab + 1;
+    }
+}
+
+PassResult countReads(LineReader& reader, std::int64_t& count,
+                      const std::function<bool()>& cancelled)
+{
+    LineBuffer line;
+    count = 0;
+    LineReader::Result result;
+    while ((result = reader.readLine(line)) == LineReader::Result::Line) {
+        ++count;
+        if ((count & 0xFFFF) == 0 && cancelled && cancelled())
+            return PassResult::Cancelled;
+    }
+    if (result == LineReader::Result::Error || !reader.rewind())
+        return PassResult::ReadError;
+    return PassResult::Done;
+}
+
+PassResult readRows(LineReader& reader, LineBuffer& line, StepTable& data, DebugTrace& trace,
+                    const std::function<bool(int read)>& afterRead)
+{
+    for (int n = 1;; ++n) {
+        const LineReader::Result result = reader.readLine(line);
+        if (result == LineReader::Result::Error)
+            return PassResult::ReadError;
+        if (result == LineReader::Result::End)
+            return PassResult::Done;
+        if (afterRead && !afterRead(n))
+            return PassResult::Cancelled;
+        if (n > kLastDataRead)
+            return PassResult::Done;
+        if (const int row = rowOfRead(n); row >= 0)
+            parseDataLine(line.text.data(), n, row, data, trace);
     }
 }
 

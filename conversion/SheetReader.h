@@ -7,12 +7,40 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vellaro {
 
 class ByteSource;
 class DebugTrace;
+
+/// The bytes the text rules act on: a carriage return is dropped wherever it
+/// stands, and the first byte 26 ends the data.
+inline constexpr char kCarriageReturn = 13;
+inline constexpr char kEndOfData = 26;
+
+/// White space as a field's number is read past it: the C locale's isspace.
+constexpr bool isSheetSpace(char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+constexpr bool isSheetDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+/// Read 1 is the header; reads 2 to 257 are rows 0 to 255 of the step table;
+/// read 258, whatever it holds, ends the reading pass.
+inline constexpr int kLastDataRead = kSteps + 1;
+
+/// The row read number @p read fills, or -1 for the header and past the last row.
+constexpr int rowOfRead(int read) noexcept
+{
+    return read >= 2 && read <= kLastDataRead ? read - 2 : -1;
+}
 
 /// One read: at most 255 characters, the line feed included when present,
 /// followed by a NUL. Bytes after an embedded NUL are part of the read but
@@ -50,5 +78,21 @@ std::uint8_t fieldValue(const char* text) noexcept;
 /// Writes the fields of @p text into row @p row of @p data, with the line and
 /// cell records of line number @p lineNumber.
 void parseDataLine(const char* text, int lineNumber, int row, StepTable& data, DebugTrace& trace);
+
+/// How a pass over the sheet ended.
+enum class PassResult { Done, ReadError, Cancelled };
+
+/// The counting pass: every read of the whole sheet, so that a sheet that
+/// cannot be read to its end gives no image, then back to its first byte.
+/// @p cancelled is asked every 65536 reads.
+PassResult countReads(LineReader& reader, std::int64_t& count,
+                      const std::function<bool()>& cancelled = {});
+
+/// The reading pass, from where @p reader stands (its first byte): each read
+/// into @p line, then @p afterRead with its number (false cancels the pass),
+/// then, for reads 2 to 257, its fields into @p data with their records in
+/// @p trace. The pass is done at the end of the sheet or after read 258.
+PassResult readRows(LineReader& reader, LineBuffer& line, StepTable& data, DebugTrace& trace,
+                    const std::function<bool(int read)>& afterRead = {});
 
 } // namespace vellaro

@@ -24,11 +24,6 @@
 namespace vellaro {
 namespace {
 
-// Reads 2 to 257 are rows 0 to 255; read 258 ends the reading pass.
-constexpr int kLastDataLine = kSteps + 1;
-
-enum class PassResult { Done, ReadError, Cancelled };
-
 /// One run of the job's body, with everything it owns.
 class Conversion {
 public:
@@ -107,32 +102,18 @@ private:
     {
         LineReader reader(*m_sheet);
         std::int64_t count = 0;
-        LineReader::Result result;
-        while ((result = reader.readLine(m_line)) == LineReader::Result::Line) {
-            ++count;
-            if ((count & 0xFFFF) == 0 && cancelled())
-                return PassResult::Cancelled;
-        }
-        if (result == LineReader::Result::Error || !reader.rewind())
-            return PassResult::ReadError;
+        const PassResult counted = countReads(reader, count, [&] { return cancelled(); });
+        if (counted != PassResult::Done)
+            return counted;
         send([&] { m_listener.setProgressRange(0, count); });
-
-        for (int n = 1;; ++n) {
-            result = reader.readLine(m_line);
-            if (result == LineReader::Result::Error)
-                return PassResult::ReadError;
-            if (result == LineReader::Result::End)
-                return PassResult::Done;
+        return readRows(reader, m_line, m_data, m_trace, [&](int read) {
             send([&] { m_listener.stepProgress(); });
             if (cancelled())
-                return PassResult::Cancelled;
-            if (n > kLastDataLine)
-                return PassResult::Done;
-            if (n >= 2)
-                parseDataLine(m_line.text.data(), n, n - 2, m_data, m_trace);
-            if (m_settings.linePause.count() > 0)
+                return false;
+            if (read <= kLastDataRead && m_settings.linePause.count() > 0)
                 std::this_thread::sleep_for(m_settings.linePause);
-        }
+            return true;
+        });
     }
 
     void finish(bool keepImage)

@@ -13,18 +13,8 @@ namespace {
 
 namespace codes = findingcodes;
 
-// Reads 2 to 257 are rows 0 to 255; read 258 ends the job's reading pass.
-constexpr int kLastDataRead = kSteps + 1;
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+constexpr auto isSpace = isSheetSpace;
+constexpr auto isDigit = isSheetDigit;
 
 /// True when [from, to) holds something besides white space.
 bool hasText(const char* from, const char* to)

@@ -8,14 +8,12 @@
 namespace vellaro {
 namespace {
 
-constexpr char kCarriageReturn = 13;
-constexpr char kEndOfText = 26;
+constexpr char kEndOfText = kEndOfData;
 constexpr std::size_t kMaxChars = LineBuffer::kCapacity - 1;
 
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' ||
-           c == kEndOfText;
+    return isSheetSpace(c) || c == kEndOfText;
 }
 
 } // namespace

@@ -1,20 +1,93 @@
-// The whole conversion in memory on any bytes: the same sheet always gives the
-// same image, and decoding that image gives a sheet that converts back into it.
+// The whole conversion on any bytes: the image the job itself builds and
+// writes is the image imagecheck reads from the same bytes (or neither has
+// one), and decoding that image gives a sheet that converts back into it.
 
 #include "FuzzCheck.h"
 #include "ImageDecoder.h"
+#include "JobListener.h"
+#include "LastFilePath.h"
 #include "MemorySource.h"
 #include "SheetImage.h"
+#include "TLecture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace vellaro;
+
+/// Keeps what the job says at its end; everything else is the window's.
+class OutcomeListener final : public JobListener {
+public:
+    void setTitle(const std::string&) override {}
+    void setStatus(const std::string&) override {}
+    void enableOpen(bool) override {}
+    void setProgressRange(std::int64_t, std::int64_t) override {}
+    void stepProgress() override {}
+    void resetProgress() override {}
+    void showError(const std::string&, const std::string&) override {}
+    void conversionEnded(const ConversionOutcome& ended) override { outcome = ended; }
+
+    std::optional<ConversionOutcome> outcome;
+};
+
+/// A folder of this process's own for the job's image and trace.
+const std::filesystem::path& scratchFolder()
+{
+    static const std::filesystem::path folder = [] {
+        std::string name = (std::filesystem::temp_directory_path() / "vellaro-fuzz-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            std::abort();
+        std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
+        return std::filesystem::path(name);
+    }();
+    return folder;
+}
+
+std::string fileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    using namespace vellaro;
-    const std::string_view sheet(reinterpret_cast<const char*>(bytes), size);
-    MemorySource first(sheet);
-    MemorySource second(sheet);
-    const std::optional<Image> image = imageOfSheet(first);
-    FUZZ_CHECK(image.has_value());
-    FUZZ_CHECK(imageOfSheet(second) == image);
+    const std::string sheet(reinterpret_cast<const char*>(bytes), size);
+    const std::filesystem::path folder = scratchFolder();
+    const std::filesystem::path imageFile = folder / "seq.BIN";
+    std::filesystem::remove(imageFile);
+
+    auto listener = std::make_shared<OutcomeListener>();
+    LastFilePathBlock lastFile;
+    JobSettings settings;
+    settings.linePause = {};
+    settings.tracePath = (folder / "debug.txt").string();
+    settings.lastFilePath = &lastFile;
+    settings.openSheet = [&sheet](const std::string&) {
+        return std::make_unique<MemorySource>(sheet);
+    };
+    auto* job = new TLecture((folder / "seq.txt").string(), listener, std::move(settings));
+    job->resume();
+    job->waitFor();
+    delete job;
+    FUZZ_CHECK(listener->outcome.has_value());
+    const ConversionOutcome& outcome = *listener->outcome;
+
+    MemorySource source(sheet);
+    const std::optional<Image> image = imageOfSheet(source);
+    FUZZ_CHECK(image.has_value() == outcome.imageWritten);
+    if (!image)
+        return 0;
+    FUZZ_CHECK(outcome.dataprog == *image);
+    FUZZ_CHECK(fileBytes(imageFile) == std::string(image->begin(), image->end()));
 
     const DecodedSheet decoded = decodeImage(*image);
     FUZZ_CHECK(decoded.unproducible.empty()); // every sheet's image has a sheet

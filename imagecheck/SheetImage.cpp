@@ -5,33 +5,28 @@
 #include "SheetReader.h"
 
 namespace vellaro {
-namespace {
-// Reads 2 to 257 are rows 0 to 255; read 258 ends the reading pass.
-constexpr int kLastDataRead = kSteps + 1;
-} // namespace
 
 std::optional<SheetCells> readSheetCells(ByteSource& sheet)
 {
     DebugTrace noTrace; // never opened: every record is skipped
     LineReader reader(sheet);
+    std::int64_t count = 0;
+    if (countReads(reader, count) != PassResult::Done)
+        return std::nullopt;
     LineBuffer line;
     SheetCells cells;
-    for (int n = 1; n <= kLastDataRead; ++n) {
-        const LineReader::Result result = reader.readLine(line);
-        if (result == LineReader::Result::Error)
-            return std::nullopt;
-        if (result == LineReader::Result::End)
-            break;
-        if (n >= 2) {
-            parseDataLine(line.text.data(), n, n - 2, cells.data, noTrace);
-            continue;
+    const PassResult read = readRows(reader, line, cells.data, noTrace, [&](int n) {
+        if (n == 1) {
+            std::size_t length = line.length;
+            if (length > 0 && line.text[length - 1] == '\n')
+                --length;
+            cells.header.assign(line.text.data(), length);
+            cells.hasHeader = true;
         }
-        std::size_t length = line.length;
-        if (length > 0 && line.text[length - 1] == '\n')
-            --length;
-        cells.header.assign(line.text.data(), length);
-        cells.hasHeader = true;
-    }
+        return true;
+    });
+    if (read != PassResult::Done)
+        return std::nullopt;
     return cells;
 }
 

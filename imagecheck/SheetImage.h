@@ -19,8 +19,8 @@ struct SheetCells {
     StepTable data{};
 };
 
-/// Reads @p sheet with the job's reads; std::nullopt when it cannot be read
-/// to its end (the job would keep no image then).
+/// Reads @p sheet with the job's two passes; std::nullopt when it cannot be
+/// read to its end (the job would keep no image then).
 std::optional<SheetCells> readSheetCells(ByteSource& sheet);
 
 /// The image of @p data, built by the job's own builder without a trace.

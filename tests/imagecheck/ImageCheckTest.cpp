@@ -56,6 +56,21 @@ TEST(ImageCheck, InMemoryImageIsTheJobsImage)
     EXPECT_GE(compared, 8);
 }
 
+// The job keeps no image of a sheet it cannot read to its end, even where the
+// failure falls after the last step, so neither does the image in memory.
+TEST(ImageCheck, NoImageOfASheetThatCannotBeReadToItsEnd)
+{
+    std::string sheet = "header\n";
+    for (int row = 0; row < 300; ++row)
+        sheet += "1\t2\n";
+    for (const std::size_t failAfter : {std::size_t{3}, std::size_t{4 * 200}, sheet.size() - 1}) {
+        MemorySource failing(sheet, 64, failAfter);
+        EXPECT_EQ(imageOfSheet(failing), std::nullopt) << failAfter;
+    }
+    MemorySource whole(sheet, 64);
+    EXPECT_TRUE(imageOfSheet(whole).has_value());
+}
+
 TEST(ImageCheck, DecodedSheetConvertsBackIntoTheImage)
 {
     std::mt19937 random(20261218);
