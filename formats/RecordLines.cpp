@@ -88,18 +88,15 @@ RecordLines::Result RecordLines::next(std::string& line)
 
 std::optional<std::uint64_t> RecordLines::firstLineHoldingSomething()
 {
-    std::optional<std::uint64_t> found;
     for (;;) {
         const int c = get();
         if (c == ByteReader::kEnd)
-            return found ? found : std::optional<std::uint64_t>(0);
+            return 0;
         if (c == ByteReader::kError)
             return std::nullopt;
         ++m_lineNumber;
-        if (c != '\n' && !found)
-            found = m_lineNumber;
-        if (!skipLine(c))
-            return std::nullopt;
+        if (c != '\n')
+            return m_lineNumber;
     }
 }
 

@@ -37,7 +37,8 @@ public:
     /// Why reading stopped at a result other than Line and End.
     DumpResult failure(Result result) const;
     /// The first line after the current one that holds anything, 0 when none
-    /// does; nullopt on a read error. Reads to the end of the file.
+    /// does; nullopt on a read error. Reads no further than that line's first
+    /// byte: what follows may be huge (a sparse tail) and gives nothing.
     std::optional<std::uint64_t> firstLineHoldingSomething();
     /// Adds to @p result the note naming the first line passed over, if any.
     void addNotes(DumpResult& result) const;

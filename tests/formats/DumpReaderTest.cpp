@@ -293,11 +293,19 @@ TEST(DumpReader, ASparseTebibyteIsMeasuredNotRead)
     test::TempDir dir;
     const Image image = randomImage(6);
     constexpr std::uintmax_t kTebibyte = std::uintmax_t{1} << 40;
-    for (const char* name : {"chip.bin", "chip"}) {
-        SCOPED_TRACE(name);
-        const std::filesystem::path path = dir / name;
-        test::writeBytes(path,
-                         std::string(reinterpret_cast<const char*>(image.data()), image.size()));
+    const std::string binary(reinterpret_cast<const char*>(image.data()), image.size());
+    // The text dump's tail after its end record gives nothing: it is not read.
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::uint64_t extent;
+    } dumps[] = {{"chip.bin", binary, kTebibyte},
+                 {"chip", binary, kTebibyte},
+                 {"chip.hex", intelHexText(image), kImageSize}};
+    for (const auto& dump : dumps) {
+        SCOPED_TRACE(dump.name);
+        const std::filesystem::path path = dir / dump.name;
+        test::writeBytes(path, dump.bytes);
         std::error_code error;
         std::filesystem::resize_file(path, kTebibyte, error);
         if (error)
@@ -305,7 +313,7 @@ TEST(DumpReader, ASparseTebibyteIsMeasuredNotRead)
         const DumpResult result = readDumpFile(path.string());
         ASSERT_TRUE(result.dump) << result.error;
         EXPECT_EQ(result.dump->bytes, image);
-        EXPECT_EQ(result.dump->extent, kTebibyte);
+        EXPECT_EQ(result.dump->extent, dump.extent);
     }
 }
 
