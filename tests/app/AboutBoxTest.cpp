@@ -21,12 +21,12 @@
 using namespace vellaro;
 using namespace vellaro::testing;
 
-class AboutBoxTest : public QObject {
+class AboutBoxTest : public QObject, protected AppFixture {
     Q_OBJECT
 
 private slots:
-    void init() { m_store = std::make_unique<settings::testing::FreshStore>(); }
-    void cleanup() { m_store.reset(); }
+    void init() { startFresh(); }
+    void cleanup() { tearDown(); }
 
     void asDesigned()
     {
@@ -114,9 +114,6 @@ private slots:
             QCOMPARE(form.aboutBox(), about.data());
         }
     }
-
-private:
-    std::unique_ptr<settings::testing::FreshStore> m_store;
 };
 
 VELLARO_APP_TEST_MAIN(AboutBoxTest)

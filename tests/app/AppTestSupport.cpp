@@ -1,7 +1,9 @@
 #include "AppTestSupport.h"
 
 #include "ErrorBox.h"
+#include "LastFilePath.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace vellaro::testing {
@@ -17,6 +19,31 @@ BoxRecorder::BoxRecorder()
 BoxRecorder::~BoxRecorder()
 {
     setBoxAnswer({});
+}
+
+void AppFixture::startFresh()
+{
+    m_store = std::make_unique<settings::testing::FreshStore>();
+    LastFilePath().assign({});
+}
+
+bool AppFixture::showMainWindow()
+{
+    startFresh();
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_startDir = QDir::currentPath();
+    m_form = std::make_unique<TForm1>();
+    m_form->show();
+    return m_folder->isValid() && QTest::qWaitForWindowExposed(m_form.get());
+}
+
+void AppFixture::tearDown()
+{
+    m_form.reset();
+    if (!m_startDir.isEmpty())
+        QDir::setCurrent(m_startDir);
+    m_folder.reset();
+    m_store.reset();
 }
 
 QByteArray sheetText(int rows)

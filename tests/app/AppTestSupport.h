@@ -3,13 +3,18 @@
 // recorded in place of a person, sheets written to a folder, widgets by name.
 
 #include "Application.h"
+#include "FreshStore.h"
+#include "Unit1.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace vellaro::testing {
 
@@ -34,6 +39,26 @@ public:
 
 private:
     QList<ShownBox> m_boxes;
+};
+
+/// What every test of the window starts from and leaves behind; a test class
+/// derives from it beside QObject and calls it from init() and cleanup().
+class AppFixture {
+protected:
+    /// A fresh settings store and no last file.
+    void startFresh();
+    /// startFresh(), an empty scratch folder and the main window shown; false
+    /// when the folder or the window could not be had.
+    bool showMainWindow();
+    /// Closes the window, makes the first current folder current again (the
+    /// open dialog makes the sheet's folder current), removes the folder and
+    /// the store.
+    void tearDown();
+
+    std::unique_ptr<settings::testing::FreshStore> m_store;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TForm1> m_form;
+    QString m_startDir;
 };
 
 /// A sheet without findings: a header line, then @p rows data lines of 16

@@ -230,27 +230,12 @@ private:
 };
 
 /// The main window's side: the menu item and the findings notice.
-class ChronogrammeMenuTest : public QObject {
+class ChronogrammeMenuTest : public QObject, protected AppFixture {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_store = std::make_unique<settings::testing::FreshStore>();
-        LastFilePath().assign({});
-        m_folder = std::make_unique<QTemporaryDir>();
-        m_startDir = QDir::currentPath();
-        m_form = std::make_unique<TForm1>();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    }
-    void cleanup()
-    {
-        m_form.reset();
-        QDir::setCurrent(m_startDir); // the open dialog made the sheet's folder current
-        m_folder.reset();
-        m_store.reset();
-    }
+    void init() { QVERIFY(showMainWindow()); }
+    void cleanup() { tearDown(); }
 
     void offeredOnceAConversionHasEndedAndFollowsTheNext()
     {
@@ -326,11 +311,6 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(*m_form, "Label1")->text(), finished, 10000);
         QTRY_VERIFY(child<QAction>(*m_form, "Ouvrir1")->isEnabled());
     }
-
-    std::unique_ptr<settings::testing::FreshStore> m_store;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_form;
-    QString m_startDir;
 };
 
 int main(int argc, char** argv)

@@ -53,28 +53,12 @@ QString nativePath(const QString& path)
 
 } // namespace
 
-class ConversionWindowTest : public QObject {
+class ConversionWindowTest : public QObject, protected AppFixture {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_store = std::make_unique<settings::testing::FreshStore>();
-        LastFilePath().assign({});
-        m_folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_folder->isValid());
-        m_startDir = QDir::currentPath();
-        m_form = std::make_unique<TForm1>();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    }
-    void cleanup()
-    {
-        m_form.reset();
-        QDir::setCurrent(m_startDir);
-        m_folder.reset();
-        m_store.reset();
-    }
+    void init() { QVERIFY(showMainWindow()); }
+    void cleanup() { tearDown(); }
 
     void openDialogAsConfigured()
     {
@@ -428,11 +412,6 @@ private:
         for (const QLabel* panel : status->findChildren<QLabel*>())
             QVERIFY(panel->text().isEmpty());
     }
-
-    std::unique_ptr<settings::testing::FreshStore> m_store;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_form;
-    QString m_startDir;
 };
 
 VELLARO_APP_TEST_MAIN(ConversionWindowTest)

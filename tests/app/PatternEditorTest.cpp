@@ -28,19 +28,13 @@
 using namespace vellaro;
 using namespace vellaro::testing;
 
-class PatternEditorTest : public QObject {
+class PatternEditorTest : public QObject, protected AppFixture {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        m_store = std::make_unique<settings::testing::FreshStore>();
-        LastFilePath().assign({});
-        m_folder = std::make_unique<QTemporaryDir>();
-        m_startDir = QDir::currentPath();
-        m_form = std::make_unique<TForm1>();
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        QVERIFY(showMainWindow());
         m_answers.clear();
         TEditeurMotifs::setDialogAnswer([this](QDialog& dialog) {
             if (m_answers.isEmpty()) {
@@ -53,10 +47,7 @@ private slots:
     void cleanup()
     {
         TEditeurMotifs::setDialogAnswer({});
-        m_form.reset();
-        QDir::setCurrent(m_startDir);
-        m_folder.reset();
-        m_store.reset();
+        tearDown();
     }
 
     void ctrlEOpensANewPatternAndKeysEditIt()
@@ -275,10 +266,6 @@ private:
         });
     }
 
-    std::unique_ptr<settings::testing::FreshStore> m_store;
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<TForm1> m_form;
-    QString m_startDir;
     QList<TEditeurMotifs::DialogAnswer> m_answers;
 };
 

@@ -36,16 +36,12 @@ const QString kNotWritten =
 Q_DECLARE_METATYPE(ValueType)
 Q_DECLARE_METATYPE(Bytes)
 
-class SettingsWindowTest : public QObject {
+class SettingsWindowTest : public QObject, protected AppFixture {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_store = std::make_unique<settings::testing::FreshStore>();
-        LastFilePath().assign({});
-    }
-    void cleanup() { m_store.reset(); }
+    void init() { startFresh(); }
+    void cleanup() { tearDown(); }
 
     void storedValueAtShow_data()
     {
@@ -170,9 +166,6 @@ private slots:
         QCOMPARE(boxes.boxes().size(), 2);
         QCOMPARE(boxes.boxes()[1].text, kNotWritten);
     }
-
-private:
-    std::unique_ptr<settings::testing::FreshStore> m_store;
 };
 
 VELLARO_APP_TEST_MAIN(SettingsWindowTest)

@@ -38,16 +38,12 @@ std::vector<std::uint8_t> pathBlock(const std::string& path)
 
 } // namespace
 
-class StartupTest : public QObject {
+class StartupTest : public QObject, protected AppFixture {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_store = std::make_unique<settings::testing::FreshStore>();
-        LastFilePath().assign({});
-    }
-    void cleanup() { m_store.reset(); }
+    void init() { startFresh(); }
+    void cleanup() { tearDown(); }
 
     void titleFromExecutableName_data()
     {
@@ -217,9 +213,6 @@ private slots:
         QTimer::singleShot(0, qApp, [&] { ranAfter = true; });
         QTRY_VERIFY(ranAfter);
     }
-
-private:
-    std::unique_ptr<settings::testing::FreshStore> m_store;
 };
 
 VELLARO_APP_TEST_MAIN(StartupTest)
