@@ -52,8 +52,8 @@ int runFromVcd(const Options& options)
             std::fprintf(stderr, "%s: %s:%llu: %s\n", kProgram, capturePath.c_str(),
                          static_cast<unsigned long long>(error.line), error.message.c_str());
         else
-            std::fprintf(stderr, "%s: %s: %s\n", kProgram, capturePath.c_str(),
-                         error.message.c_str());
+            std::fprintf(stderr, "%s: %s: %s%s\n", kProgram, capturePath.c_str(),
+                         result.mapRefused ? "--map : " : "", error.message.c_str());
         return kUsageOrInputError;
     }
     const CaptureImport& capture = *result.capture;

@@ -199,7 +199,8 @@ std::optional<std::vector<std::pair<int, int>>> parseLines(const std::string& te
 CaptureResult mapError(std::string message)
 {
     CaptureResult result;
-    result.error = {0, "--map : " + std::move(message)};
+    result.error = {0, std::move(message)};
+    result.mapRefused = true;
     return result;
 }
 

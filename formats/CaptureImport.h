@@ -46,6 +46,8 @@ struct CaptureResult {
     std::optional<CaptureImport> capture;
     /// Why there is none: the line of the dump, or 0 for a map or setting.
     VcdError error;
+    /// The error is the map's: a name the capture lacks, a line given twice, …
+    bool mapRefused = false;
 };
 
 /// Samples the capture: step k is the value of each mapped signal at start +

@@ -157,6 +157,7 @@ DecodedSheet decodeImage(const Image& dataprog)
         }
     }
     sheet.text = sheetText(data);
+    sheet.cells = data;
     return sheet;
 }
 

@@ -38,6 +38,8 @@ PageDecoding nearestPage(std::span<const std::uint8_t> bytes);
 struct DecodedSheet {
     /// A header naming the pages, then 256 rows of 16 fields, CR LF line ends.
     std::string text;
+    /// The cells that text holds, as the sheet reader reads them back.
+    StepTable cells{};
     /// In sheet order; empty when the sheet converts back into the image exactly.
     std::vector<UnproducibleCell> unproducible;
     /// How far the sheet's image is from the decoded one, over the whole image.

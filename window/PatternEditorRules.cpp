@@ -1,5 +1,8 @@
 #include "PatternEditorRules.h"
 
+#include "CaptureImportForm.h"
+#include "CapturePattern.h"
+
 #include "SheetFindings.h"
 
 #include <algorithm>
@@ -11,6 +14,7 @@ namespace {
 constexpr PatternMenuItem kSheetItems[] = {
     {PatternCommand::New, "&Nouvelle", "Ctrl+N"},
     {PatternCommand::Open, "&Ouvrir…", "Ctrl+O"},
+    {PatternCommand::ImportCapture, "&Importer une capture (VCD)…", ""},
     {PatternCommand::Save, "&Enregistrer", "Ctrl+S", false, true},
     {PatternCommand::SaveAs, "Enregistrer &sous…", "Ctrl+Shift+S"},
     {PatternCommand::SaveAndConvert, "Enregistrer et &transformer", "Ctrl+T"},
@@ -287,6 +291,10 @@ void PatternEditorRules::run(PatternCommand command)
         if (mayDiscard())
             openFile();
         return;
+    case PatternCommand::ImportCapture:
+        if (mayDiscard())
+            importCapture();
+        return;
     case PatternCommand::Save:
         save();
         return;
@@ -399,6 +407,38 @@ void PatternEditorRules::openFile()
         return;
     }
     load(std::move(*opened.pattern));
+}
+
+void PatternEditorRules::importCapture()
+{
+    const std::optional<std::string> path = m_view.runCaptureOpenDialog();
+    if (!path)
+        return;
+    CaptureFormResult prepared = captureForm(*path);
+    if (!prepared.form) {
+        m_view.showError(prepared.error);
+        return;
+    }
+    CaptureForm& form = *prepared.form;
+    // A wrong field or mapping reopens the dialog with what the user typed.
+    while (m_view.runCaptureDialog(form)) {
+        const CaptureFormSettings settings = captureFormSettings(form);
+        if (!settings.settings) {
+            m_view.showError(settings.error);
+            continue;
+        }
+        OpenResult imported = importCapturePattern(form.path, *settings.settings);
+        if (!imported.pattern) {
+            m_view.showError(imported.error);
+            continue;
+        }
+        // A new pattern holding the capture, unsaved until the user saves it.
+        const StepTable cells = imported.pattern->cells;
+        imported.pattern->cells = StepTable{};
+        load(std::move(*imported.pattern));
+        edited(m_pattern.replaceAll(cells));
+        return;
+    }
 }
 
 bool PatternEditorRules::save()

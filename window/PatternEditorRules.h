@@ -142,6 +142,8 @@ private:
     bool saveTo(const std::string& path);
     void saveAndConvert();
     void openFile();
+    /// Asks for a capture and how to sample it; opens it as a new, unsaved pattern.
+    void importCapture();
 
     void moveCursor(PatternKey key, bool shift);
     /// The selection, or the cursor's cell.

@@ -11,6 +11,7 @@
 
 namespace vellaro {
 
+struct CaptureForm;
 struct Finding;
 
 /// The editor's commands: its menus' items, in the order the menus show them.
@@ -18,6 +19,7 @@ enum class PatternCommand {
     // Feuille
     New,
     Open,
+    ImportCapture,
     Save,
     SaveAs,
     SaveAndConvert,
@@ -83,6 +85,11 @@ public:
     virtual bool runClockDialog(ClockSettings& settings) = 0;
     virtual bool runCounterDialog(CounterSettings& settings) = 0;
     virtual bool runShiftDialog(ShiftSettings& settings) = 0;
+    /// The file dialog that picks a capture, then the import dialog filled with
+    /// @p form (signals shown, fields editable); nothing or false when
+    /// cancelled. A front end without them imports nothing.
+    virtual std::optional<std::string> runCaptureOpenDialog() { return std::nullopt; }
+    virtual bool runCaptureDialog(CaptureForm& /*form*/) { return false; }
 
     virtual void setClipboardText(const std::string& text) = 0;
     virtual std::string clipboardText() = 0;

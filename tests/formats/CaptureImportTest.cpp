@@ -146,14 +146,14 @@ TEST(CaptureImport, GivenMapping)
         {"bus[0:3]=2.d0-d3", 2, 0b0101, ""},
         {"bus[1]=4.hold", 4, 0x80, ""},
         {"a.clk=5.d6,b.clk=5.d5", 5, 0b1000000, ""},
-        {"nosuch=0.d0", 0, 0, "--map : la capture n'a pas de signal « nosuch »"},
-        {"clk=0.d0", 0, 0, "--map : « clk » désigne plusieurs signaux (a.clk, b.clk) : donnez son chemin"},
-        {"bus=0.d0-d2", 0, 0, "--map : « bus » a 4 bits pour 3 lignes (0.d0-d2)"},
-        {"bus[4]=0.d0", 0, 0, "--map : « bus[4] » : bus[3:0] n'a pas de bit 4"},
-        {"D3=0.d0,a.clk=0.d0", 0, 0, "--map : la ligne 0.d0 reçoit deux signaux"},
-        {"D3=16.d0", 0, 0, "--map : « 16.d0 » : il faut PAGE.LIGNES"},
-        {"D3=0.d7", 0, 0, "--map : « 0.d7 » : il faut PAGE.LIGNES"},
-        {"D3", 0, 0, "--map : « D3 » : il faut SIGNAL=PAGE.LIGNES"},
+        {"nosuch=0.d0", 0, 0, "la capture n'a pas de signal « nosuch »"},
+        {"clk=0.d0", 0, 0, "« clk » désigne plusieurs signaux (a.clk, b.clk) : donnez son chemin"},
+        {"bus=0.d0-d2", 0, 0, "« bus » a 4 bits pour 3 lignes (0.d0-d2)"},
+        {"bus[4]=0.d0", 0, 0, "« bus[4] » : bus[3:0] n'a pas de bit 4"},
+        {"D3=0.d0,a.clk=0.d0", 0, 0, "la ligne 0.d0 reçoit deux signaux"},
+        {"D3=16.d0", 0, 0, "« 16.d0 » : il faut PAGE.LIGNES"},
+        {"D3=0.d7", 0, 0, "« 0.d7 » : il faut PAGE.LIGNES"},
+        {"D3", 0, 0, "« D3 » : il faut SIGNAL=PAGE.LIGNES"},
     };
     for (const auto& c : cases) {
         CaptureSettings settings;

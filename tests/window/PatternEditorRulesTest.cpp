@@ -1,9 +1,11 @@
+#include "CaptureImportForm.h"
 #include "PatternEditorRules.h"
 #include "SheetFindings.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -54,6 +56,19 @@ public:
         return true;
     }
     bool runShiftDialog(ShiftSettings&) override { return false; }
+    std::optional<std::string> runCaptureOpenDialog() override
+    {
+        return std::exchange(captureChoice, {});
+    }
+    bool runCaptureDialog(CaptureForm& form) override
+    {
+        if (captureFills.empty())
+            return false;
+        shownForms.push_back(form);
+        captureFills.front()(form);
+        captureFills.erase(captureFills.begin());
+        return true;
+    }
     void setClipboardText(const std::string& text) override { clipboard = text; }
     std::string clipboardText() override { return clipboard; }
     void closeWindow() override { ++closes; }
@@ -75,6 +90,10 @@ public:
     CounterSettings counter;
     std::string clipboard;
     int closes = 0;
+    std::optional<std::string> captureChoice;
+    /// Each run of the import dialog: what the user types before pressing OK.
+    std::vector<std::function<void(CaptureForm&)>> captureFills;
+    std::vector<CaptureForm> shownForms;
 };
 
 class FakeHost final : public PatternEditorHost {
@@ -477,6 +496,58 @@ TEST(PatternEditorRules, MenusOfTheEditor)
         editShortcuts[item.shortcut] = item.text;
     for (const char* shortcut : {"Ctrl+Z", "Ctrl+Y", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Ctrl+A"})
         EXPECT_TRUE(editShortcuts.count(shortcut)) << shortcut;
+}
+
+TEST(PatternEditorRules, ImportCaptureOpensItAsANewUnsavedPattern)
+{
+    TempDir dir;
+    writeBytes(dir / "bus.vcd", "$timescale 1 us $end\n$var wire 2 ! bus [1:0] $end\n"
+                                "$var wire 1 \" strobe $end\n$enddefinitions $end\n"
+                                "#0 b11 ! 0\"\n#1 b01 ! 1\"\n#2 b10 ! 0\"\n#3\n");
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    editor.view.captureChoice = (dir / "bus.vcd").string();
+    editor.view.captureFills = {
+        [](CaptureForm& form) { form.stepTime = "soon"; },                        // refused
+        [](CaptureForm& form) { form.stepTime = "1us"; form.map = "nosuch=0.d0"; }, // refused
+        [](CaptureForm& form) { form.map = "bus=2.d0-d1,strobe=3.d6"; },
+    };
+    editor.rules.run(PatternCommand::ImportCapture);
+
+    ASSERT_EQ(editor.view.shownForms.size(), 3u);
+    const CaptureForm& first = editor.view.shownForms[0];
+    EXPECT_EQ(first.signals, (std::vector<std::string>{"bus [2 bits]", "strobe"}));
+    EXPECT_EQ(first.stepTime, "1 us");
+    EXPECT_EQ(first.start, "0");
+    EXPECT_EQ(editor.view.shownForms[2].stepTime, "1us"); // what was typed stays
+    ASSERT_EQ(editor.view.errors.size(), 2u);
+    EXPECT_EQ(editor.view.errors[0], "Durée d'un pas : « soon » n'est pas une durée comme 250ns, "
+                                     "1us ou 2.5ms (s, ms, us, ns, ps, fs).");
+    EXPECT_EQ(editor.view.errors[1], "Correspondance : la capture n'a pas de signal « nosuch »");
+
+    const StepTable& cells = editor.rules.pattern().cells();
+    EXPECT_EQ(cells[2][0], 3);
+    EXPECT_EQ(cells[2][1], 1);
+    EXPECT_EQ(cells[2][2], 2);
+    EXPECT_EQ(cells[3][1], 64);
+    EXPECT_EQ(cells[0][0], 0);
+    EXPECT_TRUE(editor.rules.modified());
+    EXPECT_TRUE(editor.rules.path().empty());
+    EXPECT_EQ(editor.view.caption, "Éditeur de motifs - Sans titre *");
+    EXPECT_NE(editor.view.note.find("Capture importée : un pas toutes les 1 us à partir de 0"),
+              std::string::npos)
+        << editor.view.note;
+
+    // A damaged capture: an error, and the pattern stays.
+    writeBytes(dir / "bad.vcd", "$timescale 1 us $end\n$var wire 1 ! a $end\n#0 1!\n");
+    editor.view.captureChoice = (dir / "bad.vcd").string();
+    editor.view.answer = SaveAnswer::No;
+    editor.rules.run(PatternCommand::ImportCapture);
+    ASSERT_EQ(editor.view.errors.size(), 3u);
+    EXPECT_EQ(editor.view.errors[2], (dir / "bad.vcd").string() +
+                                         ":3 : « #0 » avant $enddefinitions : les déclarations "
+                                         "ne sont pas closes");
+    EXPECT_EQ(editor.rules.pattern().cells()[2][0], 3);
 }
 
 } // namespace
