@@ -1,5 +1,6 @@
 #include "EditeurMotifs.h"
 
+#include "CaptureImportForm.h"
 #include "ErrorBox.h"
 #include "PatternDiagramView.h"
 #include "PatternGridModel.h"
@@ -16,6 +17,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +37,7 @@ namespace {
 const std::map<PatternCommand, const char*> kActionNames = {
     {PatternCommand::New, "Nouvelle1"},
     {PatternCommand::Open, "OuvrirMotif1"},
+    {PatternCommand::ImportCapture, "ImporterCapture1"},
     {PatternCommand::Save, "Enregistrer1"},
     {PatternCommand::SaveAs, "EnregistrerSous1"},
     {PatternCommand::SaveAndConvert, "EnregistrerTransformer1"},
@@ -475,6 +479,68 @@ bool TEditeurMotifs::runShiftDialog(ShiftSettings& settings)
     if (runDialog(dialog) != QDialog::Accepted)
         return false;
     settings = {steps->value(), direction->currentIndex() == 1, fill->currentIndex() == 1};
+    return true;
+}
+
+std::optional<std::string> TEditeurMotifs::runCaptureOpenDialog()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("CaptureOpenDialog"));
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters(capturetexts::kFileFilter));
+    if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+}
+
+bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("CaptureDialog"));
+    dialog.setWindowTitle(text(capturetexts::kTitle));
+    auto* signalList = new QListWidget(&dialog);
+    signalList->setObjectName(QStringLiteral("Signals"));
+    for (const std::string& signal : form.signalNames)
+        signalList->addItem(QString::fromStdString(signal));
+    signalList->setSelectionMode(QAbstractItemView::NoSelection);
+    const auto field = [&](const char* name, const std::string& value) {
+        auto* edit = new QLineEdit(QString::fromStdString(value), &dialog);
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    QLineEdit* stepTime = field("StepTime", form.stepTime);
+    QLineEdit* start = field("Start", form.start);
+    QLineEdit* map = field("Map", form.map);
+    map->setPlaceholderText(text(capturetexts::kMapExample));
+    auto* mapHint = new QLabel(QString::fromStdString(form.defaultMapping), &dialog);
+    mapHint->setWordWrap(true);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(text(capturetexts::kStepTime), stepTime);
+    fields->addRow(text(capturetexts::kStart), start);
+    fields->addRow(text(capturetexts::kMap), map);
+    fields->addRow(QString(), mapHint);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(text(capturetexts::kImport), QDialogButtonBox::AcceptRole);
+    buttons->addButton(text(capturetexts::kCancel), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QDir::toNativeSeparators(QString::fromStdString(form.path)),
+                                 &dialog));
+    layout->addWidget(new QLabel(text(capturetexts::kSignals), &dialog));
+    layout->addWidget(signalList);
+    layout->addLayout(fields);
+    layout->addWidget(buttons);
+    if (runDialog(dialog) != QDialog::Accepted)
+        return false;
+    form.stepTime = stepTime->text().trimmed().toStdString();
+    form.start = start->text().trimmed().toStdString();
+    form.map = map->text().trimmed().toStdString();
     return true;
 }
 

@@ -446,7 +446,7 @@ CaptureOverview inspectCapture(ByteSource& capture)
     for (const VcdVariable& variable : reader.variables()) {
         if (!variable.hasBits)
             continue;
-        overview.signals.push_back(variable.path() +
+        overview.signalNames.push_back(variable.path() +
                                    (variable.width > 1 ? " [" + std::to_string(variable.width) +
                                                              " bits]"
                                                        : std::string()));

@@ -61,7 +61,7 @@ CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings
 /// What the import dialog shows before anything is sampled.
 struct CaptureOverview {
     /// Each signal with lines, as "path (width bits)"; in declared order.
-    std::vector<std::string> signals;
+    std::vector<std::string> signalNames;
     CaptureMapping mapping = CaptureMapping::Declared;
     std::optional<std::uint64_t> stepTime;
     std::optional<std::uint64_t> start;

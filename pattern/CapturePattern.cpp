@@ -50,9 +50,10 @@ OpenResult importCapturePattern(const std::string& path, const CaptureSettings& 
     std::string note = "Capture importée : un pas toutes les " +
                        formatDuration(capture.capture->stepTime) + " à partir de " +
                        formatDuration(capture.capture->start) + ", " +
-                       mappingText(capture.capture->mapping) + ".";
+                       mappingText(capture.capture->mapping);
     for (const std::string& line : capture.capture->notes)
-        note += " " + line + ".";
+        note += " ; " + line;
+    note += ".";
     if (decoded.differingBits > 0)
         note += " Aucune feuille ne donne ces niveaux ; la plus proche en diffère de " +
                 std::to_string(decoded.differingBits) +

@@ -24,7 +24,7 @@ CaptureFormResult captureForm(const std::string& path)
     }
     CaptureForm form;
     form.path = path;
-    form.signals = overview.signals;
+    form.signalNames = overview.signalNames;
     form.defaultMapping = overview.mapping == CaptureMapping::ByName
                               ? "Vide : chaque signal à sa ligne, par son nom (page0.d0 …)."
                               : "Vide : les signaux remplissent d0 à d6 de la page 0, puis de la "

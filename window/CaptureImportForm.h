@@ -20,15 +20,15 @@ inline constexpr const char* kMap = "Correspondance :";
 inline constexpr const char* kMapExample = "par exemple D3=0.d0,bus[3:0]=1.d0-d3";
 inline constexpr const char* kImport = "Importer";
 inline constexpr const char* kCancel = "Annuler";
-/// The filter of the file dialog that picks the capture.
-inline constexpr const char* kFileFilter = "Captures VCD (*.vcd)";
+/// The filters of the file dialog that picks the capture, separated by "|".
+inline constexpr const char* kFileFilter = "Captures VCD (*.vcd *.VCD)|Tous (*)";
 } // namespace capturetexts
 
 /// What the dialog shows and the user fills in; texts are UTF-8.
 struct CaptureForm {
     std::string path;
     /// "top.cpu.bus [4 bits]", in the order they are declared; read only.
-    std::vector<std::string> signals;
+    std::vector<std::string> signalNames;
     /// What an empty mapping gives, told under the field.
     std::string defaultMapping;
     /// Filled with the capture's own step time and start; an emptied field

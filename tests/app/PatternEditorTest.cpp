@@ -17,6 +17,8 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -236,6 +238,39 @@ private slots:
         QVERIFY(boxes.boxes()[0].text.contains(QStringLiteral("nom d'une image")));
         QCOMPARE(readFile(image), QByteArray("image"));
         QVERIFY(editor->windowTitle().endsWith(QStringLiteral(" *")));
+    }
+
+    void importCaptureOpensItAsANewPattern()
+    {
+        TEditeurMotifs* editor = openEditor();
+        const QString capture = m_folder->filePath(QStringLiteral("bus.vcd"));
+        writeFile(capture, "$timescale 1 us $end\n$var wire 2 ! bus [1:0] $end\n"
+                           "$enddefinitions $end\n#0 b11 !\n#2 b01 !\n#4 b10 !\n#6\n");
+        answerFileDialog(capture);
+        QStringList signalNames;
+        QString stepTime;
+        m_answers.append([&](QDialog& dialog) {
+            auto* list = dialog.findChild<QListWidget*>(QStringLiteral("Signals"));
+            for (int row = 0; row < list->count(); ++row)
+                signalNames << list->item(row)->text();
+            auto* step = dialog.findChild<QLineEdit*>(QStringLiteral("StepTime"));
+            stepTime = step->text();
+            step->setText(QStringLiteral("1us"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("Map"))->setText(
+                QStringLiteral("bus=1.d0-d1"));
+            return int(QDialog::Accepted);
+        });
+        child<QAction>(*editor, "ImporterCapture1")->trigger();
+        QVERIFY(m_answers.isEmpty());
+        QCOMPARE(signalNames, QStringList{QStringLiteral("bus [2 bits]")});
+        QCOMPARE(stepTime, QStringLiteral("2 us"));
+        // At 1 us a step, each level lasts two steps.
+        QCOMPARE(gridText(editor, 0, 1), QStringLiteral("3"));
+        QCOMPARE(gridText(editor, 1, 1), QStringLiteral("3"));
+        QCOMPARE(gridText(editor, 2, 1), QStringLiteral("1"));
+        QCOMPARE(gridText(editor, 4, 1), QStringLiteral("2"));
+        QCOMPARE(gridText(editor, 7, 1), QStringLiteral("0"));
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Éditeur de motifs - Sans titre *"));
     }
 
 private:

@@ -489,7 +489,7 @@ TEST(PatternEditorRules, MenusOfTheEditor)
         sheetItems.push_back(std::string(item.text) + " " + item.shortcut);
     EXPECT_EQ(sheetItems,
               (std::vector<std::string>{"&Nouvelle Ctrl+N", "&Ouvrir… Ctrl+O",
-                                        "&Enregistrer Ctrl+S", "Enregistrer &sous… Ctrl+Shift+S",
+                                        "&Importer une capture (VCD)… ", "&Enregistrer Ctrl+S", "Enregistrer &sous… Ctrl+Shift+S",
                                         "Enregistrer et &transformer Ctrl+T", "&Fermer Ctrl+W"}));
     std::map<std::string, std::string> editShortcuts;
     for (const PatternMenuItem& item : menus[1].items)
@@ -516,7 +516,7 @@ TEST(PatternEditorRules, ImportCaptureOpensItAsANewUnsavedPattern)
 
     ASSERT_EQ(editor.view.shownForms.size(), 3u);
     const CaptureForm& first = editor.view.shownForms[0];
-    EXPECT_EQ(first.signals, (std::vector<std::string>{"bus [2 bits]", "strobe"}));
+    EXPECT_EQ(first.signalNames, (std::vector<std::string>{"bus [2 bits]", "strobe"}));
     EXPECT_EQ(first.stepTime, "1 us");
     EXPECT_EQ(first.start, "0");
     EXPECT_EQ(editor.view.shownForms[2].stepTime, "1us"); // what was typed stays
