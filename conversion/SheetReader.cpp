@@ -12,34 +12,37 @@ LineReader::LineReader(ByteSource& source) : m_bytes(source) {}
 
 LineReader::~LineReader() = default;
 
+const char* nextTextRuleByte(const char* start, std::size_t size) noexcept
+{
+    const char* stop = start + size;
+    for (const char special : {'\n', kCarriageReturn, kEndOfData}) {
+        if (const auto* found = static_cast<const char*>(std::memchr(start, special, stop - start)))
+            stop = found;
+    }
+    return stop;
+}
+
 LineReader::Result LineReader::readLine(LineBuffer& line)
 {
-    constexpr std::size_t kMaxChars = LineBuffer::kCapacity - 1;
     std::size_t length = 0;
     bool complete = false;
-    while (!complete && !m_ended && length < kMaxChars) {
+    while (!complete && !m_ended && length < kMaxReadChars) {
         std::size_t available = 0;
         const char* const start = m_bytes.run(available);
         if (start == nullptr)
             break;
-        // Copy the longest run that holds no carriage return and no byte 26,
-        // ending after a line feed or at the read's limit.
-        const std::size_t window = std::min(available, kMaxChars - length);
-        const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', window));
-        const std::size_t run = lineFeed ? static_cast<std::size_t>(lineFeed - start) + 1 : window;
-        const char* stop = start + run;
-        if (const auto* cr = static_cast<const char*>(std::memchr(start, kCarriageReturn, run)))
-            stop = cr;
-        if (const auto* end =
-                static_cast<const char*>(std::memchr(start, kEndOfData, stop - start)))
-            stop = end;
-
-        const auto copied = static_cast<std::size_t>(stop - start);
+        const std::size_t window = std::min(available, kMaxReadChars - length);
+        const char* const stop = nextTextRuleByte(start, window);
+        auto copied = static_cast<std::size_t>(stop - start);
+        if (stop != start + window && *stop == '\n')
+            ++copied; // the line feed is part of the read
         std::memcpy(line.text.data() + length, start, copied);
         length += copied;
         m_bytes.skip(copied);
-        if (stop == start + run)
-            complete = lineFeed != nullptr;
+        if (stop == start + window)
+            continue;
+        if (*stop == '\n')
+            complete = true;
         else if (*stop == kCarriageReturn)
             m_bytes.skip(1);
         else

@@ -32,6 +32,15 @@ constexpr bool isSheetDigit(char c) noexcept
     return c >= '0' && c <= '9';
 }
 
+/// At most this many characters make one read; the rest of a longer line is
+/// the next read.
+inline constexpr std::size_t kMaxReadChars = 255;
+
+/// Where the text rules next act in [@p start, @p start + @p size): the first
+/// line feed (it ends a read), carriage return (dropped) or byte 26 (the end
+/// of the data); @p start + @p size when there is none.
+const char* nextTextRuleByte(const char* start, std::size_t size) noexcept;
+
 /// Read 1 is the header; reads 2 to 257 are rows 0 to 255 of the step table;
 /// read 258, whatever it holds, ends the reading pass.
 inline constexpr int kLastDataRead = kSteps + 1;
@@ -46,7 +55,7 @@ constexpr int rowOfRead(int read) noexcept
 /// followed by a NUL. Bytes after an embedded NUL are part of the read but
 /// invisible to the parser and the trace, as with any C string.
 struct LineBuffer {
-    static constexpr std::size_t kCapacity = 256;
+    static constexpr std::size_t kCapacity = kMaxReadChars + 1;
     std::array<char, kCapacity> text{};
     std::size_t length = 0;
 };

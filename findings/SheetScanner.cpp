@@ -9,7 +9,7 @@ namespace vellaro {
 namespace {
 
 constexpr char kEndOfText = kEndOfData;
-constexpr std::size_t kMaxChars = LineBuffer::kCapacity - 1;
+constexpr std::size_t kMaxChars = kMaxReadChars;
 
 bool isBlank(char c)
 {
@@ -40,12 +40,7 @@ SheetScanner::Result SheetScanner::next(PlacedRead& read)
         }
         // The run up to the next byte a text rule acts on, within the read's limit.
         const std::size_t window = std::min(available, kMaxChars - length);
-        const char* stop = start + window;
-        for (const char special : {'\n', kCarriageReturn, kEndOfText}) {
-            if (const auto* found =
-                    static_cast<const char*>(std::memchr(start, special, stop - start)))
-                stop = found;
-        }
+        const char* const stop = nextTextRuleByte(start, window);
         const auto run = static_cast<std::size_t>(stop - start);
         std::memcpy(read.line.text.data() + length, start, run);
         if (read.irregularColumns) {
