@@ -1,5 +1,6 @@
 #include "EditeurMotifs.h"
 
+#include "CaptureImportForm.h"
 #include "ChildControl.h"
 #include "ChronogrammeTexts.h"
 #if __has_include("DiagramPaintPlan.h")
@@ -944,6 +945,38 @@ bool TEditeurMotifs::runShiftDialog(ShiftSettings& settings)
     if (form.run() != 0)
         return false;
     settings = {form.number(steps), form.choice(direction) == 1, form.choice(fill) == 1};
+    return true;
+}
+
+std::optional<std::string> TEditeurMotifs::runCaptureOpenDialog()
+{
+    return runFileDialog(m_window, false, capturetexts::kFileFilter, {});
+}
+
+bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)
+{
+    ModalForm dialog(m_window, m_font, widen(capturetexts::kTitle));
+    // The signals in a few lines of text: a capture may declare hundreds.
+    constexpr std::size_t kShownSignals = 8;
+    std::string found = capturetexts::kSignals;
+    for (std::size_t i = 0; i < form.signalNames.size() && i < kShownSignals; ++i)
+        found += (i == 0 ? " " : ", ") + form.signalNames[i];
+    if (form.signalNames.size() > kShownSignals)
+        found += " … (" + std::to_string(form.signalNames.size()) + " en tout)";
+    const int stepTime = dialog.addTextField(widen(capturetexts::kStepTime), widen(form.stepTime));
+    const int start = dialog.addTextField(widen(capturetexts::kStart), widen(form.start));
+    const int map = dialog.addTextField(widen(capturetexts::kMap), widen(form.map));
+    dialog.addText(widen(form.path));
+    dialog.addText(widen(found));
+    dialog.addText(widen(form.defaultMapping));
+    dialog.addText(widen(std::string("Sinon, ") + capturetexts::kMapExample + "."));
+    dialog.addButton(widen(capturetexts::kImport));
+    dialog.addButton(widen(capturetexts::kCancel));
+    if (dialog.run() != 0)
+        return false;
+    form.stepTime = narrow(dialog.text(stepTime));
+    form.start = narrow(dialog.text(start));
+    form.map = narrow(dialog.text(map));
     return true;
 }
 

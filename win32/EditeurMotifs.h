@@ -89,6 +89,8 @@ private:
     bool runClockDialog(ClockSettings& settings) override;
     bool runCounterDialog(CounterSettings& settings) override;
     bool runShiftDialog(ShiftSettings& settings) override;
+    std::optional<std::string> runCaptureOpenDialog() override;
+    bool runCaptureDialog(CaptureForm& form) override;
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;
     void closeWindow() override;

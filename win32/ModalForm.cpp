@@ -70,6 +70,16 @@ int ModalForm::addChoice(std::wstring label, std::vector<std::wstring> texts, in
     return static_cast<int>(m_fields.size()) - 1;
 }
 
+int ModalForm::addTextField(std::wstring label, std::wstring value)
+{
+    Field field;
+    field.label = std::move(label);
+    field.isText = true;
+    field.text = std::move(value);
+    m_fields.push_back(std::move(field));
+    return static_cast<int>(m_fields.size()) - 1;
+}
+
 void ModalForm::addText(std::wstring text)
 {
     m_texts.push_back(std::move(text));
@@ -121,6 +131,11 @@ void ModalForm::create()
                 ::SendMessageW(field.control, CB_ADDSTRING, 0,
                                reinterpret_cast<LPARAM>(text.c_str()));
             ::SendMessageW(field.control, CB_SETCURSEL, static_cast<WPARAM>(field.value), 0);
+        } else if (field.isText) {
+            field.control = createChild(m_window, L"EDIT", field.text.c_str(),
+                                        ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
+                                        kMargin + kLabelWidth, y, kFieldWidth, 20, id, m_font,
+                                        kCannotCreate);
         } else {
             field.control = createChild(m_window, L"EDIT", std::to_wstring(field.value).c_str(),
                                         ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP,
@@ -150,6 +165,14 @@ bool ModalForm::takeFields()
         if (field.isChoice) {
             const auto chosen = ::SendMessageW(field.control, CB_GETCURSEL, 0, 0);
             field.value = chosen == CB_ERR ? 0 : static_cast<int>(chosen);
+            continue;
+        }
+        if (field.isText) {
+            const int length = ::GetWindowTextLengthW(field.control);
+            std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+            text.resize(static_cast<std::size_t>(
+                ::GetWindowTextW(field.control, text.data(), length + 1)));
+            field.text = std::move(text);
             continue;
         }
         wchar_t text[32] = {};

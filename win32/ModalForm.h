@@ -19,6 +19,8 @@ public:
     int addNumber(std::wstring label, int minimum, int maximum, int value);
     /// A choice between texts; its index after run() in choice(i).
     int addChoice(std::wstring label, std::vector<std::wstring> texts, int chosen);
+    /// A free text field; its text after run() in text(i).
+    int addTextField(std::wstring label, std::wstring value);
     /// A text shown above the buttons.
     void addText(std::wstring text);
     void addButton(std::wstring text);
@@ -30,6 +32,7 @@ public:
 
     int number(int field) const { return m_fields[static_cast<std::size_t>(field)].value; }
     int choice(int field) const { return number(field); }
+    const std::wstring& text(int field) const { return m_fields[static_cast<std::size_t>(field)].text; }
 
     /// Where tests find the form's window while it runs.
     static constexpr wchar_t kClassName[] = L"VellaroModalForm";
@@ -38,6 +41,8 @@ private:
     struct Field {
         std::wstring label;
         bool isChoice = false;
+        bool isText = false;
+        std::wstring text;
         int minimum = 0;
         int maximum = 0;
         int value = 0;
