@@ -94,7 +94,7 @@ int main(int argc, char** argv)
         std::fputs(cli::helpText().c_str(), stdout);
         return cli::kSuccess;
     case Options::Mode::Version:
-        std::printf("vellaro-convert %s\n", VELLARO_VERSION);
+        std::printf("%s %s\n", cli::kProgram, VELLARO_VERSION);
         return cli::kSuccess;
     case Options::Mode::Check:
         return cli::runCheck(options);
