@@ -7,6 +7,7 @@
 #include "Unit1.h"
 
 #include "About.h"
+#include "MainWindowRules.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -15,7 +16,10 @@
 #include <QSettings>
 #include <QTranslator>
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -90,10 +94,43 @@ bool VellaroApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+namespace {
+
+std::vector<std::string> argumentsAfterTheProgram(const QStringList& arguments)
+{
+    std::vector<std::string> after;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        after.push_back(arguments[i].toStdString());
+    return after;
+}
+
+/// Prints what the console is to show; the process's exit status.
+int answerOnTheConsole(const WindowCommandLine& line)
+{
+    const bool refused = line.kind == WindowCommandLine::Kind::Refused;
+    std::fputs(line.text.c_str(), refused ? stderr : stdout);
+    return refused ? 2 : 0;
+}
+
+} // namespace
+
 int runApplication(int argc, char** argv)
 {
+    // "--help" and "--version" answer before anything needs a display.
+    const WindowCommandLine early =
+        parseWindowCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+                               VELLARO_VERSION);
+    if (early.kind == WindowCommandLine::Kind::Help ||
+        early.kind == WindowCommandLine::Kind::Version)
+        return answerOnTheConsole(early);
     useFrenchLocale();
     VellaroApplication application(argc, argv);
+    // Read again without the options Qt has taken for itself (-platform and the like).
+    const WindowCommandLine line =
+        parseWindowCommandLine(argumentsAfterTheProgram(QCoreApplication::arguments()),
+                               VELLARO_VERSION);
+    if (line.kind != WindowCommandLine::Kind::Window)
+        return answerOnTheConsole(line);
     try {
         persistNothingOfQtsOwn();
         installFrenchTranslations(application);
@@ -103,6 +140,8 @@ int runApplication(int argc, char** argv)
         auto* aPropos = new TAPropos(&form1);
         form1.setAboutBox(aPropos);
         form1.show();
+        if (line.sheet)
+            form1.convertAtStart(QString::fromStdString(*line.sheet));
         return application.exec();
     } catch (...) {
         showStandardError(QString::fromStdString(standardErrorText(std::current_exception())));

@@ -218,6 +218,11 @@ void TForm1::dropEvent(QDropEvent* event)
         event->acceptProposedAction();
 }
 
+void TForm1::convertAtStart(const QString& sheetPath)
+{
+    m_rules->sheetGivenAtStart(QDir::toNativeSeparators(sheetPath).toStdString());
+}
+
 void TForm1::applyTitle(const QString& text)
 {
     m_rules->applyTitle(text.toStdString());

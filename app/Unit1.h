@@ -40,6 +40,9 @@ public:
     /// Showing the window for the first time runs FormShow before it appears.
     void setVisible(bool visible) override;
 
+    /// Converts the sheet named on the command line, as "Ouvrir" would.
+    void convertAtStart(const QString& sheetPath);
+
     /// The job's "set title" notification, as carried out on this thread.
     void applyTitle(const QString& text);
 

@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "StandardError.h"
 #include "WindowJobListener.h"
+#include "platform/FileIO.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +54,10 @@ void MainWindowRules::FormShow()
 {
     try {
         settings::LoadConfiguration();
+        // The setting keeps the path as the system's single-byte calls spell it.
+        const std::string remembered = LastFilePath().path();
+        if (!m_sheetChosen && !remembered.empty())
+            m_view.offerInOpenDialog(pathFromSystemNarrow(remembered));
         m_view.showCaption(messages::kTitlePrefix);
     } catch (const std::exception&) {
         showFailure(std::current_exception());
@@ -79,8 +84,10 @@ bool MainWindowRules::FormClose()
 
 void MainWindowRules::Ouvrir1Click()
 {
-    if (const std::optional<std::string> sheetPath = m_view.runOpenDialog())
+    if (const std::optional<std::string> sheetPath = m_view.runOpenDialog()) {
+        m_sheetChosen = true;
         convertChosenSheet(*sheetPath);
+    }
 }
 
 void MainWindowRules::Quitter1Click()
@@ -102,9 +109,24 @@ bool MainWindowRules::sheetDropped(const std::string& sheetPath)
 {
     if (!acceptsDrop() || sheetPath.empty())
         return false;
+    m_sheetChosen = true;
     m_view.offerInOpenDialog(sheetPath);
     convertChosenSheet(sheetPath);
     return true;
+}
+
+bool MainWindowRules::sheetGivenAtStart(const std::string& sheetPath)
+{
+    if (sheetPath.empty())
+        return false;
+    // Converting enters the sheet's folder: the name must not depend on the current one.
+    std::error_code failure;
+    const std::filesystem::path whole =
+        std::filesystem::absolute(pathFromUtf8(sheetPath), failure).make_preferred();
+    if (failure)
+        return sheetDropped(sheetPath);
+    const std::u8string text = whole.lexically_normal().u8string();
+    return sheetDropped(std::string(text.begin(), text.end()));
 }
 
 void MainWindowRules::convertChosenSheet(const std::string& sheetPath)
@@ -115,6 +137,8 @@ void MainWindowRules::convertChosenSheet(const std::string& sheetPath)
 
 void MainWindowRules::startJob(const std::string& sheetPath)
 {
+    // The previous sheet's findings no longer describe what is being converted.
+    m_view.showFindingsNotice({});
     std::erase_if(m_jobs, [](const Job& job) { return job.control->finished(); });
 
     auto control = std::make_shared<JobControl>();
@@ -231,6 +255,40 @@ void MainWindowRules::findingsNoticeClick()
 {
     if (m_lastFindings && m_lastFindings->total > 0)
         m_view.openChronogramme(true);
+}
+
+
+WindowCommandLine parseWindowCommandLine(const std::vector<std::string>& arguments,
+                                         const std::string& version)
+{
+    static const char kUsage[] =
+        "Usage : Vellaro [FICHIER]\n"
+        "Ouvre la fenêtre de Vellaro ; avec FICHIER, le transforme dès le démarrage,\n"
+        "comme s'il avait été choisi avec « Ouvrir ».\n"
+        "  --help     affiche cette aide\n"
+        "  --version  affiche la version\n";
+    const auto refuse = [](const std::string& why) {
+        return WindowCommandLine{WindowCommandLine::Kind::Refused, std::nullopt,
+                                 "Vellaro : " + why + "\n" + "Essayez « Vellaro --help ».\n"};
+    };
+    WindowCommandLine line;
+    bool options = true;
+    for (const std::string& argument : arguments) {
+        if (options && argument == "--") {
+            options = false;
+        } else if (options && argument == "--help") {
+            return {WindowCommandLine::Kind::Help, std::nullopt, kUsage};
+        } else if (options && argument == "--version") {
+            return {WindowCommandLine::Kind::Version, std::nullopt, "Vellaro " + version + "\n"};
+        } else if (options && argument.size() > 1 && argument[0] == '-') {
+            return refuse("option inconnue « " + argument + " »");
+        } else if (line.sheet) {
+            return refuse("un seul fichier à la fois");
+        } else {
+            line.sheet = argument;
+        }
+    }
+    return line;
 }
 
 } // namespace vellaro

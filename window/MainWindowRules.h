@@ -32,7 +32,27 @@ class WindowJobListener;
 /// - FormClose() when asked to close: close only when it returns true;
 /// - the menu and toolbar commands to Ouvrir1Click(), Quitter1Click(), APropos1Click();
 /// - a file dropped on the window: acceptsDrop() while dragging, sheetDropped() on drop;
+/// - a sheet named on the command line (see parseWindowCommandLine): sheetGivenAtStart()
+///   once the window shows;
 /// - destroy it before the widgets: a running job is cancelled and waited for.
+/// What the window's command line asks for. Options come before "--".
+struct WindowCommandLine {
+    enum class Kind {
+        Window,  ///< show the window, converting sheet when there is one
+        Help,    ///< "--help": the usage on the console, no window
+        Version, ///< "--version": the version on the console, no window
+        Refused, ///< the usage error in text, on the console, no window
+    };
+    Kind kind = Kind::Window;
+    std::optional<std::string> sheet;
+    /// What the console shows for Help, Version and Refused, line ended.
+    std::string text;
+};
+
+/// Reads the arguments after the program's name; @p version for "--version".
+WindowCommandLine parseWindowCommandLine(const std::vector<std::string>& arguments,
+                                         const std::string& version);
+
 class MainWindowRules : public PatternEditorHost {
 public:
     MainWindowRules(MainWindowView& view, Dispatcher& dispatcher);
@@ -41,7 +61,8 @@ public:
     MainWindowRules& operator=(const MainWindowRules&) = delete;
 
     /// Loads the last-file setting, then sets the caption to "Vellaro "; a
-    /// failure is shown in the standard error box and the caption stays.
+    /// failure is shown in the standard error box and the caption stays. The
+    /// open dialog offers the remembered sheet until a sheet is chosen.
     void FormShow();
     /// Asks the pattern editor about its unsaved changes, cancels a running
     /// job and saves the setting; true when the window may close. A failed save is shown and keeps
@@ -70,6 +91,9 @@ public:
     /// Converts a dropped sheet as one chosen with "Ouvrir", offering it in the
     /// dialog next time; false (nothing done) when it is not taken.
     bool sheetDropped(const std::string& sheetPath);
+    /// Converts the sheet the program was started with, as "Ouvrir" would; a
+    /// relative name is taken from the folder the program started in.
+    bool sheetGivenAtStart(const std::string& sheetPath);
 
     /// What the window shows now.
     bool openEnabled() const { return m_openEnabled; }
@@ -113,6 +137,8 @@ private:
     std::optional<ConversionOutcome> m_lastOutcome;
     std::optional<SheetFindings> m_lastFindings;
     bool m_saveFailed = false;
+    /// A sheet was chosen, dropped or given in this run: the dialog offers it.
+    bool m_sheetChosen = false;
     /// Owns nothing: the jobs' listeners hold it weakly, to drop calls still
     /// queued once this object is gone.
     std::shared_ptr<MainWindowRules> m_self;

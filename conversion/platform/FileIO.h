@@ -36,6 +36,8 @@ bool sameFile(const std::string& a, const std::string& b);
 /// block keeps: in the ANSI code page on Windows (a character it lacks becomes
 /// "?"), unchanged elsewhere, where names are bytes already.
 std::string systemNarrowPath(const std::string& path);
+/// The reverse: a path kept in that form, in UTF-8.
+std::string pathFromSystemNarrow(const std::string& narrowPath);
 
 /// Holds an image's name, and with it the files written beside the image,
 /// against every other conversion (in this process or another) that would

@@ -248,6 +248,11 @@ std::string systemNarrowPath(const std::string& path)
     return path;
 }
 
+std::string pathFromSystemNarrow(const std::string& narrowPath)
+{
+    return narrowPath;
+}
+
 ImageNameLock::ImageNameLock(const std::string& imagePath) : m_imagePath(imagePath) {}
 
 ImageNameLock::~ImageNameLock()

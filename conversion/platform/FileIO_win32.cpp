@@ -268,6 +268,23 @@ std::string systemNarrowPath(const std::string& path)
     return narrow;
 }
 
+std::string pathFromSystemNarrow(const std::string& narrowPath)
+{
+    if (narrowPath.empty() ||
+        narrowPath.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return {};
+    const int size = static_cast<int>(narrowPath.size());
+    const int wideSize = ::MultiByteToWideChar(CP_ACP, 0, narrowPath.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(wideSize, 0)), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, narrowPath.data(), size, wide.data(), wideSize);
+    const int utf8Size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0,
+                                               nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(std::max(utf8Size, 0)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, utf8.data(), utf8Size, nullptr,
+                          nullptr);
+    return utf8;
+}
+
 namespace {
 
 /// The name of the mutex that stands for the image at @p imagePath: one for

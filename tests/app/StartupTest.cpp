@@ -11,6 +11,7 @@
 #include "LastFilePath.h"
 #include "FreshStore.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -99,6 +100,7 @@ private slots:
         QCOMPARE(items.size(), 5);
         QCOMPARE(items[0], child<QAction>(form, "Ouvrir1"));
         QCOMPARE(items[0]->text(), QStringLiteral("&Ouvrir"));
+        QCOMPARE(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
         // Offered once a conversion has ended.
         QCOMPARE(items[1], child<QAction>(form, "Chronogramme1"));
         QCOMPARE(items[1]->text(), QStringLiteral("&Chronogramme"));

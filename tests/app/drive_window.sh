@@ -20,6 +20,15 @@ cp "$sample" "$work/reference/seq.txt"
 (cd "$work/reference" && "$convert" seq.txt >/dev/null) || fail "the converter failed"
 
 export XDG_CONFIG_HOME="$work/config"
+
+# --help and --version answer on the console, with no display to open a window on.
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$vellaro" --help 2>&1) ||
+    fail "--help ended with $?: $help"
+case $help in "Usage : Vellaro [FICHIER]"*) ;; *) fail "--help printed: $help" ;; esac
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$vellaro" --version 2>&1) ||
+    fail "--version ended with $?: $version"
+case $version in "Vellaro "[0-9]*) ;; *) fail "--version printed: $version" ;; esac
+
 start_xvfb
 cd "$work/start"
 
@@ -59,4 +68,15 @@ main=$(await_window '^Vellaro $') || exit 1
 quit_by_menu "$main"
 cmp "$store" "$work/expected-setting" || fail "the stored path changed across a restart"
 
-echo "PASS: converted, closed, and remembered $sheet"
+# A sheet named on the command line, relative to the start folder, is converted
+# at start as one chosen with "Ouvrir": the title names it whole.
+mkdir -p "$work/start/ligne"
+cp "$sample" "$work/start/ligne/seq.txt"
+(cd "$work/start" && "$vellaro" ligne/seq.txt >>"$work/vellaro.log" 2>&1) &
+app_pid=$!
+main=$(await_window "^$(regex_quote "Vellaro [$work/start/ligne/seq.txt]")\$" 30) || exit 1
+wait_until 30 test -s "$work/start/ligne/seq.BIN" || fail "Vellaro FILE wrote no image"
+cmp "$work/start/ligne/seq.BIN" "$work/reference/seq.BIN" || fail "Vellaro FILE: the image differs"
+quit_by_menu "$main"
+
+echo "PASS: converted, closed, and remembered $sheet; --help, --version and Vellaro FILE"

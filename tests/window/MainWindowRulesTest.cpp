@@ -65,7 +65,7 @@ TEST_F(MainWindowRulesTest, ShowLoadsTheSettingThenSetsTheCaptionUnlessLoadingFa
         {"first run", std::nullopt, {"caption Vellaro "}, ""},
         {"a saved path",
          settings::testing::Value{"", ValueType::Binary, blockWith("C:\\mes\\seq.txt")},
-         {"caption Vellaro "},
+         {"offer C:\\mes\\seq.txt", "caption Vellaro "},
          "C:\\mes\\seq.txt"},
         {"a string value",
          settings::testing::Value{"", ValueType::String, {'x', 0, 0, 0}},
@@ -201,6 +201,77 @@ TEST_F(MainWindowRulesTest, ADroppedSheetIsTakenOnlyWhileOuvrirIsOffered)
     EXPECT_TRUE(rules->acceptsDrop());
     EXPECT_EQ(fs::file_size(folder.path() / "dropped.BIN"), 4096u);
     EXPECT_FALSE(fs::exists(folder.path() / "other.BIN"));
+}
+
+TEST_F(MainWindowRulesTest, TheRememberedSheetIsOfferedUntilOneIsChosen)
+{
+    ASSERT_TRUE(store.putValue(ValueType::Binary, blockWith("C:\\mes\\seq.txt")));
+    rules->FormShow();
+    EXPECT_EQ(view.events, (std::vector<std::string>{"offer C:\\mes\\seq.txt", "caption Vellaro "}));
+    EXPECT_EQ(store.value()->data, blockWith("C:\\mes\\seq.txt")); // offering writes nothing
+
+    // Shown again after a choice (the dialog keeps its own), nothing is offered.
+    view.nextChoice = file("absent.txt");
+    rules->Ouvrir1Click();
+    ASSERT_TRUE(dispatcher.runUntil([&] { return rules->openEnabled() && view.saw("open on"); }));
+    view.events.clear();
+    rules->FormShow();
+    EXPECT_FALSE(view.saw("offer C:\\mes\\seq.txt"));
+}
+
+TEST_F(MainWindowRulesTest, ASheetGivenAtStartIsConvertedAsOuvrirWouldWithItsWholeName)
+{
+    test::writeBytes(folder / "seq.txt", sheetText(3));
+    fs::current_path(folder.path());
+    EXPECT_FALSE(rules->sheetGivenAtStart(""));
+    ASSERT_TRUE(rules->sheetGivenAtStart("seq.txt"));
+    const std::string whole = file("seq.txt");
+    EXPECT_EQ(view.events.front(), "offer " + whole);
+    ASSERT_TRUE(runUntilSeen(kFinished + whole));
+    EXPECT_TRUE(view.saw("caption Vellaro [" + whole + "]"));
+    EXPECT_EQ(fs::file_size(folder.path() / "seq.BIN"), 4096u);
+}
+
+TEST_F(MainWindowRulesTest, TheFindingsNoticeGoesWhenTheNextConversionStarts)
+{
+    test::writeBytes(folder / "faute.txt", "en-tete\r\n1\t999\r\n");
+    ASSERT_TRUE(rules->sheetDropped(file("faute.txt")));
+    ASSERT_TRUE(dispatcher.runUntil([&] { return rules->lastOutcome().has_value(); }));
+    ASSERT_FALSE(view.notices.empty());
+    ASSERT_FALSE(view.notices.back().empty()) << "the sheet shows no findings";
+    ASSERT_TRUE(dispatcher.runUntil([&] { return rules->openEnabled(); }));
+
+    test::writeBytes(folder / "seq.txt", sheetText(3));
+    ASSERT_TRUE(rules->sheetDropped(file("seq.txt")));
+    EXPECT_EQ(view.notices.back(), "");
+}
+
+TEST(WindowCommandLine, NamesASheetOrAnswersOnTheConsole)
+{
+    using Kind = WindowCommandLine::Kind;
+    const struct {
+        std::vector<std::string> arguments;
+        Kind kind;
+        std::optional<std::string> sheet;
+        const char* textStart;
+    } cases[] = {
+        {{}, Kind::Window, std::nullopt, ""},
+        {{"seq.txt"}, Kind::Window, "seq.txt", ""},
+        {{"--", "--help"}, Kind::Window, "--help", ""},
+        {{"-"}, Kind::Window, "-", ""},
+        {{"--help"}, Kind::Help, std::nullopt, "Usage : Vellaro [FICHIER]\n"},
+        {{"seq.txt", "--version"}, Kind::Version, std::nullopt, "Vellaro 1.2.3\n"},
+        {{"a.txt", "b.txt"}, Kind::Refused, std::nullopt, "Vellaro : un seul fichier"},
+        {{"--vite"}, Kind::Refused, std::nullopt, "Vellaro : option inconnue « --vite »"},
+    };
+    for (const auto& c : cases) {
+        const WindowCommandLine line = parseWindowCommandLine(c.arguments, "1.2.3");
+        const std::string what = c.arguments.empty() ? "nothing" : c.arguments.front();
+        EXPECT_EQ(line.kind, c.kind) << what;
+        EXPECT_EQ(line.sheet, c.sheet) << what;
+        EXPECT_EQ(line.text.substr(0, std::string(c.textStart).size()), c.textStart) << what;
+        EXPECT_TRUE(line.text.empty() || line.text.back() == '\n') << what;
+    }
 }
 
 TEST_F(MainWindowRulesTest, ThePatternEditorConvertsThroughTheWindowsJob)

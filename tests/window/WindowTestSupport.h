@@ -44,6 +44,10 @@ public:
         return editorMayClose;
     }
 
+    /// The findings notice's texts, kept apart from the events.
+    void showFindingsNotice(const std::string& text) override { notices.push_back(text); }
+    std::vector<std::string> notices;
+
     bool editorMayClose = true;
     int editorQuestions = 0;
 
