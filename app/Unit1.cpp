@@ -12,6 +12,7 @@
 #include "QueuedDispatcher.h"
 #include "Resources.h"
 
+#include "FindingsNotice.h"
 #include "MainWindowRules.h"
 #include "ProgressState.h"
 
@@ -311,7 +312,7 @@ void TForm1::showFindingsNotice(const std::string& text)
     panel->setTextFormat(Qt::RichText);
     panel->setText(QStringLiteral("<a href=\"#findings\">%1</a>")
                        .arg(QString::fromStdString(text).toHtmlEscaped()));
-    panel->setToolTip(QStringLiteral("Voir les avertissements dans le Chronogramme"));
+    panel->setToolTip(QString::fromUtf8(kFindingsNoticeHint));
 }
 
 void TForm1::showConversionEnded(const ConversionOutcome& outcome, const SheetFindings* findings)

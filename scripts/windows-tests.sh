@@ -82,6 +82,14 @@ started=$(date +%s)
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w # the registry of the new prefix is on disk once its server has ended
 [[ -f "$WINEPREFIX/system.reg" ]] || { echo "wineboot made no prefix" >&2; exit 1; }
+# Wine's own fonts (MS Sans Serif, Marlett for the caption buttons, Tahoma):
+# Debian ships them apart (fonts-wine) and a fresh prefix lacks them, so what
+# is checked and shot would be drawn in substitutes.
+wine_fonts=/usr/share/wine/fonts
+[[ -f "$wine_fonts/marlett.ttf" && -f "$wine_fonts/sserife.fon" ]] ||
+    { echo "Wine's fonts are missing from $wine_fonts (package fonts-wine)" >&2; exit 1; }
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
 wineserver -p # stays up until the end of the run: Wine starts once, not once per test
 echo "prefix ready in $(( $(date +%s) - started )) s"
 

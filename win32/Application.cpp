@@ -6,22 +6,32 @@
 #include "Unit1.h"
 #include "WideText.h"
 
+#include "MainWindowRules.h"
 #include "StandardError.h"
+#include "VellaroResources.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <objbase.h>
 
 #include <exception>
+#include <string>
+#include <vector>
 
 namespace vellaro::win32 {
 namespace {
 
-int messageLoop(TAPropos& about)
+int messageLoop(TForm1& form1, TAPropos& about, HACCEL keys)
 {
     MSG message;
     BOOL got;
     while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
         if (about.isDialogMessage(message) || translateShortcuts(message))
+            continue;
+        // The main window's keys, only while it or one of its controls has them.
+        const bool inMainWindow =
+            message.hwnd == form1.handle() || ::IsChild(form1.handle(), message.hwnd);
+        if (keys && inMainWindow && ::TranslateAcceleratorW(form1.handle(), keys, &message))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
@@ -29,10 +39,32 @@ int messageLoop(TAPropos& about)
     return got < 0 ? 1 : static_cast<int>(message.wParam);
 }
 
+/// The arguments after the program's name, in UTF-8.
+std::vector<std::string> commandLineArguments()
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    if (LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            arguments.push_back(narrow(words[i]));
+        ::LocalFree(words);
+    }
+    return arguments;
+}
+
 } // namespace
 
 int runApplication(HINSTANCE instance, int showCommand)
 {
+    // A window program has no console: "--help" and the like answer in a box.
+    const WindowCommandLine line = parseWindowCommandLine(commandLineArguments(), VELLARO_VERSION);
+    if (line.kind != WindowCommandLine::Kind::Window) {
+        const bool refused = line.kind == WindowCommandLine::Kind::Refused;
+        ::MessageBoxW(nullptr, widen(line.text).c_str(), applicationTitle().c_str(),
+                      MB_OK | (refused ? MB_ICONERROR : MB_ICONINFORMATION));
+        return refused ? 2 : 0;
+    }
+
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&controls);
     // The open dialog and the picture decoder are COM objects of this thread.
@@ -43,7 +75,10 @@ int runApplication(HINSTANCE instance, int showCommand)
         TAPropos aPropos(instance, form1.handle(), form1.font());
         form1.setAboutBox(&aPropos);
         form1.show(showCommand);
-        status = messageLoop(aPropos);
+        if (line.sheet)
+            form1.convertAtStart(*line.sheet);
+        status = messageLoop(form1, aPropos,
+                             ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(VELLARO_ACCELERATORS)));
     } catch (...) {
         showErrorBox(nullptr, widen(standardErrorText(std::current_exception())),
                      applicationTitle());

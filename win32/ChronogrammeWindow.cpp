@@ -84,6 +84,7 @@ void registerClasses(HINSTANCE instance, WNDPROC frameProc, WNDPROC areaProc)
     frame.hInstance = instance;
     frame.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    frame.hIcon = LoadIconW(instance, L"MAINICON"); // Vellaro's, in the title bar too
     frame.lpszClassName = kFrameClass;
     RegisterClassExW(&frame);
 

@@ -8,6 +8,7 @@
 #include "VellaroResources.h"
 #include "WideText.h"
 
+#include "FindingsNotice.h"
 #include "MainWindowRules.h"
 #include "ProgressState.h"
 #include "StandardError.h"
@@ -104,6 +105,8 @@ TForm1::~TForm1()
         ::DestroyAcceleratorTable(m_shortcuts);
     if (m_font)
         ::DeleteObject(m_font);
+    if (m_linkFont)
+        ::DeleteObject(m_linkFont);
     if (m_bigIcon)
         ::DestroyIcon(m_bigIcon);
     if (m_smallIcon)
@@ -113,8 +116,9 @@ TForm1::~TForm1()
 void TForm1::createControls()
 {
     createToolBar();
+    // SS_NOTIFY: the label sees the mouse, for its tooltip.
     m_label = makeChild(m_window, L"STATIC", L"Transformation du fichier :",
-                        SS_LEFTNOWORDWRAP | SS_NOPREFIX, 24, 72, 122, 13, m_font);
+                        SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 24, 72, 122, 13, m_font);
     fitLabel();
     // Without PBS_SMOOTH the classic bar is drawn in segments, in a thin sunken frame.
     m_progressBar = makeChild(m_window, PROGRESS_CLASSW, nullptr, 0, 24, 96, 321, 17, m_font);
@@ -126,6 +130,53 @@ void TForm1::createControls()
     ::SendMessageW(m_progressBar, PBM_SETRANGE32, 0, 100);
     ::SendMessageW(m_progressBar, PBM_SETSTEP, 1, 0);
     createStatusBar();
+    createToolTips();
+}
+
+void TForm1::createToolTips()
+{
+    // As on the other desktops: the label shows its whole text (the window's
+    // edge cuts a long path), the findings notice where a click leads.
+    m_toolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                  WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                                  m_instance, nullptr);
+    if (!m_toolTip)
+        throw std::runtime_error(kCannotCreate);
+    // The first version's size: every version of the control takes it.
+    TTTOOLINFOW label{};
+    label.cbSize = TTTOOLINFOW_V1_SIZE;
+    label.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    label.hwnd = m_window;
+    label.uId = reinterpret_cast<UINT_PTR>(m_label);
+    label.lpszText = const_cast<wchar_t*>(L"Transformation du fichier :");
+    TTTOOLINFOW notice{};
+    notice.cbSize = TTTOOLINFOW_V1_SIZE;
+    notice.uFlags = TTF_SUBCLASS;
+    notice.hwnd = m_statusBar;
+    notice.uId = 1;
+    ::SendMessageW(m_statusBar, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&notice.rect));
+    notice.lpszText = const_cast<wchar_t*>(L"");
+    if (!::SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&label)) ||
+        !::SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&notice)))
+        throw std::runtime_error(kCannotCreate);
+    // Long paths break over lines rather than run off the screen.
+    ::SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 600);
+
+    LOGFONTW underlined{};
+    ::GetObjectW(m_font, sizeof(underlined), &underlined);
+    underlined.lfUnderline = TRUE;
+    m_linkFont = ::CreateFontIndirectW(&underlined);
+}
+
+void TForm1::setToolTip(HWND tool, UINT_PTR id, const std::wstring& text)
+{
+    TTTOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V1_SIZE;
+    info.hwnd = tool;
+    info.uId = id;
+    info.lpszText = const_cast<wchar_t*>(text.c_str());
+    ::SendMessageW(m_toolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void TForm1::createToolBar()
@@ -217,6 +268,11 @@ void TForm1::show(int showCommand)
     ::UpdateWindow(m_window);
 }
 
+void TForm1::convertAtStart(const std::string& sheetPath)
+{
+    m_rules->sheetGivenAtStart(sheetPath);
+}
+
 void TForm1::showCaption(const std::string& text)
 {
     ::SetWindowTextW(m_window, widen(text).c_str());
@@ -224,8 +280,10 @@ void TForm1::showCaption(const std::string& text)
 
 void TForm1::showStatus(const std::string& text)
 {
-    ::SetWindowTextW(m_label, widen(text).c_str());
+    const std::wstring wide = widen(text);
+    ::SetWindowTextW(m_label, wide.c_str());
     fitLabel();
+    setToolTip(m_window, reinterpret_cast<UINT_PTR>(m_label), wide);
 }
 
 void TForm1::showOpenEnabled(bool enabled)
@@ -287,8 +345,44 @@ void TForm1::showChronogrammeEnabled(bool enabled)
 
 void TForm1::showFindingsNotice(const std::string& text)
 {
-    // The second panel; a click on it reaches the list of findings.
-    ::SendMessageW(m_statusBar, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(widen(text).c_str()));
+    // The second panel, a link to the list of findings. Drawn by the window,
+    // the panel keeps the text's length as its data, so the length reads as
+    // that of a panel with text.
+    m_notice = widen(text);
+    if (m_notice.empty())
+        ::SendMessageW(m_statusBar, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(L""));
+    else
+        ::SendMessageW(m_statusBar, SB_SETTEXTW, 1 | SBT_OWNERDRAW,
+                       static_cast<LPARAM>(m_notice.size()));
+    ::InvalidateRect(m_statusBar, nullptr, TRUE);
+    setToolTip(m_statusBar, 1, m_notice.empty() ? std::wstring() : widen(kFindingsNoticeHint));
+}
+
+void TForm1::drawFindingsNotice(const DRAWITEMSTRUCT& item)
+{
+    RECT area = item.rcItem;
+    area.left += 2;
+    const int savedState = ::SaveDC(item.hDC);
+    ::SelectObject(item.hDC, m_linkFont ? m_linkFont : m_font);
+    // The blue of a link, as the other desktops draw it; not every system sets
+    // a hyperlink colour of its own.
+    ::SetTextColor(item.hDC, RGB(0, 0, 255));
+    ::SetBkMode(item.hDC, TRANSPARENT);
+    ::DrawTextW(item.hDC, m_notice.c_str(), static_cast<int>(m_notice.size()), &area,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    ::RestoreDC(item.hDC, savedState);
+}
+
+bool TForm1::overFindingsNotice() const
+{
+    if (m_notice.empty())
+        return false;
+    POINT cursor{};
+    RECT panel{};
+    ::GetCursorPos(&cursor);
+    ::ScreenToClient(m_statusBar, &cursor);
+    ::SendMessageW(m_statusBar, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&panel));
+    return ::PtInRect(&panel, cursor) != FALSE;
 }
 
 void TForm1::showConversionEnded(const ConversionOutcome& outcome, const SheetFindings* findings)
@@ -396,6 +490,21 @@ LRESULT TForm1::dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.hwndItem == m_statusBar && item.itemID == 1) {
+            drawFindingsNotice(item);
+            return TRUE;
+        }
+        break;
+    }
+    case WM_SETCURSOR:
+        // The hand of a link over the findings notice.
+        if (reinterpret_cast<HWND>(wParam) == m_statusBar && overFindingsNotice()) {
+            ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32649))); // IDC_HAND
+            return TRUE;
+        }
+        break;
     case WM_DROPFILES: {
         // Only one sheet at a time, and only while "Ouvrir" could be used.
         const auto path = takeSingleDroppedFile(reinterpret_cast<HDROP>(wParam));

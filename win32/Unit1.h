@@ -39,6 +39,8 @@ public:
 
     /// Runs FormShow, then shows the window.
     void show(int showCommand);
+    /// Converts the sheet named on the command line (UTF-8), as "Ouvrir" would.
+    void convertAtStart(const std::string& sheetPath);
 
     // What the rules show and ask for, on this thread.
     void showCaption(const std::string& text) override;
@@ -71,7 +73,12 @@ private:
     void createStatusBar();
     void addEditorCommand();
     void fitLabel();
+    void createToolTips();
+    void setToolTip(HWND tool, UINT_PTR id, const std::wstring& text);
     LRESULT toolTipText(NMHDR& header);
+    /// The findings notice, drawn as a link in the second panel.
+    void drawFindingsNotice(const DRAWITEMSTRUCT& item);
+    bool overFindingsNotice() const;
 
     HINSTANCE m_instance;
     HWND m_window = nullptr;
@@ -80,6 +87,9 @@ private:
     HWND m_progressBar = nullptr;
     HWND m_statusBar = nullptr;
     HFONT m_font = nullptr;
+    HFONT m_linkFont = nullptr;
+    HWND m_toolTip = nullptr;
+    std::wstring m_notice;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
     TImageList m_imageList;

@@ -11,4 +11,7 @@ namespace vellaro {
 /// for none, so that a sheet without findings changes nothing the window shows.
 std::string findingsNoticeText(std::uint64_t total);
 
+/// The notice's tooltip: where a click on it leads.
+inline constexpr const char* kFindingsNoticeHint = "Voir les avertissements dans le Chronogramme";
+
 } // namespace vellaro

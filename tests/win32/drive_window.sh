@@ -298,6 +298,7 @@ last_path=$path
 converted_paths+=("$path")
 notice=$(value statusTexts "$state")
 [[ "${notice#*,}" -gt 0 ]] || fail "fields.txt: the status bar tells nothing of its findings"
+expect statusOwnerDrawn "$state" 0,1 # the notice drawn as a link
 click $(( $(value clientLeft "$state") + 50 + 40 )) $(( $(value clientTop "$state") + 217 - 11 ))
 box=$(probe wait-dialog 10) || fail "a click on the findings notice opened nothing"
 expect boxCaption "$box" 'Chronogramme'
@@ -453,5 +454,25 @@ read -r type data < <(reg_value)
 [[ "$type" == REG_BINARY && "$data" == "$(printf '%s' "$path" | od -An -v -tx1 | tr -d ' \n' | tr 'a-f' 'A-F')00"* ]] ||
     fail "closing during a job did not save the path the job had recorded"
 echo "ok: closing during a job stops it at once: no image, nothing left beside the sheet, the path saved"
+
+# --- Vellaro.exe FILE, and Ctrl+O --------------------------------------------------
+# A sheet named on the command line, relative to the start folder, is converted
+# at start as one chosen with "Ouvrir"; Ctrl+O then opens the dialog.
+mkdir -p "$work/start/ligne"
+cp "$root/tests/data/sheets/fields.txt" "$work/start/ligne/seq.txt"
+(cd "$work/start" && wine explorer /desktop=$desktop,1024x768 "$exe" 'ligne\seq.txt' >>"$work/window.log" 2>&1 &)
+path=$(windows_path "$work/start/ligne/seq.txt")
+state=$(probe wait-caption "Vellaro [$path]" 60) || fail "Vellaro.exe FILE: caption '$(value caption "$state")'"
+wait_until_converted "$path"
+cmp -s "$root/tests/data/expected/fields.txt.BIN" "$work/start/ligne/seq.BIN" ||
+    fail "Vellaro.exe FILE: the image differs from the converter's"
+focus_main '^Vellaro'
+xdotool key ctrl+o
+box=$(probe wait-dialog 10) || fail "Ctrl+O showed no dialog"
+expect boxClass "$box" '#32770'
+xdotool key Escape
+probe wait-no-dialog 10 >/dev/null || fail "Escape did not close the open dialog"
+quit_window
+echo "ok: Vellaro.exe FILE converts FILE at start, named whole in the caption; Ctrl+O opens the dialog"
 
 echo "Screenshots: $shots"

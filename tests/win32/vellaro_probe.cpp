@@ -163,6 +163,21 @@ std::string placeOf(HWND child)
     return text;
 }
 
+bool panelOwnerDrawn(HWND status, int part)
+{
+    return (HIWORD(SendMessageW(status, SB_GETTEXTLENGTHW, part, 0)) & SBT_OWNERDRAW) != 0;
+}
+
+/// The length of a status panel's text. A panel the window draws itself (the
+/// findings notice, drawn as a link) keeps that length as its data, which
+/// SB_GETTEXT returns without a buffer.
+int panelTextLength(HWND status, int part)
+{
+    if (panelOwnerDrawn(status, part))
+        return static_cast<int>(SendMessageW(status, SB_GETTEXTW, part, 0));
+    return LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, part, 0));
+}
+
 int printState()
 {
     HWND main = mainWindow();
@@ -194,8 +209,9 @@ int printState()
         const auto parts = SendMessageW(status, SB_GETPARTS, 0, 0);
         std::printf("statusBar=%s\nstatusParts=%ld\n", placeOf(status).c_str(),
                     static_cast<long>(parts));
-        std::printf("statusTexts=%d,%d\n", LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, 0, 0)),
-                    LOWORD(SendMessageW(status, SB_GETTEXTLENGTHW, 1, 0)));
+        std::printf("statusTexts=%d,%d\nstatusOwnerDrawn=%d,%d\n", panelTextLength(status, 0),
+                    panelTextLength(status, 1), panelOwnerDrawn(status, 0),
+                    panelOwnerDrawn(status, 1));
         std::printf("sizeGrip=%d\n", (GetWindowLongW(status, GWL_STYLE) & SBARS_SIZEGRIP) != 0);
     }
     return 0;
