@@ -50,10 +50,19 @@ for exe in "${exes[@]}"; do
 done
 summary+=("static linking: ${#exes[@]} programs checked with objdump")
 
-# The zip for Windows users holds the two programs and nothing else.
+# The zip for Windows users holds the two programs, stripped, the licence and
+# the read-me, and nothing else.
 cmake --build "$win" --target windows-zip >/dev/null
-zip_names=$(python3 -m zipfile -l "$win"/Vellaro-*-windows-x86_64.zip | awk 'NR > 1 { print $1 }' | sort | tr '\n' ' ')
-[[ "$zip_names" == "Vellaro.exe vellaro-convert.exe " ]] || fail "the Windows zip holds: $zip_names"
+zip_names=$(python3 -m zipfile -l "$win"/Vellaro-*-windows-x86_64.zip | awk 'NR > 1 { print $1 }' | LC_ALL=C sort | tr '\n' ' ')
+[[ "$zip_names" == "LICENSE.txt LISEZMOI.txt Vellaro.exe vellaro-convert.exe " ]] ||
+    fail "the Windows zip holds: $zip_names"
+rm -rf "$win/zip-check" && python3 -m zipfile -e "$win"/Vellaro-*-windows-x86_64.zip "$win/zip-check"
+for exe in "$win/zip-check"/*.exe; do
+    ! x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug_' ||
+        fail "$(basename "$exe") in the zip carries debug data"
+done
+cmp -s "$win/zip-check/LICENSE.txt" LICENSE || fail "the zip's LICENSE.txt is not the licence"
+summary+=("zip: $(du -k "$win"/Vellaro-*-windows-x86_64.zip | cut -f1) KiB, programs stripped, licence and read-me")
 
 # --- Wine: a prefix of our own, no display, one wineserver for the whole run --
 export WINEPREFIX=$win/wineprefix
