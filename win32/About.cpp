@@ -36,7 +36,8 @@ HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD
 
 } // namespace
 
-TAPropos::TAPropos(HINSTANCE instance, HWND owner, HFONT font) : m_owner(owner)
+TAPropos::TAPropos(HINSTANCE instance, HWND owner, HFONT font)
+    : m_instance(instance), m_owner(owner)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -72,7 +73,6 @@ TAPropos::TAPropos(HINSTANCE instance, HWND owner, HFONT font) : m_owner(owner)
     makeChild(m_window, L"STATIC", L"Vellaro", SS_LEFT | SS_NOPREFIX, 40, 16, 165, 13, -1, font);
     makeChild(m_window, L"STATIC", L"Halvik Électronique", SS_LEFT | SS_NOPREFIX, 72, 280, 104, 13,
               -1, font);
-    m_picture = loadAboutPicture(instance);
 }
 
 TAPropos::~TAPropos()
@@ -86,6 +86,10 @@ void TAPropos::showModal()
     if (m_showing)
         return;
     m_showing = true;
+    // Decoding takes longer than making the whole main window: it waits for
+    // the first time the box is asked for, and happens once.
+    if (!m_picture)
+        m_picture = loadAboutPicture(m_instance);
     ::EnableWindow(m_owner, FALSE);
     ::ShowWindow(m_window, SW_SHOW);
     ::SetFocus(m_ok);
@@ -122,6 +126,8 @@ void TAPropos::OKClick()
 
 void TAPropos::paintPicture(HDC dc) const
 {
+    if (!m_picture)
+        return;
     m_picture->draw(dc, kImage1.left, kImage1.top, kImage1.right - kImage1.left,
                     kImage1.bottom - kImage1.top);
 }

@@ -13,6 +13,7 @@ class JpegPicture;
 /// The About box APropos: the title, the photograph at its own size from the
 /// top-left corner of Image1, the maker's line and OK. Created once, hidden;
 /// each showModal() shows the same window until OK or the close box hides it.
+/// The photograph is decoded when the box is first shown, not at start.
 class TAPropos {
 public:
     TAPropos(HINSTANCE instance, HWND owner, HFONT font);
@@ -32,10 +33,11 @@ private:
     void OKClick();
     void paintPicture(HDC dc) const;
 
+    HINSTANCE m_instance;
     HWND m_owner;
     HWND m_window = nullptr;
     HWND m_ok = nullptr;
-    std::unique_ptr<JpegPicture> m_picture;
+    std::unique_ptr<JpegPicture> m_picture; // null until first shown
     bool m_showing = false;
 };
 
