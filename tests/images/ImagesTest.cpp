@@ -209,7 +209,9 @@ TEST(DesktopEntry, StartsVellaroWithItsThemeIcon)
     ASSERT_FALSE(keys.empty()) << "starts with [Desktop Entry]";
     EXPECT_EQ(keys.at("Type"), "Application");
     EXPECT_EQ(keys.at("Name"), "Vellaro");
-    EXPECT_EQ(keys.at("Exec"), "Vellaro");
+    // The file it is opened with ("Open with"), converted at start.
+    EXPECT_EQ(keys.at("Exec"), "Vellaro %f");
+    EXPECT_EQ(keys.at("MimeType"), "text/plain;");
     EXPECT_EQ(keys.at("Icon"), "vellaro");
     EXPECT_EQ(keys.at("Categories"), "Development;Electronics;");
     EXPECT_TRUE(keys.at("Comment").contains(QStringLiteral("générateur de signaux")));
