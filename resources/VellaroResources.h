@@ -3,7 +3,6 @@
 
 #define VELLARO_MAIN_MENU 100
 #define VELLARO_ABOUT_PICTURE 101
-#define VELLARO_ACCELERATORS 102
 
 // Commands of MainMenu1 and the toolbar; room is left between them for more.
 #define VELLARO_CMD_OUVRIR1 1001

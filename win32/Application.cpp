@@ -8,7 +8,6 @@
 
 #include "MainWindowRules.h"
 #include "StandardError.h"
-#include "VellaroResources.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -21,17 +20,12 @@
 namespace vellaro::win32 {
 namespace {
 
-int messageLoop(TForm1& form1, TAPropos& about, HACCEL keys)
+int messageLoop(TAPropos& about)
 {
     MSG message;
     BOOL got;
     while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
         if (about.isDialogMessage(message) || translateShortcuts(message))
-            continue;
-        // The main window's keys, only while it or one of its controls has them.
-        const bool inMainWindow =
-            message.hwnd == form1.handle() || ::IsChild(form1.handle(), message.hwnd);
-        if (keys && inMainWindow && ::TranslateAcceleratorW(form1.handle(), keys, &message))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
@@ -77,8 +71,7 @@ int runApplication(HINSTANCE instance, int showCommand)
         form1.show(showCommand);
         if (line.sheet)
             form1.convertAtStart(*line.sheet);
-        status = messageLoop(form1, aPropos,
-                             ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(VELLARO_ACCELERATORS)));
+        status = messageLoop(aPropos);
     } catch (...) {
         showErrorBox(nullptr, widen(standardErrorText(std::current_exception())),
                      applicationTitle());

@@ -235,8 +235,10 @@ void TForm1::addEditorCommand()
         !::InsertMenuW(file, static_cast<UINT>(chronogramme + 1), MF_BYPOSITION | MF_STRING,
                        VELLARO_CMD_EDITEUR1, L"\u00C9&diteur de motifs\u2026\tCtrl+E"))
         throw std::runtime_error(kCannotCreate);
-    ACCEL key{FCONTROL | FVIRTKEY, 'E', VELLARO_CMD_EDITEUR1};
-    m_shortcuts = ::CreateAcceleratorTableW(&key, 1);
+    // The window's keys, Ctrl+O for "Ouvrir" with them; a greyed item takes none.
+    ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'E', VELLARO_CMD_EDITEUR1},
+                    {FCONTROL | FVIRTKEY, 'O', VELLARO_CMD_OUVRIR1}};
+    m_shortcuts = ::CreateAcceleratorTableW(keys, 2);
     if (m_shortcuts == nullptr)
         throw std::runtime_error(kCannotCreate);
     registerShortcuts(m_window, m_shortcuts);
