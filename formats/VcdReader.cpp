@@ -143,26 +143,48 @@ bool VcdReader::fail(std::uint64_t line, std::string message)
 bool VcdReader::nextToken()
 {
     m_token.clear();
+    // Whole runs of the buffer at a time: captures run to gigabytes.
     for (;;) {
-        const int c = m_bytes.get();
-        if (c == ByteReader::kError)
-            return fail(m_line, "erreur de lecture");
-        if (c == ByteReader::kEnd)
+        std::size_t size = 0;
+        const char* run = m_bytes.run(size);
+        if (size == 0) {
+            if (m_bytes.failed())
+                return fail(m_line, "erreur de lecture");
             return !m_token.empty();
-        if (c == '\n') {
-            ++m_line;
-            m_lineLength = 0;
-        } else if (++m_lineLength > kLongestVcdLine) {
-            return fail(m_line, "ligne de plus de 1 048 576 caractères : ce n'est pas une capture");
         }
-        if (isSpace(c)) {
-            if (!m_token.empty())
+        std::size_t i = 0;
+        while (i < size) {
+            const char c = run[i];
+            if (!isSpace(static_cast<unsigned char>(c))) {
+                std::size_t end = i + 1;
+                while (end < size && !isSpace(static_cast<unsigned char>(run[end])))
+                    ++end;
+                m_lineLength += end - i;
+                if (m_lineLength > kLongestVcdLine) {
+                    m_bytes.skip(end);
+                    return fail(m_line,
+                                "ligne de plus de 1 048 576 caractères : ce n'est pas une capture");
+                }
+                if (m_token.empty())
+                    m_tokenLine = m_line;
+                m_token.append(run + i, end - i);
+                i = end;
+                continue;
+            }
+            if (c == '\n') {
+                ++m_line;
+                m_lineLength = 0;
+            } else if (++m_lineLength > kLongestVcdLine) {
+                m_bytes.skip(i + 1);
+                return fail(m_line, "ligne de plus de 1 048 576 caractères : ce n'est pas une capture");
+            }
+            ++i;
+            if (!m_token.empty()) {
+                m_bytes.skip(i);
                 return true;
-            continue;
+            }
         }
-        if (m_token.empty())
-            m_tokenLine = m_line;
-        m_token += static_cast<char>(c);
+        m_bytes.skip(size);
     }
 }
 

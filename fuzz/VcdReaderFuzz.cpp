@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const CaptureResult sampled = importCapture(again, fixed);
     FUZZ_CHECK(sampled.capture.has_value() == sampled.error.message.empty());
 
+    // Writing and reading a whole image is slow beside a parse: one input in
+    // sixteen, so that most of the time goes to hostile captures.
+    if (size == 0 || bytes[0] % 16 != 0)
+        return 0;
     Image image{};
     std::copy_n(bytes, std::min(size, image.size()), image.begin());
     const std::string vcd = imageVcd(image, StepTime{1'000'000'000});
