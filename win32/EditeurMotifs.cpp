@@ -956,27 +956,28 @@ std::optional<std::string> TEditeurMotifs::runCaptureOpenDialog()
 bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)
 {
     ModalForm dialog(m_window, m_font, widen(capturetexts::kTitle));
-    // The signals in a few lines of text: a capture may declare hundreds.
-    constexpr std::size_t kShownSignals = 8;
-    std::string found = capturetexts::kSignals;
-    for (std::size_t i = 0; i < form.signalNames.size() && i < kShownSignals; ++i)
-        found += (i == 0 ? " " : ", ") + form.signalNames[i];
-    if (form.signalNames.size() > kShownSignals)
-        found += " … (" + std::to_string(form.signalNames.size()) + " en tout)";
+    std::vector<std::wstring> signalNames;
+    for (const std::string& name : form.signalNames)
+        signalNames.push_back(widen(name));
+    dialog.addText(widen(form.path) + L"\n" + widen(capturetexts::kSignals));
+    dialog.addList(std::move(signalNames), 8);
     const int stepTime = dialog.addTextField(widen(capturetexts::kStepTime), widen(form.stepTime));
     const int start = dialog.addTextField(widen(capturetexts::kStart), widen(form.start));
     const int map = dialog.addTextField(widen(capturetexts::kMap), widen(form.map));
-    dialog.addText(widen(form.path));
-    dialog.addText(widen(found));
-    dialog.addText(widen(form.defaultMapping));
-    dialog.addText(widen(std::string("Sinon, ") + capturetexts::kMapExample + "."));
+    dialog.addText(widen(capturetexts::kMapExample) + L"\n" + widen(form.defaultMapping));
     dialog.addButton(widen(capturetexts::kImport));
     dialog.addButton(widen(capturetexts::kCancel));
     if (dialog.run() != 0)
         return false;
-    form.stepTime = narrow(dialog.text(stepTime));
-    form.start = narrow(dialog.text(start));
-    form.map = narrow(dialog.text(map));
+    const auto trimmed = [](const std::wstring& text) {
+        const std::size_t first = text.find_first_not_of(L" \t");
+        const std::size_t last = text.find_last_not_of(L" \t");
+        return first == std::wstring::npos ? std::string()
+                                           : narrow(text.substr(first, last - first + 1));
+    };
+    form.stepTime = trimmed(dialog.text(stepTime));
+    form.start = trimmed(dialog.text(start));
+    form.map = trimmed(dialog.text(map));
     return true;
 }
 

@@ -15,7 +15,7 @@ constexpr int kMargin = 10;
 constexpr int kRowHeight = 24;
 constexpr int kLabelWidth = 190;
 constexpr int kFieldWidth = 170;
-constexpr int kTextHeight = 30;
+constexpr int kListRowHeight = 14;
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 24;
 constexpr int kFirstId = 200;
@@ -63,7 +63,7 @@ int ModalForm::addChoice(std::wstring label, std::vector<std::wstring> texts, in
 {
     Field field;
     field.label = std::move(label);
-    field.isChoice = true;
+    field.kind = Kind::Choice;
     field.texts = std::move(texts);
     field.value = std::clamp(chosen, 0, static_cast<int>(field.texts.size()) - 1);
     m_fields.push_back(std::move(field));
@@ -74,15 +74,34 @@ int ModalForm::addTextField(std::wstring label, std::wstring value)
 {
     Field field;
     field.label = std::move(label);
-    field.isText = true;
+    field.kind = Kind::Text;
     field.text = std::move(value);
     m_fields.push_back(std::move(field));
     return static_cast<int>(m_fields.size()) - 1;
 }
 
+void ModalForm::addList(std::vector<std::wstring> lines, int rows)
+{
+    m_list = std::move(lines);
+    m_listRows = rows;
+}
+
 void ModalForm::addText(std::wstring text)
 {
-    m_texts.push_back(std::move(text));
+    m_texts.push_back({std::move(text), m_fields.empty() && m_listRows == 0});
+}
+
+void ModalForm::measureTexts(int width)
+{
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ previous = ::SelectObject(screen, m_font);
+    for (Text& text : m_texts) {
+        RECT box{0, 0, width, 0};
+        ::DrawTextW(screen, text.text.c_str(), -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        text.height = box.bottom + 4;
+    }
+    ::SelectObject(screen, previous);
+    ::ReleaseDC(nullptr, screen);
 }
 
 void ModalForm::addButton(std::wstring text)
@@ -94,11 +113,16 @@ void ModalForm::create()
 {
     registerClass();
     const int fieldsHeight = static_cast<int>(m_fields.size()) * kRowHeight;
-    const int textsHeight = static_cast<int>(m_texts.size()) * kTextHeight;
+    const int listHeight = m_listRows > 0 ? m_listRows * kListRowHeight + 4 + kMargin : 0;
     const int buttonsWidth = static_cast<int>(m_buttons.size()) * (kButtonWidth + kMargin) - kMargin;
     const int width = std::max(kLabelWidth + kFieldWidth + kMargin, std::max(buttonsWidth, 300)) +
                       2 * kMargin;
-    const int height = kMargin + fieldsHeight + textsHeight + kMargin + kButtonHeight + kMargin;
+    measureTexts(width - 2 * kMargin);
+    int textsHeight = 0;
+    for (const Text& text : m_texts)
+        textsHeight += text.height;
+    const int height =
+        kMargin + listHeight + fieldsHeight + textsHeight + kMargin + kButtonHeight + kMargin;
     constexpr DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     RECT frame{0, 0, width, height};
     ::AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
@@ -117,12 +141,32 @@ void ModalForm::create()
     ::SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure));
 
     int y = kMargin;
+    const auto placeTexts = [&](bool onTop) {
+        for (const Text& text : m_texts) {
+            if (text.onTop != onTop)
+                continue;
+            createChild(m_window, L"STATIC", text.text.c_str(), SS_LEFT | SS_NOPREFIX, kMargin, y,
+                        width - 2 * kMargin, text.height, -1, m_font, kCannotCreate);
+            y += text.height;
+        }
+    };
+    placeTexts(true);
+    if (m_listRows > 0) {
+        HWND list = createChild(m_window, L"LISTBOX", L"",
+                                LBS_NOSEL | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER |
+                                    WS_TABSTOP,
+                                kMargin, y, width - 2 * kMargin, listHeight - kMargin, -1, m_font,
+                                kCannotCreate);
+        for (const std::wstring& line : m_list)
+            ::SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        y += listHeight;
+    }
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         Field& field = m_fields[i];
         const int id = kFirstId + static_cast<int>(i);
         createChild(m_window, L"STATIC", field.label.c_str(), SS_LEFT | SS_NOPREFIX, kMargin, y + 3,
                     kLabelWidth, 16, -1, m_font, kCannotCreate);
-        if (field.isChoice) {
+        if (field.kind == Kind::Choice) {
             field.control = createChild(m_window, L"COMBOBOX", L"",
                                         CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
                                         kMargin + kLabelWidth, y, kFieldWidth, 120, id, m_font,
@@ -131,24 +175,19 @@ void ModalForm::create()
                 ::SendMessageW(field.control, CB_ADDSTRING, 0,
                                reinterpret_cast<LPARAM>(text.c_str()));
             ::SendMessageW(field.control, CB_SETCURSEL, static_cast<WPARAM>(field.value), 0);
-        } else if (field.isText) {
-            field.control = createChild(m_window, L"EDIT", field.text.c_str(),
-                                        ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
-                                        kMargin + kLabelWidth, y, kFieldWidth, 20, id, m_font,
-                                        kCannotCreate);
         } else {
-            field.control = createChild(m_window, L"EDIT", std::to_wstring(field.value).c_str(),
-                                        ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP,
+            const bool number = field.kind == Kind::Number;
+            field.control = createChild(m_window, L"EDIT",
+                                        number ? std::to_wstring(field.value).c_str()
+                                               : field.text.c_str(),
+                                        ES_AUTOHSCROLL | (number ? ES_NUMBER : 0) | WS_BORDER |
+                                            WS_TABSTOP,
                                         kMargin + kLabelWidth, y, kFieldWidth, 20, id, m_font,
                                         kCannotCreate);
         }
         y += kRowHeight;
     }
-    for (const std::wstring& text : m_texts) {
-        createChild(m_window, L"STATIC", text.c_str(), SS_LEFT | SS_NOPREFIX, kMargin, y,
-                    width - 2 * kMargin, kTextHeight - 4, -1, m_font, kCannotCreate);
-        y += kTextHeight;
-    }
+    placeTexts(false);
     y += kMargin;
     int x = width - kMargin - buttonsWidth;
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
@@ -162,17 +201,16 @@ void ModalForm::create()
 bool ModalForm::takeFields()
 {
     for (Field& field : m_fields) {
-        if (field.isChoice) {
-            const auto chosen = ::SendMessageW(field.control, CB_GETCURSEL, 0, 0);
-            field.value = chosen == CB_ERR ? 0 : static_cast<int>(chosen);
+        if (field.kind == Kind::Text) {
+            field.text.assign(static_cast<std::size_t>(::GetWindowTextLengthW(field.control)) + 1,
+                              L'\0');
+            ::GetWindowTextW(field.control, field.text.data(), static_cast<int>(field.text.size()));
+            field.text.pop_back();
             continue;
         }
-        if (field.isText) {
-            const int length = ::GetWindowTextLengthW(field.control);
-            std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-            text.resize(static_cast<std::size_t>(
-                ::GetWindowTextW(field.control, text.data(), length + 1)));
-            field.text = std::move(text);
+        if (field.kind == Kind::Choice) {
+            const auto chosen = ::SendMessageW(field.control, CB_GETCURSEL, 0, 0);
+            field.value = chosen == CB_ERR ? 0 : static_cast<int>(chosen);
             continue;
         }
         wchar_t text[32] = {};

@@ -19,9 +19,12 @@ public:
     int addNumber(std::wstring label, int minimum, int maximum, int value);
     /// A choice between texts; its index after run() in choice(i).
     int addChoice(std::wstring label, std::vector<std::wstring> texts, int chosen);
-    /// A free text field; its text after run() in text(i).
+    /// A free text field; what it holds after run() in text(i).
     int addTextField(std::wstring label, std::wstring value);
-    /// A text shown above the buttons.
+    /// A list to read, not to choose from, @p rows lines high.
+    void addList(std::vector<std::wstring> lines, int rows);
+    /// A text, wrapped to the form's width: above the list and the fields when
+    /// added before them, above the buttons otherwise.
     void addText(std::wstring text);
     void addButton(std::wstring text);
 
@@ -32,21 +35,24 @@ public:
 
     int number(int field) const { return m_fields[static_cast<std::size_t>(field)].value; }
     int choice(int field) const { return number(field); }
-    const std::wstring& text(int field) const { return m_fields[static_cast<std::size_t>(field)].text; }
+    const std::wstring& text(int field) const
+    {
+        return m_fields[static_cast<std::size_t>(field)].text;
+    }
 
     /// Where tests find the form's window while it runs.
     static constexpr wchar_t kClassName[] = L"VellaroModalForm";
 
 private:
+    enum class Kind { Number, Choice, Text };
     struct Field {
         std::wstring label;
-        bool isChoice = false;
-        bool isText = false;
-        std::wstring text;
+        Kind kind = Kind::Number;
         int minimum = 0;
         int maximum = 0;
         int value = 0;
         std::vector<std::wstring> texts;
+        std::wstring text;
         HWND control = nullptr;
     };
 
@@ -58,7 +64,17 @@ private:
     HFONT m_font;
     std::wstring m_caption;
     std::vector<Field> m_fields;
-    std::vector<std::wstring> m_texts;
+    struct Text {
+        std::wstring text;
+        bool onTop = false;
+        int height = 0;
+    };
+    /// The texts' heights at @p width, wrapped as they will show.
+    void measureTexts(int width);
+
+    std::vector<Text> m_texts;
+    std::vector<std::wstring> m_list;
+    int m_listRows = 0;
     std::vector<std::wstring> m_buttons;
     HWND m_window = nullptr;
     int m_pressed = -1;

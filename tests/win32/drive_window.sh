@@ -402,7 +402,7 @@ echo "ok: editor: Ctrl+E opens 'Éditeur de motifs - Sans titre'; the keys, undo
 
 mkdir -p "$work/linux/editor"
 cp "$root/tests/data/editor/keys-expected.txt" "$work/linux/editor/motif.txt"
-(cd "$work/linux/editor" && "$linux_convert" "$PWD/motif.txt" >/dev/null 2>&1)
+(cd "$work/linux/editor" && "$linux_convert" --vcd "$PWD/motif.txt" >/dev/null 2>&1)
 xdotool key ctrl+t
 state=$(probe wait-caption "Vellaro [$(windows_path "$dir/motif.txt")]" 30) ||
     fail "Enregistrer et transformer did not convert the sheet (caption '$(value caption "$state")')"
@@ -411,7 +411,35 @@ cmp -s "$work/linux/editor/motif.BIN" "$dir/motif.BIN" ||
     fail "the editor's sheet converted to another image than the Linux converter's"
 echo "ok: editor: Enregistrer et transformer converts through the main window's job: the image equals the Linux converter's"
 
+# Feuille > Importer une capture (VCD): the Linux converter's VCD of that image, through
+# the file dialog and the import's own dialog, is a new unsaved pattern of the same image.
+xdotool key alt+f i
+probe wait-window '#32770' 20 >/dev/null || fail "Importer une capture showed no file dialog"
+xdotool type --delay 15 "$(windows_path "$work/linux/editor/motif.vcd")"
+sleep 0.3
+xdotool key Return
+form=$(probe wait-window VellaroModalForm 20) || fail "the capture showed no import dialog"
+expect boxCaption "$form" 'Importer une capture (VCD)'
+grep -q '^text=Button|Importer$' <<<"$form" || fail "the import dialog lacks Importer"
+xdotool key Return
+probe wait-no-window VellaroModalForm 10 >/dev/null || fail "Importer did not close its dialog"
+box=$(probe wait-window $editor_class 5)
+expect boxCaption "$box" 'Éditeur de motifs - Sans titre *'
+xdotool key ctrl+shift+s
+probe wait-window '#32770' 20 >/dev/null || fail "Ctrl+Shift+S showed no save dialog"
+xdotool type --delay 15 "$(windows_path "$dir/capture.txt")"
+sleep 0.3
+xdotool key Return
+for _ in $(seq 50); do [[ -s "$dir/capture.txt" ]] && break; sleep 0.1; done
+mkdir -p "$work/linux/capture"
+cp "$dir/capture.txt" "$work/linux/capture/"
+(cd "$work/linux/capture" && "$linux_convert" "$PWD/capture.txt" >/dev/null 2>&1)
+cmp -s "$work/linux/capture/capture.BIN" "$dir/motif.BIN" ||
+    fail "the imported capture is not the image it was recorded from"
+echo "ok: editor: a VCD of the image, imported through its dialog and saved, converts back to that image"
+
 # Unsaved changes are asked about: Escape (Annuler) keeps the window, Non closes it unsaved.
+saved=$(sha256sum <"$dir/capture.txt")
 box=$(probe wait-window $editor_class 5)
 click $(( $(value box.clientLeft "$box") + 200 )) $(( $(value box.clientTop "$box") + 100 ))
 xdotool key --delay 60 Home space ctrl+w
@@ -427,7 +455,7 @@ xdotool key ctrl+w
 probe wait-window VellaroModalForm 10 >/dev/null || fail "the question was not asked again"
 xdotool key Tab Return
 probe wait-no-window $editor_class 10 >/dev/null || fail "Non did not close the editor"
-cmp -s "$dir/motif.txt" "$root/tests/data/editor/keys-expected.txt" || fail "Non saved the changes"
+[[ "$(sha256sum <"$dir/capture.txt")" == "$saved" ]] || fail "Non saved the changes"
 echo "ok: editor: closing with unsaved changes asks Oui / Non / Annuler; Annuler keeps it open, Non closes it and saves nothing"
 focus_main '^Vellaro'
 quit_window
