@@ -299,6 +299,12 @@ converted_paths+=("$path")
 notice=$(value statusTexts "$state")
 [[ "${notice#*,}" -gt 0 ]] || fail "fields.txt: the status bar tells nothing of its findings"
 expect statusOwnerDrawn "$state" 0,1 # the notice drawn as a link
+# The screenshot with the notice's tooltip showing, below the window.
+xdotool mousemove $(( $(value clientLeft "$state") + 50 + 40 )) $(( $(value clientTop "$state") + 217 - 11 ))
+sleep 2
+import -window root "$work/screen.png"
+convert "$work/screen.png" -crop $(( $(value width "$state") + 24 ))x$(( $(value height "$state") + 48 ))+$(( $(value left "$state") - 12 ))+$(( $(value top "$state") - 12 )) \
+    +repage "$shots/screenshot-windows-findings.png"
 click $(( $(value clientLeft "$state") + 50 + 40 )) $(( $(value clientTop "$state") + 217 - 11 ))
 box=$(probe wait-dialog 10) || fail "a click on the findings notice opened nothing"
 expect boxCaption "$box" 'Chronogramme'
