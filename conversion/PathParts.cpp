@@ -39,6 +39,11 @@ std::string stemOf(const std::string& path)
     return path.substr(start, extensionStart(path) - start);
 }
 
+std::string extensionOf(const std::string& path)
+{
+    return path.substr(extensionStart(path));
+}
+
 std::string withExtension(const std::string& path, const std::string& extension)
 {
     return path.substr(0, extensionStart(path)) + extension;

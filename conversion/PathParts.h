@@ -21,6 +21,10 @@ std::string folderPrefixOf(const std::string& path);
 /// "a/my.seq.txt" gives "my.seq"; a name without "." is its own stem.
 std::string stemOf(const std::string& path);
 
+/// The extension of the file name of @p path, its "." included: "a/seq.TXT"
+/// gives ".TXT"; empty for a name without ".".
+std::string extensionOf(const std::string& path);
+
 /// @p path with the extension of its file name (from its last "." on)
 /// replaced by @p extension; a file name without "." gets @p extension
 /// appended. This is how every file beside another is named.

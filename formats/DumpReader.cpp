@@ -1,6 +1,7 @@
 #include "DumpReader.h"
 
 #include "IntelHex.h"
+#include "PathParts.h"
 #include "SRecord.h"
 #include "platform/FileIO.h"
 
@@ -94,13 +95,10 @@ const char* dumpFormatName(DumpFormat format)
 
 std::optional<DumpFormat> dumpFormatOfName(std::string_view path)
 {
-    const std::size_t nameStart = path.find_last_of("/\\");
-    const std::string_view name =
-        nameStart == std::string_view::npos ? path : path.substr(nameStart + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
+    std::string extension = extensionOf(std::string(path));
+    if (extension.empty())
         return std::nullopt;
-    std::string extension(name.substr(dot + 1));
+    extension.erase(0, 1); // the "."
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const NamedForm& form : kNamedForms) {

@@ -4,6 +4,7 @@
 #include "ImageDecoder.h"
 #include "MemorySource.h"
 #include "Messages.h"
+#include "PathParts.h"
 #include "Pattern.h"
 #include "SheetImage.h"
 #include "SheetReader.h"
@@ -13,13 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <filesystem>
 #include <system_error>
 
 namespace vellaro {
 namespace {
-
-namespace fs = std::filesystem;
 
 // A first line of 255 characters would end the job's first read before its
 // line feed, which would then be read as row 0.
@@ -27,9 +25,7 @@ constexpr std::size_t kLongestHeader = LineBuffer::kCapacity - 2;
 
 std::string lowerExtension(const std::string& path)
 {
-    const std::u8string wide =
-        fs::path(std::u8string(path.begin(), path.end())).extension().u8string();
-    std::string extension(wide.begin(), wide.end());
+    std::string extension = extensionOf(path);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;

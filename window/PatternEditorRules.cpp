@@ -2,6 +2,7 @@
 
 #include "CaptureImportForm.h"
 #include "CapturePattern.h"
+#include "PathParts.h"
 
 #include "SheetFindings.h"
 
@@ -43,22 +44,6 @@ constexpr std::array<PatternMenu, 2> kMenus = {{
     {"&Feuille", kSheetItems},
     {"&Édition", kEditItems},
 }};
-
-std::string fileNameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-/// @p path with the extension of its last component replaced by @p extension.
-std::string withExtension(const std::string& path, const std::string& extension)
-{
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::size_t dot = path.find_last_of('.');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? path.substr(0, dot) : path) + extension;
-}
 
 constexpr int kLastLine = kSignalLines - 1;
 

@@ -55,6 +55,7 @@ TEST(PathParts, FileNameStemAndFileBeside)
         EXPECT_EQ(folderPrefixOf(c.path), c.folderPrefix) << c.path;
         EXPECT_EQ(fileNameOf(c.path), c.fileName) << c.path;
         EXPECT_EQ(stemOf(c.path), c.stem) << c.path;
+        EXPECT_EQ(c.stem + extensionOf(c.path), c.fileName) << c.path;
         EXPECT_EQ(imagePathFor(c.path), c.image) << c.path;
         EXPECT_EQ(withExtension(c.image, ".vcd"), std::string(c.folderPrefix) + c.stem + ".vcd")
             << c.path;
