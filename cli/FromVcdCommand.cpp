@@ -15,23 +15,6 @@
 #endif
 
 namespace vellaro::cli {
-namespace {
-
-const char* mappingTitle(CaptureMapping mapping)
-{
-    switch (mapping) {
-    case CaptureMapping::ByName:
-        return "signaux pris par leur nom";
-    case CaptureMapping::Declared:
-        return "signaux pris dans l'ordre de leur déclaration";
-    case CaptureMapping::Given:
-        return "signaux pris comme --map les donne";
-    }
-    return "";
-}
-
-} // namespace
-
 int runFromVcd(const Options& options)
 {
     const std::string& capturePath = options.files[0];
@@ -71,7 +54,7 @@ int runFromVcd(const Options& options)
     const std::string prefix = std::string(kProgram) + ": " + capturePath + ": ";
     std::string report = prefix + "un pas toutes les " + formatDuration(capture.stepTime) +
                          " à partir de " + formatDuration(capture.start) + " ; " +
-                         mappingTitle(capture.mapping) + " :\n";
+                         mappingSummary(capture.mapping, "--map") + " :\n";
     for (const std::string& line : capture.mappingLines)
         report += "  " + line + "\n";
     for (const std::string& note : capture.notes)

@@ -435,6 +435,19 @@ CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings
     return done;
 }
 
+std::string mappingSummary(CaptureMapping mapping, const std::string& givenBy)
+{
+    switch (mapping) {
+    case CaptureMapping::ByName:
+        return "signaux pris par leur nom";
+    case CaptureMapping::Declared:
+        return "signaux pris dans l'ordre de leur déclaration";
+    case CaptureMapping::Given:
+        break;
+    }
+    return "signaux pris comme " + givenBy + " les donne";
+}
+
 CaptureOverview inspectCapture(ByteSource& capture)
 {
     CaptureOverview overview;

@@ -58,6 +58,10 @@ struct CaptureResult {
 /// the rest at 0. Both are noted.
 CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings);
 
+/// "signaux pris par leur nom", "… dans l'ordre de leur déclaration", or
+/// "… comme @p givenBy les donne" (French, for the import's report).
+std::string mappingSummary(CaptureMapping mapping, const std::string& givenBy);
+
 /// What the import dialog shows before anything is sampled.
 struct CaptureOverview {
     /// Each signal with lines, as "path (width bits)"; in declared order.

@@ -6,23 +6,6 @@
 #include <memory>
 
 namespace vellaro {
-namespace {
-
-std::string mappingText(CaptureMapping mapping)
-{
-    switch (mapping) {
-    case CaptureMapping::ByName:
-        return "signaux pris par leur nom";
-    case CaptureMapping::Declared:
-        return "signaux pris dans l'ordre de leur déclaration";
-    case CaptureMapping::Given:
-        return "signaux pris comme la correspondance les donne";
-    }
-    return {};
-}
-
-} // namespace
-
 OpenResult importCapturePattern(const std::string& path, const CaptureSettings& settings)
 {
     OpenResult result;
@@ -50,7 +33,7 @@ OpenResult importCapturePattern(const std::string& path, const CaptureSettings& 
     std::string note = "Capture importée : un pas toutes les " +
                        formatDuration(capture.capture->stepTime) + " à partir de " +
                        formatDuration(capture.capture->start) + ", " +
-                       mappingText(capture.capture->mapping);
+                       mappingSummary(capture.capture->mapping, "la correspondance");
     for (const std::string& line : capture.capture->notes)
         note += " ; " + line;
     note += ".";
