@@ -2,14 +2,23 @@
 
 #include "ChronogrammeTexts.h"
 #include "DiagramView.h"
-#include "FindingPlace.h"
+#include "ElidedLabel.h"
+#include "ErrorBox.h"
+#include "WindowPlacement.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -17,8 +26,12 @@ namespace vellaro {
 
 namespace {
 
-constexpr int kAllPages = -1;
 constexpr int kFindingRole = Qt::UserRole;
+
+ScreenBox toBox(const QRect& rect)
+{
+    return {rect.x(), rect.y(), rect.width(), rect.height()};
+}
 
 } // namespace
 
@@ -31,27 +44,50 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
-    m_imageName = new QLabel(this);
+    m_imageName = new ElidedLabel(this);
     m_imageName->setObjectName(QStringLiteral("ImageName"));
-    m_imageName->setTextFormat(Qt::PlainText);
     m_pageChoice = new QComboBox(this);
     m_pageChoice->setObjectName(QStringLiteral("PageChoice"));
     m_pageChoice->addItem(QString::fromStdString(pageChoiceText(kAllPages)), kAllPages);
     for (int page = 0; page < kPages; ++page)
         m_pageChoice->addItem(QString::fromStdString(pageChoiceText(page)), page);
+
+    // The tools fold into the bar's extension button when the window is narrow.
+    auto* tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("ChronogrammeTools"));
+    QAction* fit = tools->addAction(QStringLiteral("Ajuster"));
+    fit->setObjectName(QStringLiteral("Ajuster1"));
+    fit->setToolTip(QStringLiteral("Tous les pas dans la largeur (0)"));
+    tools->addSeparator();
+    auto* stepTimeLabel = new QLabel(QStringLiteral("Durée d'un pas :"), tools);
+    m_stepTime = new QLineEdit(QString::fromUtf8(ChronogrammeRules::kDefaultStepTime), tools);
+    m_stepTime->setObjectName(QStringLiteral("StepTime"));
+    m_stepTime->setMaximumWidth(90);
+    m_stepTime->setToolTip(QStringLiteral("Par exemple 250 ns, 1 µs, 2,5 ms ; vide : sans temps"));
+    stepTimeLabel->setBuddy(m_stepTime);
+    tools->addWidget(stepTimeLabel);
+    tools->addWidget(m_stepTime);
+    m_rulerInTime = new QCheckBox(QStringLiteral("Règle en temps"), tools);
+    m_rulerInTime->setObjectName(QStringLiteral("RulerInTime"));
+    tools->addWidget(m_rulerInTime);
+    tools->addSeparator();
+    QAction* save = tools->addAction(QStringLiteral("Enregistrer le chronogramme…"));
+    save->setObjectName(QStringLiteral("EnregistrerChronogramme1"));
+    save->setShortcut(QKeySequence::Save);
+
     auto* top = new QHBoxLayout;
     top->addWidget(m_imageName, 1);
     top->addWidget(m_pageChoice);
 
-    m_view = new DiagramView(this);
+    m_view = new DiagramView(m_rules, this);
     m_view->setObjectName(QStringLiteral("DiagramView1"));
-    m_stepDetails = new QLabel(this);
+    m_stepDetails = new ElidedLabel(this);
     m_stepDetails->setObjectName(QStringLiteral("StepDetails"));
-    m_stepDetails->setTextFormat(Qt::PlainText);
-    m_stepDetails->setMinimumHeight(m_stepDetails->fontMetrics().height());
+    m_cursors = new ElidedLabel(this);
+    m_cursors->setObjectName(QStringLiteral("Cursors"));
 
     auto* findings = new QWidget(this);
-    m_findingsTitle = new QLabel(findings);
+    m_findingsTitle = new ElidedLabel(findings);
     m_findingsTitle->setObjectName(QStringLiteral("FindingsTitle"));
     m_findingList = new QTreeWidget(findings);
     m_findingList->setObjectName(QStringLiteral("FindingList"));
@@ -61,6 +97,7 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
         {QStringLiteral("Ligne"), QStringLiteral("Colonne"), QStringLiteral("Message")});
     m_findingList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_findingList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_findingList->setMinimumSize(160, 40);
     auto* findingsLayout = new QVBoxLayout(findings);
     findingsLayout->setContentsMargins(0, 0, 0, 0);
     findingsLayout->addWidget(m_findingsTitle);
@@ -74,40 +111,60 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(tools);
     layout->addWidget(split, 1);
     layout->addWidget(m_stepDetails);
+    layout->addWidget(m_cursors);
 
-    connect(m_pageChoice, &QComboBox::currentIndexChanged, this, &TChronogramme::rebuildDiagram);
-    connect(m_view, &DiagramView::cellHovered, this, &TChronogramme::showHovered);
+    addDiagramShortcuts();
+    connect(fit, &QAction::triggered, this, [this] { m_rules.press(DiagramKey::Fit); });
+    connect(save, &QAction::triggered, this, &TChronogramme::saveChronogramme);
+    connect(m_stepTime, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const bool valid = m_rules.setStepTime(text.toStdString());
+        // A field that is not a duration says so, as form fields do.
+        m_stepTime->setStyleSheet(valid ? QString() : QStringLiteral("color: #b3261e"));
+    });
+    connect(m_rulerInTime, &QCheckBox::toggled, this,
+            [this](bool checked) { m_rules.setRulerInTime(checked); });
+    connect(m_pageChoice, &QComboBox::currentIndexChanged, this,
+            [this] { m_rules.choosePage(m_pageChoice->currentData().toInt()); });
     connect(m_findingList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item != nullptr)
-            showFinding(item->data(0, kFindingRole).toInt());
+            m_rules.chooseFinding(item->data(0, kFindingRole).toUInt());
     });
-    connect(m_findingList, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { showFinding(item->data(0, kFindingRole).toInt()); });
+    connect(m_findingList, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        m_rules.chooseFinding(item->data(0, kFindingRole).toUInt());
+    });
+    m_rules.setStepTime(ChronogrammeRules::kDefaultStepTime);
+    showCursors(cursorsText(std::nullopt, std::nullopt, std::nullopt));
+}
+
+void TChronogramme::addDiagramShortcuts()
+{
+    // The diagram's keys work wherever the focus is in the window, as in
+    // viewers; a text field still takes the characters typed into it.
+    const struct {
+        QKeySequence keys;
+        DiagramKey meaning;
+    } keys[] = {
+        {QKeySequence(Qt::Key_Plus), DiagramKey::ZoomIn},
+        {QKeySequence(Qt::Key_Equal), DiagramKey::ZoomIn},
+        {QKeySequence(Qt::Key_Minus), DiagramKey::ZoomOut},
+        {QKeySequence(Qt::Key_0), DiagramKey::Fit},
+        {QKeySequence(Qt::CTRL | Qt::Key_Right), DiagramKey::NextEdge},
+        {QKeySequence(Qt::CTRL | Qt::Key_Left), DiagramKey::PreviousEdge},
+    };
+    for (const auto& [sequence, meaning] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        const DiagramKey key = meaning;
+        connect(shortcut, &QShortcut::activated, this, [this, key] { m_rules.press(key); });
+    }
 }
 
 void TChronogramme::showConversion(const ConversionOutcome& outcome,
                                    const std::optional<SheetFindings>& findings)
 {
-    m_outcome = outcome;
-    m_findings = findings.value_or(SheetFindings{});
-    m_imageName->setText(QString::fromStdString(imageCaption(outcome)));
-
-    m_findingList->clear();
-    QList<QTreeWidgetItem*> rows;
-    for (std::size_t i = 0; i < m_findings.listed.size(); ++i) {
-        const Finding& finding = m_findings.listed[i];
-        auto* row =
-            new QTreeWidgetItem({QString::number(finding.line), QString::number(finding.column),
-                                 QString::fromStdString(finding.message)});
-        row->setData(0, kFindingRole, static_cast<int>(i));
-        rows.append(row);
-    }
-    m_findingList->addTopLevelItems(rows);
-    m_findingsTitle->setText(
-        QString::fromStdString(findingsTitle(findings ? &*findings : nullptr)));
-    rebuildDiagram();
+    m_rules.showConversion(outcome, findings ? &*findings : nullptr);
 }
 
 void TChronogramme::focusFindings()
@@ -117,46 +174,113 @@ void TChronogramme::focusFindings()
     m_findingList->setFocus();
 }
 
-void TChronogramme::rebuildDiagram()
+void TChronogramme::open()
 {
-    if (!m_outcome)
-        return;
-    DiagramOptions options;
-    options.onlyPage = m_pageChoice->currentData().toInt();
-    m_view->setDiagram(buildDiagram(m_outcome->dataprog, &m_findings, options));
-    m_stepDetails->clear();
-}
-
-QString TChronogramme::stepText(int page, int step) const
-{
-    return QString::fromStdString(vellaro::stepText(m_outcome->dataprog, m_findings, page, step));
-}
-
-void TChronogramme::showHovered(std::optional<DiagramCell> cell)
-{
-    if (!cell || !m_outcome) {
-        m_stepDetails->clear();
-        m_view->viewport()->setToolTip({});
-        return;
+    if (!m_placed) {
+        m_placed = true;
+        placeBesideParent();
     }
-    const QString text = stepText(cell->page, cell->step);
-    m_stepDetails->setText(text);
-    m_view->viewport()->setToolTip(text);
+    show();
+    raise();
+    activateWindow();
 }
 
-void TChronogramme::showFinding(int index)
+void TChronogramme::placeBesideParent()
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_findings.listed.size())
+    const QWidget* owner = parentWidget();
+    QScreen* screen = owner != nullptr ? owner->screen() : this->screen();
+    if (screen == nullptr)
         return;
-    const std::optional<FindingPlace> place = findingPlace(
-        m_findings.listed[static_cast<std::size_t>(index)], m_pageChoice->currentData().toInt());
-    if (!place)
-        return; // the header or the file as a whole: no step to show
-    if (place->pageChoice != m_pageChoice->currentData().toInt())
-        m_pageChoice->setCurrentIndex(m_pageChoice->findData(place->pageChoice));
-    m_view->showCell(place->cell);
-    if (m_outcome)
-        m_stepDetails->setText(stepText(place->cell.page, place->cell.step));
+    const ScreenBox ownerBox =
+        owner != nullptr ? toBox(owner->frameGeometry()) : ScreenBox{0, 0, 0, 0};
+    // The frame's edges come on top of the client size asked for.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const ScreenBox placed =
+        placeBeside(ownerBox, width() + frame.width(), height() + frame.height(),
+                    toBox(screen->availableGeometry()));
+    resize(placed.width - frame.width(), placed.height - frame.height());
+    move(placed.x, placed.y);
+}
+
+void TChronogramme::saveChronogramme()
+{
+    std::optional<std::pair<QString, ChronogrammeFile>> chosen;
+    if (m_saveAnswer) {
+        chosen = m_saveAnswer();
+    } else {
+        const QString vcd = QStringLiteral("Signaux VCD (*.vcd)");
+        const QString svg = QStringLiteral("Chronogramme SVG (*.svg)");
+        QFileDialog dialog(this, QStringLiteral("Enregistrer le chronogramme"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilters({vcd, svg});
+        dialog.setDefaultSuffix(QStringLiteral("vcd"));
+        dialog.selectFile(QString::fromStdString(m_rules.suggestedPath(ChronogrammeFile::Vcd)));
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+            const bool isSvg = filter == svg;
+            dialog.setDefaultSuffix(isSvg ? QStringLiteral("svg") : QStringLiteral("vcd"));
+            dialog.selectFile(QString::fromStdString(m_rules.suggestedPath(
+                isSvg ? ChronogrammeFile::Svg : ChronogrammeFile::Vcd)));
+        });
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            const QString path = dialog.selectedFiles().front();
+            const bool isSvg = dialog.selectedNameFilter() == svg ||
+                               path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+            chosen = {{path, isSvg ? ChronogrammeFile::Svg : ChronogrammeFile::Vcd}};
+        }
+    }
+    if (chosen)
+        m_rules.save(QDir::toNativeSeparators(chosen->first).toStdString(), chosen->second);
+}
+
+void TChronogramme::showImageCaption(const std::string& text)
+{
+    m_imageName->setFullText(QString::fromStdString(text));
+}
+
+void TChronogramme::showFindings(const std::string& title, const std::vector<Finding>& listed)
+{
+    m_findingsTitle->setFullText(QString::fromStdString(title));
+    const QSignalBlocker quiet(m_findingList);
+    m_findingList->clear();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(listed.size()));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const Finding& finding = listed[i];
+        auto* row =
+            new QTreeWidgetItem({QString::number(finding.line), QString::number(finding.column),
+                                 QString::fromStdString(finding.message)});
+        row->setData(0, kFindingRole, static_cast<uint>(i));
+        rows.append(row);
+    }
+    m_findingList->addTopLevelItems(rows);
+}
+
+void TChronogramme::showPageChoice(int page)
+{
+    const QSignalBlocker quiet(m_pageChoice);
+    m_pageChoice->setCurrentIndex(m_pageChoice->findData(page));
+}
+
+void TChronogramme::showStepDetails(const std::string& text)
+{
+    m_stepDetails->setFullText(QString::fromStdString(text));
+    m_view->viewport()->setToolTip(QString::fromStdString(text));
+}
+
+void TChronogramme::showCursors(const std::string& text)
+{
+    m_cursors->setFullText(QString::fromStdString(text));
+}
+
+void TChronogramme::showDiagram()
+{
+    if (m_view != nullptr)
+        m_view->viewportChanged();
+}
+
+void TChronogramme::showError(const std::string& message, const std::string& caption)
+{
+    showErrorBox(QString::fromStdString(message), QString::fromStdString(caption));
 }
 
 } // namespace vellaro

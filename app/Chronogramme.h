@@ -1,25 +1,29 @@
 #pragma once
 
-#include "Diagram.h"
+#include "ChronogrammeRules.h"
+#include "ChronogrammeView.h"
 #include "JobListener.h"
 #include "SheetFindings.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
-class QLabel;
+class QLineEdit;
 class QTreeWidget;
 
 namespace vellaro {
 
 class DiagramView;
+class ElidedLabel;
 
 /// The "Chronogramme" window: the timing diagram of the last image converted,
-/// the hovered step's details and the sheet's findings. Not modal; it follows
-/// each conversion it is handed.
-class TChronogramme : public QWidget {
+/// the hovered step's details, the cursors and the sheet's findings, wired to
+/// ChronogrammeRules. Not modal; it follows each conversion it is handed.
+class TChronogramme : public QWidget, private ChronogrammeView {
     Q_OBJECT
 public:
     explicit TChronogramme(QWidget* parent = nullptr);
@@ -29,24 +33,44 @@ public:
                         const std::optional<SheetFindings>& findings);
     /// Brings the findings' list forward with its first finding chosen.
     void focusFindings();
+    /// Shows the window, beside its parent on the same screen the first time,
+    /// and brings it forward.
+    void open();
 
     DiagramView* diagramView() const { return m_view; }
+    ChronogrammeRules& rules() { return m_rules; }
+
+    /// Answers the save dialog in place of a person (for tests): the path and
+    /// kind chosen, or nothing for a cancel. Empty: the dialog runs.
+    using SaveAnswer = std::function<std::optional<std::pair<QString, ChronogrammeFile>>()>;
+    void setSaveAnswer(SaveAnswer answer) { m_saveAnswer = std::move(answer); }
+    /// "Enregistrer le chronogramme…".
+    void saveChronogramme();
 
 private:
-    void rebuildDiagram();
-    void showHovered(std::optional<DiagramCell> cell);
-    void showFinding(int index);
-    /// The step's details, and what the findings say of it.
-    QString stepText(int page, int step) const;
+    void showImageCaption(const std::string& text) override;
+    void showFindings(const std::string& title, const std::vector<Finding>& listed) override;
+    void showPageChoice(int page) override;
+    void showStepDetails(const std::string& text) override;
+    void showCursors(const std::string& text) override;
+    void showDiagram() override;
+    void showError(const std::string& message, const std::string& caption) override;
 
-    std::optional<ConversionOutcome> m_outcome;
-    SheetFindings m_findings;
-    QLabel* m_imageName = nullptr;
+    void addDiagramShortcuts();
+    void placeBesideParent();
+
+    ChronogrammeRules m_rules{*this};
+    ElidedLabel* m_imageName = nullptr;
     QComboBox* m_pageChoice = nullptr;
+    QLineEdit* m_stepTime = nullptr;
+    QCheckBox* m_rulerInTime = nullptr;
     DiagramView* m_view = nullptr;
-    QLabel* m_stepDetails = nullptr;
-    QLabel* m_findingsTitle = nullptr;
+    ElidedLabel* m_stepDetails = nullptr;
+    ElidedLabel* m_cursors = nullptr;
+    ElidedLabel* m_findingsTitle = nullptr;
     QTreeWidget* m_findingList = nullptr;
+    SaveAnswer m_saveAnswer;
+    bool m_placed = false;
 };
 
 } // namespace vellaro

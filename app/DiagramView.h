@@ -1,49 +1,38 @@
 #pragma once
 
-#include "Diagram.h"
-#include "DiagramViewport.h"
+#include "DiagramDriver.h"
 
 #include <QAbstractScrollArea>
 
-#include <optional>
+#include <memory>
 
 namespace vellaro {
 
-/// Paints a Diagram through a DiagramViewport (zoom, scrolling, the marked step
-/// and the cell under the pointer, shared with the other windows), scrolled
-/// with the bars, the wheel and the keyboard. Only what is in view is painted,
-/// so a redraw costs about the same at every zoom.
+/// A timing diagram's area: paints its driver's paint plan and hands the
+/// driver the scroll bars, the wheel, the keys, the pointer and the clicks.
+/// Only what is in view is painted, so a redraw costs about the same at every zoom.
 class DiagramView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    /// Driven by @p driver, such as the Chronogramme's rules.
+    explicit DiagramView(DiagramDriver& driver, QWidget* parent = nullptr);
+    /// Driven by a PlainDiagram of its own, given its diagram with setDiagram().
     explicit DiagramView(QWidget* parent = nullptr);
 
+    /// Only for a view with a PlainDiagram of its own.
     void setDiagram(Diagram diagram);
-    const Diagram& diagram() const { return m_viewport.diagram(); }
-
-    double zoom() const { return m_viewport.zoom(); }
-    /// Zooms keeping the diagram x under the viewport x @p anchor in place.
-    void setZoom(double zoom, std::optional<int> anchor = std::nullopt);
-
-    /// Scrolls @p cell into the middle of the view and frames it.
-    void showCell(const DiagramCell& cell);
-    std::optional<DiagramCell> markedCell() const { return m_viewport.markedCell(); }
-
-    /// The cell under a point of the viewport.
-    std::optional<DiagramCell> cellAt(const QPoint& viewportPoint) const;
-    /// The viewport point where the left edge of (page, step) at the top of
-    /// lane @p lane is painted; for tests and hit checks.
-    QPointF viewportPoint(int page, int step, double laneY) const;
-
+    const Diagram& diagram() const { return m_driver.viewport().diagram(); }
     /// The zoom, scrolling and size the diagram is shown with.
-    const DiagramViewport& viewportState() const { return m_viewport; }
+    const DiagramViewport& viewportState() const { return m_driver.viewport(); }
 
-    /// Paints the visible part onto @p painter, as paintEvent does.
-    void paintDiagram(QPainter& painter, const QRect& area) const;
+    /// The view point where the left edge of (page, step) is painted, @p y
+    /// diagram units below the top of its page; for tests and hit checks.
+    QPointF viewportPoint(int page, int step, double y) const;
 
-signals:
-    /// The pointer moved onto a cell, or off every cell (std::nullopt).
-    void cellHovered(std::optional<vellaro::DiagramCell> cell);
+    /// The bars and the picture after the driver's viewport changed.
+    void viewportChanged();
+    /// Paints the whole view onto @p painter, as paintEvent does.
+    void paintDiagram(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,14 +40,15 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
-    /// The bars and the picture after the viewport changed.
-    void viewportChanged();
+    void setUp();
 
-    DiagramViewport m_viewport;
-    std::optional<DiagramCell> m_hovered;
+    std::unique_ptr<PlainDiagram> m_plain;
+    DiagramDriver& m_driver;
+    bool m_syncing = false;
 };
 
 } // namespace vellaro

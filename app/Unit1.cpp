@@ -328,9 +328,7 @@ void TForm1::openChronogramme(bool onFindings)
         if (m_rules->lastOutcome())
             m_chronogramme->showConversion(*m_rules->lastOutcome(), m_rules->lastFindings());
     }
-    m_chronogramme->show();
-    m_chronogramme->raise();
-    m_chronogramme->activateWindow();
+    m_chronogramme->open();
     if (onFindings)
         m_chronogramme->focusFindings();
 }

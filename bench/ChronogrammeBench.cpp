@@ -1,8 +1,8 @@
 // Redrawing the Chronogramme's diagram at every zoom, as its paint event does,
-// into an image of the window's default size.
+// into an image of the diagram area's size in the window's default size.
 
 #include "BusyImage.h"
-#include "Diagram.h"
+#include "Chronogramme.h"
 #include "DiagramView.h"
 
 #include <QApplication>
@@ -16,19 +16,30 @@ namespace {
 // Argument: the zoom in hundredths.
 void redraw(benchmark::State& state)
 {
-    vellaro::DiagramView view;
-    view.resize(1000, 480);
-    view.setDiagram(vellaro::buildDiagram(vellaro::bench::busyImage()));
-    view.setZoom(static_cast<double>(state.range(0)) / 100);
-    view.showCell({8, 128});
-    QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    vellaro::TChronogramme window;
+    window.resize(1000, 680);
+    window.show();
+    vellaro::ConversionOutcome outcome;
+    outcome.dataprog = vellaro::bench::busyImage();
+    window.showConversion(outcome, std::nullopt);
+    vellaro::ChronogrammeRules& rules = window.rules();
+    const double zoom = static_cast<double>(state.range(0)) / 100;
+    // From fitted, zoom steps the way the keys do until near the zoom asked for.
+    while (rules.viewport().zoom() * vellaro::DiagramViewport::kZoomStep <= zoom)
+        rules.press(vellaro::DiagramKey::ZoomIn);
+    while (rules.viewport().zoom() / vellaro::DiagramViewport::kZoomStep >= zoom)
+        rules.press(vellaro::DiagramKey::ZoomOut);
+    rules.scrolled(rules.viewport().maxScrollX() / 2, rules.viewport().maxScrollY() / 2);
+    vellaro::DiagramView* view = window.diagramView();
+    QImage target(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         target.fill(Qt::white);
         QPainter painter(&target);
-        view.paintDiagram(painter, target.rect());
+        view->paintDiagram(painter);
     }
+    state.counters["zoom"] = rules.viewport().zoom();
 }
-BENCHMARK(redraw)->Arg(25)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);
+BENCHMARK(redraw)->Arg(10)->Arg(100)->Arg(400)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

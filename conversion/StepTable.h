@@ -21,4 +21,14 @@ using StepTable = std::array<std::array<std::uint8_t, kSteps>, kPages>;
 /// The memory image in address order, as written to the .BIN file.
 using Image = std::array<std::uint8_t, kImageSize>;
 
+/// One cell of the step table: `data[page][step]`.
+struct Cell {
+    int page = 0;
+    int step = 0;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+/// Where a page (0..15) is chosen, the choice of all sixteen at once.
+inline constexpr int kAllPages = -1;
+
 } // namespace vellaro

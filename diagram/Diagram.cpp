@@ -3,8 +3,11 @@
 #include "ImageBuilder.h"
 #include "SheetFindings.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
+#include <tuple>
 #include <string>
 
 namespace vellaro {
@@ -36,16 +39,21 @@ public:
             m_bytes[static_cast<std::size_t>(step)] =
                 m_dataprog[static_cast<std::size_t>(cible(page, step))];
         addHeader(page, top);
-        addHeldSteps(page, top);
+        m_page = page;
+        addHeldSteps(top);
         for (int lane = 0; lane < kLanes; ++lane)
             addLane(page, lane, top);
     }
 
-    void addFindingMark(int page, int step, int finding)
+    void addFindingMark(int page, int step)
     {
         const std::optional<double> top = m_diagram.pageTop(page);
         if (!top)
             return;
+        bool& marked = m_marked[static_cast<std::size_t>(page * kSteps + step)];
+        if (marked)
+            return;
+        marked = true;
         DiagramRect mark;
         mark.x = m_diagram.stepX(step);
         mark.y = Diagram::laneTop(*top, 0);
@@ -54,7 +62,6 @@ public:
         mark.style = DiagramStyle::FindingMark;
         mark.page = page;
         mark.firstStep = step;
-        mark.finding = finding;
         m_diagram.rects.push_back(mark);
     }
 
@@ -82,7 +89,7 @@ private:
     }
 
     // One rectangle per run of held steps keeps the picture light to paint.
-    void addHeldSteps(int page, double top)
+    void addHeldSteps(double top)
     {
         int step = 0;
         while (step < kSteps) {
@@ -99,7 +106,7 @@ private:
             run.width = (end - step) * kStepWidth;
             run.height = kLanes * kLaneHeight;
             run.style = DiagramStyle::HeldSteps;
-            run.page = page;
+            run.page = m_page;
             run.firstStep = step;
             run.steps = end - step;
             m_diagram.rects.push_back(run);
@@ -137,6 +144,9 @@ private:
 
     const Image& m_dataprog;
     PageBytes m_bytes{}; ///< the page being laid out
+    int m_page = 0;      ///< and its number
+    /// The cells marked already, by page then step: one mark each.
+    std::array<bool, kPages * kSteps> m_marked{};
     Diagram& m_diagram;
 };
 
@@ -150,17 +160,41 @@ std::optional<double> Diagram::pageTop(int page) const
     return std::nullopt;
 }
 
-std::optional<DiagramCell> Diagram::cellAt(double x, double y) const
+std::optional<DiagramHit> Diagram::hitAt(double x, double y) const
 {
     if (x < stepX(0) || x >= stepX(kSteps) || y < 0)
         return std::nullopt;
     const auto band = static_cast<std::size_t>(y / kPageHeight);
     if (band >= pages.size())
         return std::nullopt;
-    const double inBand = y - static_cast<double>(band) * kPageHeight;
-    if (inBand < kHeaderHeight || inBand >= kHeaderHeight + kLanes * kLaneHeight)
+    const double inBand = y - static_cast<double>(band) * kPageHeight - kHeaderHeight;
+    if (inBand < 0 || inBand >= kLanes * kLaneHeight)
         return std::nullopt;
-    return DiagramCell{pages[band], static_cast<int>((x - tracesLeft) / kStepWidth)};
+    return DiagramHit{{pages[band], static_cast<int>((x - tracesLeft) / kStepWidth)},
+                      static_cast<int>(inBand / kLaneHeight)};
+}
+
+std::optional<DiagramEdge> Diagram::edgeBeside(int page, int lane, int step, bool forward) const
+{
+    // The edges are sorted by page, lane and step.
+    const auto before = [](const DiagramEdge& edge, const DiagramEdge& key) {
+        return std::tie(edge.page, edge.lane, edge.step) < std::tie(key.page, key.lane, key.step);
+    };
+    if (forward) {
+        const auto next =
+            std::upper_bound(edges.begin(), edges.end(), DiagramEdge{page, lane, step, false},
+                             [&](const DiagramEdge& key, const DiagramEdge& edge) {
+                                 return before(key, edge);
+                             });
+        if (next != edges.end() && next->page == page && next->lane == lane)
+            return *next;
+        return std::nullopt;
+    }
+    const auto at = std::lower_bound(edges.begin(), edges.end(),
+                                     DiagramEdge{page, lane, step, false}, before);
+    if (at != edges.begin() && std::prev(at)->page == page && std::prev(at)->lane == lane)
+        return *std::prev(at);
+    return std::nullopt;
 }
 
 Diagram buildDiagram(const Image& dataprog, const SheetFindings* findings, DiagramOptions options)
@@ -188,16 +222,14 @@ Diagram buildDiagram(const Image& dataprog, const SheetFindings* findings, Diagr
     for (std::size_t i = 0; i < diagram.pages.size(); ++i)
         builder.addPage(diagram.pages[i], static_cast<double>(i) * kPageHeight);
     if (findings != nullptr) {
-        for (std::size_t i = 0; i < findings->listed.size(); ++i) {
-            const Finding& finding = findings->listed[i];
+        for (const Finding& finding : findings->listed) {
             if (finding.step < 0 || finding.step >= kSteps)
                 continue;
-            const int index = static_cast<int>(i);
             if (finding.page >= 0)
-                builder.addFindingMark(finding.page, finding.step, index);
+                builder.addFindingMark(finding.page, finding.step);
             else
                 for (int page : diagram.pages)
-                    builder.addFindingMark(page, finding.step, index);
+                    builder.addFindingMark(page, finding.step);
         }
     }
     return diagram;

@@ -1,15 +1,13 @@
 #pragma once
 /// @file
-/// The timing diagram of an image as plain geometry: what every front end
-/// (the SVG file, the Qt window, the Win32 window) paints, so that none of them
-/// lays anything out on its own.
+/// The timing diagram of an image as plain geometry, laid out once for the
+/// printed page (the SVG file) and read by the windows' paint plan, which
+/// keeps its traces, held runs and marks and lays out its own label column
+/// and ruler around them.
 ///
 /// Coordinates are in diagram units, x to the right and y downwards, from the
 /// top-left corner (0, 0) to (width, height). One unit is one pixel at zoom 1
-/// on a 96-dpi screen. A window's zoom (DiagramViewport) maps an x at or
-/// right of tracesLeft to `tracesLeft + (x - tracesLeft) * zoom` and leaves x
-/// left of it (the lane names and page titles) and every y as they are; texts
-/// keep their size (kTextSize) at every zoom.
+/// on a 96-dpi screen; the traces start at tracesLeft.
 
 #include "StepTable.h"
 
@@ -64,7 +62,6 @@ struct DiagramRect {
     int page = 0;
     int firstStep = 0;
     int steps = 1;
-    int finding = -1; ///< index into the findings' list for a FindingMark
 };
 
 struct DiagramPolyline {
@@ -94,14 +91,15 @@ struct DiagramEdge {
     friend bool operator==(const DiagramEdge&, const DiagramEdge&) = default;
 };
 
-struct DiagramCell {
-    int page = 0;
-    int step = 0;
-    friend bool operator==(const DiagramCell&, const DiagramCell&) = default;
+/// What lies under a point of the traces: a step of a page, in one lane.
+struct DiagramHit {
+    Cell cell;
+    int lane = 0; ///< 0..7
+    friend bool operator==(const DiagramHit&, const DiagramHit&) = default;
 };
 
 struct DiagramOptions {
-    int onlyPage = -1; ///< 0..15 to show that page alone, -1 for all sixteen
+    int onlyPage = kAllPages; ///< 0..15 to show that page alone
 };
 
 /// Everything to draw, in painting order: rects, then lines, then texts.
@@ -124,14 +122,19 @@ struct Diagram {
     {
         return pageTop + diagram::kHeaderHeight + lane * diagram::kLaneHeight;
     }
-    /// The step under the point (x, y), in diagram units at zoom 1; std::nullopt
-    /// outside the traces of every shown page.
-    std::optional<DiagramCell> cellAt(double x, double y) const;
+    /// The step and lane under the point (x, y), in diagram units at zoom 1;
+    /// std::nullopt outside the traces of every shown page.
+    std::optional<DiagramHit> hitAt(double x, double y) const;
+
+    /// The first edge of (@p page, @p lane) after @p step, or the last one
+    /// before it when @p forward is false; std::nullopt when there is none.
+    std::optional<DiagramEdge> edgeBeside(int page, int lane, int step, bool forward) const;
 };
 
 /// Builds the diagram of @p dataprog as it stands in the image, bit 7 being the
 /// hold marker; @p findings, when given, mark the steps they point at (a
-/// finding with a step but no page marks that step on every page).
+/// finding with a step but no page marks that step on every page), one mark
+/// per step however many findings point at it.
 Diagram buildDiagram(const Image& dataprog, const SheetFindings* findings = nullptr,
                      DiagramOptions options = {});
 

@@ -1,14 +1,18 @@
 #include "ChronogrammeWindow.h"
 
+#include "ChildControl.h"
 #include "ChronogrammeTexts.h"
-#include "FindingPlace.h"
+#include "ErrorBox.h"
+#include "PlanPainter.h"
 #include "WideText.h"
+#include "WindowPlacement.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <windowsx.h>
 
 #include <algorithm>
-#include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace vellaro::win32 {
@@ -16,100 +20,41 @@ namespace {
 
 constexpr wchar_t kFrameClass[] = L"VellaroChronogramme";
 constexpr wchar_t kAreaClass[] = L"VellaroDiagramArea";
+constexpr char kCannotCreate[] = "Impossible de créer la fenêtre Chronogramme";
 
 constexpr int kMargin = 6;
 constexpr int kPageChoiceWidth = 150;
+constexpr int kRowHeight = 24;
 constexpr int kTextLineHeight = 16;
 constexpr int kFindingListHeight = 150;
+/// Long enough for any path the converter takes, so the dialog never runs short.
+constexpr std::size_t kPathCapacity = 32768;
 
-COLORREF fillOf(DiagramStyle style)
-{
-    switch (style) {
-    case DiagramStyle::HeldSteps:
-        return RGB(0xfb, 0xe3, 0xc8);
-    case DiagramStyle::FindingMark:
-        return RGB(0xf9, 0xd6, 0x7b); // the finding colour at 70 % over white
-    default:
-        return RGB(0xcc, 0xcc, 0xcc);
-    }
-}
-
-COLORREF inkOf(DiagramStyle style)
-{
-    switch (style) {
-    case DiagramStyle::Signal:
-        return RGB(0x1c, 0x4f, 0x9c);
-    case DiagramStyle::Hold:
-        return RGB(0xb3, 0x26, 0x1e);
-    case DiagramStyle::Grid:
-        return RGB(0xcc, 0xcc, 0xcc);
-    case DiagramStyle::StepNumber:
-        return RGB(0x66, 0x66, 0x66);
-    default:
-        return RGB(0x22, 0x22, 0x22);
-    }
-}
-
-/// A GDI object deleted at the end of the scope.
-class GdiObject {
-public:
-    explicit GdiObject(HGDIOBJ object) : m_object(object) {}
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    ~GdiObject()
-    {
-        if (m_object != nullptr)
-            DeleteObject(m_object);
-    }
-    HGDIOBJ get() const { return m_object; }
-
-private:
-    HGDIOBJ m_object;
-};
-
-int toPixel(double value)
-{
-    return static_cast<int>(std::lround(value));
-}
-
-void registerClasses(HINSTANCE instance, WNDPROC frameProc, WNDPROC areaProc)
+void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HCURSOR cursor,
+                   HBRUSH background, HICON icon, HICON smallIcon)
 {
     WNDCLASSEXW known{};
     known.cbSize = sizeof known;
-    if (GetClassInfoExW(instance, kFrameClass, &known))
+    if (GetClassInfoExW(instance, name, &known))
         return;
-    WNDCLASSEXW frame{};
-    frame.cbSize = sizeof frame;
-    frame.lpfnWndProc = frameProc;
-    frame.hInstance = instance;
-    frame.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    frame.hIcon = LoadIconW(instance, L"MAINICON"); // Vellaro's, in the title bar too
-    frame.lpszClassName = kFrameClass;
-    RegisterClassExW(&frame);
-
-    WNDCLASSEXW area{};
-    area.cbSize = sizeof area;
-    area.style = CS_DBLCLKS;
-    area.lpfnWndProc = areaProc;
-    area.hInstance = instance;
-    area.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS));
-    area.lpszClassName = kAreaClass; // no background brush: the paint covers it all
-    RegisterClassExW(&area);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.cbWndExtra = sizeof(void*);
+    windowClass.hInstance = instance;
+    windowClass.hCursor = cursor;
+    windowClass.hbrBackground = background;
+    windowClass.hIcon = icon;
+    windowClass.hIconSm = smallIcon;
+    windowClass.lpszClassName = name;
+    if (!RegisterClassExW(&windowClass))
+        throw std::runtime_error(kCannotCreate);
 }
 
-std::optional<DiagramKey> diagramKey(WPARAM key)
+std::optional<DiagramKey> scrollKey(WPARAM key)
 {
     switch (key) {
-    case VK_ADD:
-    case VK_OEM_PLUS:
-        return DiagramKey::ZoomIn;
-    case VK_SUBTRACT:
-    case VK_OEM_MINUS:
-        return DiagramKey::ZoomOut;
-    case '0':
-    case VK_NUMPAD0:
-        return DiagramKey::ZoomReset;
     case VK_LEFT:
         return DiagramKey::Left;
     case VK_RIGHT:
@@ -131,42 +76,63 @@ std::optional<DiagramKey> diagramKey(WPARAM key)
     }
 }
 
-// Escape in the list of findings closes the window, as it does over the diagram.
-LRESULT CALLBACK closeOnEscape(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                               DWORD_PTR frame)
+// The sunken edge of fields and lists.
+HWND withClientEdge(HWND control)
 {
-    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
-        PostMessageW(reinterpret_cast<HWND>(frame), WM_CLOSE, 0, 0);
-        return 0;
-    }
-    return DefSubclassProc(control, message, wParam, lParam);
+    SetWindowLongPtrW(control, GWL_EXSTYLE,
+                      GetWindowLongPtrW(control, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+    SetWindowPos(control, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return control;
 }
 
-template <class Owner> Owner* ownerOf(HWND window, UINT message, LPARAM lParam)
+std::wstring windowText(HWND window)
 {
-    if (message == WM_NCCREATE) {
-        auto* owner = static_cast<Owner*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
-        return owner;
-    }
-    return reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 } // namespace
 
-ChronogrammeWindow::ChronogrammeWindow(HINSTANCE instance, HWND owner, HFONT font)
-    : m_instance(instance), m_font(font)
+LRESULT DiagramArea::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+    return m_owner.areaMessage(message, wParam, lParam);
+}
+
+ChronogrammeWindow::ChronogrammeWindow(HINSTANCE instance, HWND owner, HFONT font)
+    : m_instance(instance), m_owner(owner), m_font(font)
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    registerClasses(instance, frameProc, areaProc);
+    HICON icon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXICON),
+                                               GetSystemMetrics(SM_CYICON), LR_SHARED));
+    m_smallIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXSMICON),
+                                                GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    const auto arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    registerClass(instance, kFrameClass, &windowProcedure<ChronogrammeWindow>, arrow,
+                  reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon, m_smallIcon);
+    // No background brush for the diagram: its paint covers it all.
+    registerClass(instance, kAreaClass, &windowProcedure<DiagramArea>,
+                  LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS)), nullptr, nullptr,
+                  nullptr);
     LOGFONTW bold{};
     if (GetObjectW(font, sizeof bold, &bold) != 0) {
         bold.lfWeight = FW_BOLD;
         m_boldFont = CreateFontIndirectW(&bold);
     }
     CreateWindowExW(0, kFrameClass, L"Chronogramme", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                    CW_USEDEFAULT, CW_USEDEFAULT, 900, 640, owner, nullptr, instance, this);
+                    CW_USEDEFAULT, CW_USEDEFAULT, 1000, 680, owner, nullptr, instance, this);
+    if (m_window == nullptr || m_area.handle() == nullptr) {
+        if (m_window != nullptr)
+            DestroyWindow(m_window);
+        if (m_boldFont != nullptr)
+            DeleteObject(m_boldFont);
+        throw std::runtime_error(kCannotCreate);
+    }
+    showCursors(cursorsText(std::nullopt, std::nullopt, std::nullopt));
 }
 
 ChronogrammeWindow::~ChronogrammeWindow()
@@ -177,83 +143,79 @@ ChronogrammeWindow::~ChronogrammeWindow()
         DeleteObject(m_boldFont);
 }
 
-LRESULT CALLBACK ChronogrammeWindow::frameProc(HWND window, UINT message, WPARAM wParam,
-                                               LPARAM lParam)
-{
-    ChronogrammeWindow* self = ownerOf<ChronogrammeWindow>(window, message, lParam);
-    if (self == nullptr)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCCREATE)
-        self->m_window = window;
-    if (message == WM_NCDESTROY) {
-        // Destroyed with its owner: nothing is left to destroy later.
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->m_window = nullptr;
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->frameMessage(message, wParam, lParam);
-}
-
-LRESULT CALLBACK ChronogrammeWindow::areaProc(HWND window, UINT message, WPARAM wParam,
-                                              LPARAM lParam)
-{
-    ChronogrammeWindow* self = ownerOf<ChronogrammeWindow>(window, message, lParam);
-    if (self == nullptr || message == WM_NCDESTROY)
-        return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCCREATE)
-        self->m_diagramArea = window;
-    return self->areaMessage(message, wParam, lParam);
-}
-
-LRESULT ChronogrammeWindow::frameMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ChronogrammeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
-        createControls();
+        try {
+            createControls();
+        } catch (const std::exception&) {
+            return -1; // CreateWindowExW fails, and the constructor says so
+        }
         layout(); // a window created hidden gets no WM_SIZE until it is shown
         return 0;
     case WM_SIZE:
         layout();
         return 0;
     case WM_GETMINMAXINFO:
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {420, 320};
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {360, 300};
         return 0;
     case WM_CLOSE:
         ShowWindow(m_window, SW_HIDE); // kept for the next opening, still following conversions
         return 0;
     case WM_ACTIVATE:
         // Back to the control that had the keyboard, not to the frame itself:
-        // Escape and the arrows keep working after switching windows.
+        // Escape and the keys keep working after switching windows.
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (focus != nullptr && IsChild(m_window, focus))
                 m_lastFocus = focus;
         } else {
-            SetFocus(m_lastFocus != nullptr ? m_lastFocus : m_diagramArea);
+            SetFocus(m_lastFocus != nullptr ? m_lastFocus : m_area.handle());
         }
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) {
-            PostMessageW(m_window, WM_CLOSE, 0, 0);
+    case WM_CHAR:
+        if (diagramKey(message, wParam))
             return 0;
-        }
         break;
     case WM_COMMAND:
-        if (LOWORD(wParam) == kPageChoiceId && HIWORD(wParam) == CBN_SELCHANGE) {
-            rebuildDiagram();
+        switch (LOWORD(wParam)) {
+        case kPageChoiceId:
+            if (HIWORD(wParam) == CBN_SELCHANGE) {
+                const auto choice = SendMessageW(m_pageChoice, CB_GETCURSEL, 0, 0);
+                m_rules.choosePage(choice == CB_ERR ? kAllPages : static_cast<int>(choice) - 1);
+            }
             return 0;
+        case kFitId:
+            m_rules.press(DiagramKey::Fit);
+            return 0;
+        case kStepTimeId:
+            if (HIWORD(wParam) == EN_CHANGE)
+                stepTimeEdited();
+            return 0;
+        case kRulerInTimeId:
+            m_rules.setRulerInTime(SendMessageW(m_rulerInTime, BM_GETCHECK, 0, 0) == BST_CHECKED);
+            return 0;
+        case kSaveId:
+            saveChronogramme();
+            return 0;
+        default:
+            break;
         }
         break;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->idFrom != kFindingListId)
+        if (header->idFrom != kFindingListId || m_fillingList)
             break;
         if (header->code == LVN_ITEMCHANGED) {
             const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
             if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED))
-                showFinding(change->iItem);
+                m_rules.chooseFinding(static_cast<std::size_t>(change->iItem));
         } else if (header->code == LVN_ITEMACTIVATE) {
-            showFinding(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
+            const int item = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
+            if (item >= 0)
+                m_rules.chooseFinding(static_cast<std::size_t>(item));
         }
         return 0;
     }
@@ -263,32 +225,94 @@ LRESULT ChronogrammeWindow::frameMessage(UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
+bool ChronogrammeWindow::diagramKey(UINT message, WPARAM wParam)
+{
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        PostMessageW(m_window, WM_CLOSE, 0, 0);
+        return true;
+    }
+    // Characters, not key codes: "+", "-" and "0" sit on different keys from
+    // one keyboard layout to the next.
+    if (message == WM_CHAR) {
+        switch (wParam) {
+        case L'+':
+        case L'=':
+            m_rules.press(DiagramKey::ZoomIn);
+            return true;
+        case L'-':
+            m_rules.press(DiagramKey::ZoomOut);
+            return true;
+        case L'0':
+            m_rules.press(DiagramKey::Fit);
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) &&
+        (wParam == VK_LEFT || wParam == VK_RIGHT)) {
+        m_rules.press(wParam == VK_RIGHT ? DiagramKey::NextEdge : DiagramKey::PreviousEdge);
+        return true;
+    }
+    return false;
+}
+
+LRESULT CALLBACK ChronogrammeWindow::forwardKeys(HWND control, UINT message, WPARAM wParam,
+                                                 LPARAM lParam, UINT_PTR, DWORD_PTR self)
+{
+    // The diagram's keys reach it wherever the focus is in the window, as in
+    // viewers; the step time field keeps the characters typed into it.
+    auto& window = *reinterpret_cast<ChronogrammeWindow*>(self);
+    const bool typing = control == window.m_stepTime && message == WM_CHAR;
+    if ((message == WM_KEYDOWN || message == WM_CHAR) && !typing &&
+        window.diagramKey(message, wParam))
+        return 0;
+    return DefSubclassProc(control, message, wParam, lParam);
+}
+
 void ChronogrammeWindow::createControls()
 {
-    const auto child = [this](DWORD exStyle, const wchar_t* className, DWORD style, int id,
-                              void* parameter = nullptr) {
+    const auto child = [this](const wchar_t* className, const wchar_t* text, DWORD style,
+                              int id) {
         HWND control =
-            CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
-                            m_window, reinterpret_cast<HMENU>(INT_PTR(id)), m_instance, parameter);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+            createChild(m_window, className, text, style, 0, 0, 10, 10, id, m_font, kCannotCreate);
+        SetWindowSubclass(control, forwardKeys, 1, reinterpret_cast<DWORD_PTR>(this));
         return control;
     };
     m_imageName =
-        child(0, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_PATHELLIPSIS, kImageNameId);
-    m_pageChoice = child(0, L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kPageChoiceId);
-    for (int page = -1; page < kPages; ++page)
+        child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_PATHELLIPSIS, kImageNameId);
+    m_pageChoice =
+        child(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kPageChoiceId);
+    for (int page = kAllPages; page < kPages; ++page)
         SendMessageW(m_pageChoice, CB_ADDSTRING, 0,
                      reinterpret_cast<LPARAM>(widen(pageChoiceText(page)).c_str()));
     SendMessageW(m_pageChoice, CB_SETCURSEL, 0, 0);
-    child(WS_EX_CLIENTEDGE, kAreaClass, WS_HSCROLL | WS_VSCROLL | WS_TABSTOP, 0, this);
-    m_stepDetails = child(0, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, kStepDetailsId);
-    m_findingsTitle = child(0, L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, kFindingsTitleId);
-    m_findingList =
-        child(WS_EX_CLIENTEDGE, WC_LISTVIEWW,
-              LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, kFindingListId);
+    m_fit = child(L"BUTTON", L"Ajuster", BS_PUSHBUTTON | WS_TABSTOP, kFitId);
+    m_stepTimeLabel = child(L"STATIC", L"Durée d'un pas :", SS_LEFT | SS_NOPREFIX, 0);
+    m_stepTime = withClientEdge(createChild(
+        m_window, L"EDIT", widen(ChronogrammeRules::kDefaultStepTime).c_str(),
+        ES_AUTOHSCROLL | WS_TABSTOP, 0, 0, 10, 10, kStepTimeId, m_font, kCannotCreate));
+    SetWindowSubclass(m_stepTime, forwardKeys, 1, reinterpret_cast<DWORD_PTR>(this));
+    m_rulerInTime = child(L"BUTTON", L"Règle en temps", BS_AUTOCHECKBOX | WS_TABSTOP, kRulerInTimeId);
+    m_save = child(L"BUTTON", L"Enregistrer le chronogramme…", BS_PUSHBUTTON | WS_TABSTOP, kSaveId);
+
+    CreateWindowExW(WS_EX_CLIENTEDGE, kAreaClass, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL |
+                        WS_VSCROLL | WS_TABSTOP,
+                    0, 0, 10, 10, m_window, reinterpret_cast<HMENU>(INT_PTR(kDiagramAreaId)),
+                    m_instance, &m_area);
+    if (m_area.handle() == nullptr)
+        throw std::runtime_error(kCannotCreate);
+    m_stepDetails =
+        child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, kStepDetailsId);
+    m_cursors = child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, kCursorsId);
+    m_findingsTitle =
+        child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, kFindingsTitleId);
+    m_findingList = withClientEdge(createChild(
+        m_window, WC_LISTVIEWW, L"", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
+        0, 0, 10, 10, kFindingListId, m_font, kCannotCreate));
+    SetWindowSubclass(m_findingList, forwardKeys, 1, reinterpret_cast<DWORD_PTR>(this));
     SendMessageW(m_findingList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
                  LVS_EX_FULLROWSELECT);
-    SetWindowSubclass(m_findingList, closeOnEscape, 1, reinterpret_cast<DWORD_PTR>(m_window));
     const struct {
         const wchar_t* title;
         int width;
@@ -301,7 +325,7 @@ void ChronogrammeWindow::createControls()
         column.iSubItem = i;
         SendMessageW(m_findingList, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
-    SetWindowTextW(m_findingsTitle, widen(findingsTitle(&m_findings)).c_str());
+    SetWindowTextW(m_findingsTitle, widen(findingsTitle(&m_rules.findings())).c_str());
 }
 
 void ChronogrammeWindow::layout()
@@ -310,38 +334,57 @@ void ChronogrammeWindow::layout()
     GetClientRect(m_window, &client);
     const int width = client.right;
     const int height = client.bottom;
+    const int inner = std::max(0, width - 2 * kMargin);
     const int listTop = height - kMargin - kFindingListHeight;
     const int titleTop = listTop - kTextLineHeight - 2;
-    const int detailsTop = titleTop - kTextLineHeight - 6;
-    const int areaTop = kMargin + 24 + 4;
-    MoveWindow(m_imageName, kMargin, kMargin + 4, width - 3 * kMargin - kPageChoiceWidth,
+    const int cursorsTop = titleTop - kTextLineHeight - 6;
+    const int detailsTop = cursorsTop - kTextLineHeight - 2;
+    const int toolsTop = kMargin + kRowHeight + 2;
+    const int areaTop = toolsTop + kRowHeight + 4;
+    MoveWindow(m_imageName, kMargin, kMargin + 4, std::max(0, inner - kMargin - kPageChoiceWidth),
                kTextLineHeight, TRUE);
     MoveWindow(m_pageChoice, width - kMargin - kPageChoiceWidth, kMargin, kPageChoiceWidth, 320,
                TRUE);
-    MoveWindow(m_diagramArea, kMargin, areaTop, width - 2 * kMargin,
-               std::max(0, detailsTop - 4 - areaTop), TRUE);
-    MoveWindow(m_stepDetails, kMargin, detailsTop, width - 2 * kMargin, kTextLineHeight, TRUE);
-    MoveWindow(m_findingsTitle, kMargin, titleTop, width - 2 * kMargin, kTextLineHeight, TRUE);
-    MoveWindow(m_findingList, kMargin, listTop, width - 2 * kMargin, kFindingListHeight, TRUE);
+    // The tools left to right; what does not fit a narrow window is cut at its edge.
+    int x = kMargin;
+    const auto place = [&](HWND control, int controlWidth, int dy = 0, int h = kRowHeight - 2) {
+        MoveWindow(control, x, toolsTop + dy, controlWidth, h, TRUE);
+        x += controlWidth + 6;
+    };
+    place(m_fit, 70);
+    place(m_stepTimeLabel, 92, 5, kTextLineHeight);
+    place(m_stepTime, 80);
+    place(m_rulerInTime, 116);
+    place(m_save, 190);
+    MoveWindow(m_area.handle(), kMargin, areaTop, inner, std::max(0, detailsTop - 4 - areaTop),
+               TRUE);
+    MoveWindow(m_stepDetails, kMargin, detailsTop, inner, kTextLineHeight, TRUE);
+    MoveWindow(m_cursors, kMargin, cursorsTop, inner, kTextLineHeight, TRUE);
+    MoveWindow(m_findingsTitle, kMargin, titleTop, inner, kTextLineHeight, TRUE);
+    MoveWindow(m_findingList, kMargin, listTop, inner, kFindingListHeight, TRUE);
     SendMessageW(m_findingList, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 void ChronogrammeWindow::showConversion(const ConversionOutcome& outcome,
                                         const SheetFindings* findings)
 {
-    m_outcome = outcome;
-    m_findings = findings != nullptr ? *findings : SheetFindings{};
-    SetWindowTextW(m_imageName, widen(imageCaption(outcome)).c_str());
-    SetWindowTextW(m_findingsTitle, widen(findingsTitle(findings)).c_str());
-    fillFindingList();
-    rebuildDiagram();
+    m_rules.showConversion(outcome, findings);
 }
 
-void ChronogrammeWindow::fillFindingList()
+void ChronogrammeWindow::showImageCaption(const std::string& text)
 {
+    SetWindowTextW(m_imageName, widen(text).c_str());
+}
+
+void ChronogrammeWindow::showFindings(const std::string& title, const std::vector<Finding>& listed)
+{
+    SetWindowTextW(m_findingsTitle, widen(title).c_str());
+    m_fillingList = true; // filling the list chooses nothing
+    SendMessageW(m_findingList, WM_SETREDRAW, FALSE, 0);
     SendMessageW(m_findingList, LVM_DELETEALLITEMS, 0, 0);
-    for (std::size_t i = 0; i < m_findings.listed.size(); ++i) {
-        const Finding& finding = m_findings.listed[i];
+    SendMessageW(m_findingList, LVM_SETITEMCOUNT, listed.size(), 0);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const Finding& finding = listed[i];
         std::wstring texts[] = {std::to_wstring(finding.line), std::to_wstring(finding.column),
                                 widen(finding.message)};
         LVITEMW item{};
@@ -357,12 +400,58 @@ void ChronogrammeWindow::fillFindingList()
             SendMessageW(m_findingList, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&cell));
         }
     }
+    SendMessageW(m_findingList, WM_SETREDRAW, TRUE, 0);
+    m_fillingList = false;
+}
+
+void ChronogrammeWindow::showPageChoice(int page)
+{
+    SendMessageW(m_pageChoice, CB_SETCURSEL, static_cast<WPARAM>(page + 1), 0);
+}
+
+void ChronogrammeWindow::showStepDetails(const std::string& text)
+{
+    SetWindowTextW(m_stepDetails, widen(text).c_str());
+}
+
+void ChronogrammeWindow::showCursors(const std::string& text)
+{
+    SetWindowTextW(m_cursors, widen(text).c_str());
+}
+
+void ChronogrammeWindow::showError(const std::string& message, const std::string& caption)
+{
+    showErrorBox(m_window, widen(message), widen(caption));
 }
 
 void ChronogrammeWindow::open()
 {
+    if (!m_placed) {
+        m_placed = true;
+        placeBesideOwner();
+    }
     ShowWindow(m_window, IsIconic(m_window) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(m_window);
+}
+
+void ChronogrammeWindow::placeBesideOwner()
+{
+    RECT own{};
+    if (m_owner == nullptr || !GetWindowRect(m_owner, &own))
+        return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(m_owner, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    RECT frame{};
+    GetWindowRect(m_window, &frame);
+    const RECT& work = monitor.rcWork;
+    const ScreenBox placed = placeBeside(
+        {own.left, own.top, own.right - own.left, own.bottom - own.top}, frame.right - frame.left,
+        frame.bottom - frame.top,
+        {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    SetWindowPos(m_window, nullptr, placed.x, placed.y, placed.width, placed.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ChronogrammeWindow::focusFindings()
@@ -375,16 +464,11 @@ void ChronogrammeWindow::focusFindings()
     SetFocus(m_findingList);
 }
 
-int ChronogrammeWindow::shownPage() const
-{
-    const auto choice = SendMessageW(m_pageChoice, CB_GETCURSEL, 0, 0);
-    return choice == CB_ERR ? -1 : static_cast<int>(choice) - 1;
-}
-
 void ChronogrammeWindow::choosePage(int page)
 {
-    SendMessageW(m_pageChoice, CB_SETCURSEL, std::clamp(page, -1, kPages - 1) + 1, 0);
-    rebuildDiagram();
+    const int shown = page >= 0 && page < kPages ? page : kAllPages;
+    showPageChoice(shown);
+    m_rules.choosePage(shown);
 }
 
 void ChronogrammeWindow::chooseFinding(int index)
@@ -392,74 +476,87 @@ void ChronogrammeWindow::chooseFinding(int index)
     LVITEMW state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    m_fillingList = true; // one choice, told once below
     SendMessageW(m_findingList, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
+    m_fillingList = false;
     SendMessageW(m_findingList, LVM_ENSUREVISIBLE, index, FALSE);
-    showFinding(index); // also when it was chosen already, and no change is notified
+    if (index >= 0)
+        m_rules.chooseFinding(static_cast<std::size_t>(index));
 }
 
-void ChronogrammeWindow::rebuildDiagram()
+void ChronogrammeWindow::stepTimeEdited()
 {
-    if (!m_outcome)
+    const bool valid = m_rules.setStepTime(narrow(windowText(m_stepTime)));
+    // A field that is not a duration says so in its tooltip-free way: a beep.
+    if (!valid)
+        MessageBeep(MB_OK);
+}
+
+void ChronogrammeWindow::saveChronogramme()
+{
+    std::optional<std::pair<std::string, ChronogrammeFile>> chosen;
+    if (m_saveAnswer) {
+        chosen = m_saveAnswer();
+    } else {
+        std::wstring name = widen(m_rules.suggestedPath(ChronogrammeFile::Vcd));
+        name.resize(kPathCapacity, L'\0');
+        static const wchar_t kFilter[] =
+            L"Signaux VCD (*.vcd)\0*.vcd\0Chronogramme SVG (*.svg)\0*.svg\0";
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = m_window;
+        dialog.lpstrFilter = kFilter;
+        dialog.nFilterIndex = 1;
+        dialog.lpstrFile = name.data();
+        dialog.nMaxFile = static_cast<DWORD>(name.size());
+        dialog.lpstrTitle = L"Enregistrer le chronogramme";
+        dialog.lpstrDefExt = L"vcd";
+        dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER |
+                       OFN_NOCHANGEDIR;
+        if (GetSaveFileNameW(&dialog) && name[0] != L'\0') {
+            name.resize(wcslen(name.c_str()));
+            const bool svg = dialog.nFilterIndex == 2 ||
+                             (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".svg") == 0);
+            chosen = {{narrow(name), svg ? ChronogrammeFile::Svg : ChronogrammeFile::Vcd}};
+        }
+    }
+    if (chosen)
+        m_rules.save(chosen->first, chosen->second);
+}
+
+void ChronogrammeWindow::showDiagram()
+{
+    HWND area = m_area.handle();
+    if (area == nullptr)
         return;
-    DiagramOptions options;
-    options.onlyPage = shownPage();
-    m_viewport.setDiagram(buildDiagram(m_outcome->dataprog, &m_findings, options));
-    m_hovered.reset();
-    showDetails(std::nullopt);
-    viewportChanged();
-}
-
-void ChronogrammeWindow::showFinding(int index)
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= m_findings.listed.size())
-        return;
-    const std::optional<FindingPlace> place =
-        findingPlace(m_findings.listed[static_cast<std::size_t>(index)], shownPage());
-    if (!place)
-        return; // the header or the file as a whole: no step to show
-    if (place->pageChoice != shownPage())
-        choosePage(place->pageChoice);
-    m_viewport.showCell(place->cell);
-    showDetails(place->cell);
-    viewportChanged();
-}
-
-void ChronogrammeWindow::showDetails(const std::optional<DiagramCell>& cell)
-{
-    std::wstring text;
-    if (cell && m_outcome)
-        text = widen(stepText(m_outcome->dataprog, m_findings, cell->page, cell->step));
-    SetWindowTextW(m_stepDetails, text.c_str());
-}
-
-void ChronogrammeWindow::viewportChanged()
-{
+    const DiagramViewport& view = m_rules.viewport();
     // The bars stay even when all fits, so showing them never resizes the area.
     SCROLLINFO across{};
     across.cbSize = sizeof across;
     across.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    across.nMax = m_viewport.maxScrollX() + m_viewport.viewWidth() - 1;
-    across.nPage = static_cast<UINT>(m_viewport.viewWidth());
-    across.nPos = m_viewport.scrollX();
-    SetScrollInfo(m_diagramArea, SB_HORZ, &across, TRUE);
+    across.nMax = view.maxScrollX() + view.tracesWidth() - 1;
+    across.nPage = static_cast<UINT>(view.tracesWidth());
+    across.nPos = view.scrollX();
+    SetScrollInfo(area, SB_HORZ, &across, TRUE);
     SCROLLINFO down{};
     down.cbSize = sizeof down;
     down.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    down.nMax = m_viewport.maxScrollY() + m_viewport.viewHeight() - 1;
-    down.nPage = static_cast<UINT>(m_viewport.viewHeight());
-    down.nPos = m_viewport.scrollY();
-    SetScrollInfo(m_diagramArea, SB_VERT, &down, TRUE);
-    InvalidateRect(m_diagramArea, nullptr, FALSE);
+    down.nMax = view.maxScrollY() + view.tracesHeight() - 1;
+    down.nPage = static_cast<UINT>(view.tracesHeight());
+    down.nPos = view.scrollY();
+    SetScrollInfo(area, SB_VERT, &down, TRUE);
+    InvalidateRect(area, nullptr, FALSE);
 }
 
 void ChronogrammeWindow::scrollMessage(int bar, WPARAM wParam)
 {
+    const DiagramViewport& view = m_rules.viewport();
     const bool acrossBar = bar == SB_HORZ;
-    int x = m_viewport.scrollX();
-    int y = m_viewport.scrollY();
+    int x = view.scrollX();
+    int y = view.scrollY();
     int& position = acrossBar ? x : y;
     const int line = acrossBar ? DiagramViewport::kLineAcross : DiagramViewport::kLineDown;
-    const int page = acrossBar ? m_viewport.viewWidth() : m_viewport.viewHeight();
+    const int page = acrossBar ? view.tracesWidth() : view.tracesHeight();
     switch (LOWORD(wParam)) {
     case SB_LINEUP:
         position -= line;
@@ -477,48 +574,54 @@ void ChronogrammeWindow::scrollMessage(int bar, WPARAM wParam)
         position = 0;
         break;
     case SB_BOTTOM:
-        position = acrossBar ? m_viewport.maxScrollX() : m_viewport.maxScrollY();
+        position = acrossBar ? view.maxScrollX() : view.maxScrollY();
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
         SCROLLINFO info{};
         info.cbSize = sizeof info;
         info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(m_diagramArea, bar, &info);
+        GetScrollInfo(m_area.handle(), bar, &info);
         position = info.nTrackPos;
         break;
     }
     default:
         return;
     }
-    m_viewport.scrollTo(x, y);
-    viewportChanged();
+    m_rules.scrolled(x, y);
 }
 
 LRESULT ChronogrammeWindow::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    HWND area = m_area.handle();
     switch (message) {
     case WM_SIZE:
-        m_viewport.setViewSize(LOWORD(lParam), HIWORD(lParam));
-        viewportChanged();
+        m_rules.resized(LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
-        HDC target = BeginPaint(m_diagramArea, &paint);
+        HDC target = BeginPaint(area, &paint);
         RECT client{};
-        GetClientRect(m_diagramArea, &client);
+        GetClientRect(area, &client);
         // Painted off screen first, so scrolling and zooming do not flicker.
         HDC buffer = CreateCompatibleDC(target);
-        GdiObject bitmap(CreateCompatibleBitmap(target, std::max(1L, client.right),
-                                                std::max(1L, client.bottom)));
-        HGDIOBJ previous = SelectObject(buffer, bitmap.get());
-        paintDiagram(buffer);
-        BitBlt(target, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
-        SelectObject(buffer, previous);
-        DeleteDC(buffer);
-        EndPaint(m_diagramArea, &paint);
+        HBITMAP bitmap = CreateCompatibleBitmap(target, std::max(1L, client.right),
+                                                std::max(1L, client.bottom));
+        if (buffer != nullptr && bitmap != nullptr) {
+            HGDIOBJ previous = SelectObject(buffer, bitmap);
+            paintDiagram(buffer);
+            BitBlt(target, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+            SelectObject(buffer, previous);
+        } else {
+            paintDiagram(target);
+        }
+        if (bitmap != nullptr)
+            DeleteObject(bitmap);
+        if (buffer != nullptr)
+            DeleteDC(buffer);
+        EndPaint(area, &paint);
         return 0;
     }
     case WM_HSCROLL:
@@ -529,138 +632,49 @@ LRESULT ChronogrammeWindow::areaMessage(UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_MOUSEWHEEL: {
         POINT pointer{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(m_diagramArea, &pointer);
+        ScreenToClient(area, &pointer);
         const WORD keys = GET_KEYSTATE_WPARAM(wParam);
-        m_viewport.wheel(GET_WHEEL_DELTA_WPARAM(wParam), (keys & MK_CONTROL) != 0,
-                         (keys & MK_SHIFT) != 0, pointer.x);
-        viewportChanged();
+        m_rules.wheel(GET_WHEEL_DELTA_WPARAM(wParam), (keys & MK_CONTROL) != 0,
+                      (keys & MK_SHIFT) != 0, pointer.x);
         return 0;
     }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) {
-            PostMessageW(m_window, WM_CLOSE, 0, 0);
+    case WM_CHAR:
+        if (diagramKey(message, wParam))
             return 0;
-        }
-        if (const std::optional<DiagramKey> key = diagramKey(wParam)) {
-            m_viewport.press(*key);
-            viewportChanged();
-            return 0;
-        }
+        if (message == WM_KEYDOWN)
+            if (const std::optional<DiagramKey> key = scrollKey(wParam)) {
+                m_rules.press(*key);
+                return 0;
+            }
         break;
     case WM_LBUTTONDOWN:
-        SetFocus(m_diagramArea);
+        SetFocus(area);
+        m_rules.clicked(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_SHIFT) != 0);
         return 0;
-    case WM_MOUSEMOVE: {
+    case WM_MOUSEMOVE:
         if (!m_trackingLeave) {
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_diagramArea, 0};
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, area, 0};
             m_trackingLeave = TrackMouseEvent(&track) != FALSE;
         }
-        const std::optional<DiagramCell> cell =
-            m_viewport.cellAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (cell != m_hovered) {
-            m_hovered = cell;
-            showDetails(cell);
-        }
+        m_rules.pointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
-    }
     case WM_MOUSELEAVE:
         m_trackingLeave = false;
-        if (m_hovered) {
-            m_hovered.reset();
-            showDetails(std::nullopt);
-        }
+        m_rules.pointerLeft();
         return 0;
     default:
         break;
     }
-    return DefWindowProcW(m_diagramArea, message, wParam, lParam);
+    return DefWindowProcW(area, message, wParam, lParam);
 }
 
 void ChronogrammeWindow::paintDiagram(HDC dc) const
 {
-    RECT client{};
-    GetClientRect(m_diagramArea, &client);
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    if (!m_outcome)
-        return;
-    const Diagram& shown = m_viewport.diagram();
-    const double left = shown.tracesLeft;
-    const int traceLeft = toPixel(left);
-    const DiagramPaintArea inView = m_viewport.paintArea(left, client.right, 0, client.bottom);
-    const double zoom = m_viewport.zoom();
-
-    // The traces, clipped right of the label column.
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, traceLeft, 0, client.right, client.bottom);
-    for (const DiagramRect& rect : shown.rects) {
-        if (!inView.showsRows(rect.y, rect.height) || !inView.showsColumns(rect.x, rect.width))
-            continue;
-        const int x = toPixel(m_viewport.toViewX(rect.x));
-        const int y = toPixel(m_viewport.toViewY(rect.y));
-        // At least one pixel wide, so a lone held step never vanishes when zoomed out.
-        const RECT area{x, y, x + std::max(1, toPixel(rect.width * zoom)),
-                        y + toPixel(rect.height)};
-        GdiObject brush(CreateSolidBrush(fillOf(rect.style)));
-        FillRect(dc, &area, static_cast<HBRUSH>(brush.get()));
-    }
-    if (const std::optional<DiagramCell>& marked = m_viewport.markedCell()) {
-        const double top = Diagram::laneTop(*shown.pageTop(marked->page), 0);
-        const int x = toPixel(m_viewport.toViewX(shown.stepX(marked->step)));
-        const int y = toPixel(m_viewport.toViewY(top));
-        GdiObject pen(CreatePen(PS_SOLID, 2, RGB(0xd0, 0x10, 0x60)));
-        HGDIOBJ oldPen = SelectObject(dc, pen.get());
-        HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, x, y, x + std::max(2, toPixel(diagram::kStepWidth * zoom)) + 1,
-                  y + toPixel(diagram::kLanes * diagram::kLaneHeight) + 1);
-        SelectObject(dc, oldBrush);
-        SelectObject(dc, oldPen);
-    }
-    std::vector<POINT> points;
-    for (const DiagramPolyline& line : shown.lines) {
-        points.clear();
-        for (const DiagramPoint& point : inView.pointsToPaint(line))
-            points.push_back(
-                {toPixel(m_viewport.toViewX(point.x)), toPixel(m_viewport.toViewY(point.y))});
-        if (points.size() < 2)
-            continue;
-        GdiObject pen(CreatePen(PS_SOLID, 1, inkOf(line.style)));
-        HGDIOBJ oldPen = SelectObject(dc, pen.get());
-        Polyline(dc, points.data(), static_cast<int>(points.size()));
-        SelectObject(dc, oldPen);
-    }
-    RestoreDC(dc, saved);
-
-    // The label column stays in place over the traces scrolled under it.
-    const RECT labels{0, 0, traceLeft, client.bottom};
-    FillRect(dc, &labels, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, m_font);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    const int textHeight = metrics.tmHeight;
-    for (const DiagramText& text : shown.texts) {
-        if (!inView.showsRows(text.y - textHeight / 2.0, textHeight))
-            continue;
-        const bool inTraces = text.x >= left;
-        if (inTraces && !inView.showsColumns(text.x, 40 / zoom))
-            continue;
-        const int textSaved = SaveDC(dc);
-        if (inTraces)
-            IntersectClipRect(dc, traceLeft, 0, client.right, client.bottom);
-        SelectObject(dc, text.style == DiagramStyle::PageTitle && m_boldFont ? m_boldFont : m_font);
-        SetTextColor(dc, inkOf(text.style));
-        SetTextAlign(dc, TA_TOP | (text.anchor == TextAnchor::Start    ? TA_LEFT
-                                   : text.anchor == TextAnchor::Middle ? TA_CENTER
-                                                                       : TA_RIGHT));
-        const std::wstring wide = widen(text.text);
-        TextOutW(dc, toPixel(m_viewport.toViewX(text.x)),
-                 toPixel(m_viewport.toViewY(text.y) - textHeight / 2.0), wide.c_str(),
-                 static_cast<int>(wide.size()));
-        RestoreDC(dc, textSaved);
-    }
-    SelectObject(dc, oldFont);
+    const auto width = [&](const std::string& text) { return planTextWidth(dc, m_font, text); };
+    paintPlan(dc, m_rules.paintPlan(width), m_font, m_boldFont);
 }
 
 } // namespace vellaro::win32

@@ -1,21 +1,43 @@
 #pragma once
 
-#include "DiagramViewport.h"
+#include "ChronogrammeRules.h"
+#include "ChronogrammeView.h"
 #include "JobListener.h"
 #include "SheetFindings.h"
+#include "WindowProcedure.h"
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace vellaro::win32 {
 
+class ChronogrammeWindow;
+
+/// The diagram's own child window: scroll bars, paint, wheel, keys, pointer.
+class DiagramArea {
+public:
+    explicit DiagramArea(ChronogrammeWindow& owner) : m_owner(owner) {}
+    HWND handle() const { return m_window; }
+
+private:
+    friend LRESULT CALLBACK windowProcedure<DiagramArea>(HWND, UINT, WPARAM, LPARAM);
+    friend class ChronogrammeWindow;
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    ChronogrammeWindow& m_owner;
+    HWND m_window = nullptr;
+};
+
 /// The "Chronogramme" window: the timing diagram of the last image converted,
-/// painted with GDI from the core's description, the hovered step's details and
-/// the sheet's findings. Not modal; closing it only hides it, and it follows
-/// each conversion it is handed, open or not.
-class ChronogrammeWindow {
+/// the hovered step's details, the cursors and the sheet's findings, wired to
+/// ChronogrammeRules and painted with GDI from their paint plan. Not modal;
+/// closing it only hides it, and it follows each conversion it is handed,
+/// open or not.
+class ChronogrammeWindow : private ChronogrammeView {
 public:
     /// The child controls' ids, for GetDlgItem.
     static constexpr int kImageNameId = 101;
@@ -23,68 +45,100 @@ public:
     static constexpr int kStepDetailsId = 103;
     static constexpr int kFindingsTitleId = 104;
     static constexpr int kFindingListId = 105;
+    static constexpr int kFitId = 106;
+    static constexpr int kStepTimeId = 107;
+    static constexpr int kRulerInTimeId = 108;
+    static constexpr int kSaveId = 109;
+    static constexpr int kCursorsId = 110;
+    static constexpr int kDiagramAreaId = 111;
 
     /// @p owner keeps it above the main window; @p font is the forms' font.
+    /// Throws std::runtime_error when a window cannot be made.
     ChronogrammeWindow(HINSTANCE instance, HWND owner, HFONT font);
     ChronogrammeWindow(const ChronogrammeWindow&) = delete;
     ChronogrammeWindow& operator=(const ChronogrammeWindow&) = delete;
-    ~ChronogrammeWindow();
+    ~ChronogrammeWindow() override;
 
     HWND handle() const { return m_window; }
 
     /// Shows @p outcome's image; @p findings are the sheet's, null when it
     /// could not be read again.
     void showConversion(const ConversionOutcome& outcome, const SheetFindings* findings);
-    /// Shows the window, or brings it forward.
+    /// Shows the window, beside its owner on the same screen the first time,
+    /// or brings it forward.
     void open();
     /// Brings the findings' list forward with its first finding chosen.
     void focusFindings();
 
-    /// Shows one page (0..15) or all of them (-1), as the page choice does.
+    /// Shows one page (0..15) or all of them (kAllPages), as the page choice does.
     void choosePage(int page);
     /// Chooses the finding at @p index in the list, as a click on it does.
     void chooseFinding(int index);
 
-    const DiagramViewport& viewport() const { return m_viewport; }
+    ChronogrammeRules& rules() { return m_rules; }
+    const DiagramViewport& viewport() const { return m_rules.viewport(); }
     /// Paints the diagram area, as it appears, into @p dc at (0, 0).
     void paintDiagram(HDC dc) const;
     /// The diagram area's own window (scroll bars, wheel, keys, hover).
-    HWND diagramArea() const { return m_diagramArea; }
+    HWND diagramArea() const { return m_area.handle(); }
+
+    /// Answers the save dialog in place of a person (for tests): the path and
+    /// kind chosen, or nothing for a cancel. Empty: the dialog runs.
+    using SaveAnswer = std::function<std::optional<std::pair<std::string, ChronogrammeFile>>()>;
+    void setSaveAnswer(SaveAnswer answer) { m_saveAnswer = std::move(answer); }
+    /// "Enregistrer le chronogramme…".
+    void saveChronogramme();
 
 private:
-    static LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK areaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT frameMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK windowProcedure<ChronogrammeWindow>(HWND, UINT, WPARAM, LPARAM);
+    friend class DiagramArea;
+    static LRESULT CALLBACK forwardKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR self);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT areaMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    /// A key meant for the diagram from any control of the window; true when taken.
+    bool diagramKey(UINT message, WPARAM wParam);
+
+    void showImageCaption(const std::string& text) override;
+    void showFindings(const std::string& title, const std::vector<Finding>& listed) override;
+    void showPageChoice(int page) override;
+    void showStepDetails(const std::string& text) override;
+    void showCursors(const std::string& text) override;
+    void showDiagram() override;
+    void showError(const std::string& message, const std::string& caption) override;
 
     void createControls();
     void layout();
-    void rebuildDiagram();
-    void fillFindingList();
-    void showFinding(int index);
-    void showDetails(const std::optional<DiagramCell>& cell);
-    void viewportChanged();
+    void placeBesideOwner();
     void scrollMessage(int bar, WPARAM wParam);
-    int shownPage() const;
+    void stepTimeEdited();
 
     HINSTANCE m_instance;
+    HWND m_owner;
     HFONT m_font;
     HFONT m_boldFont = nullptr;
+    HICON m_smallIcon = nullptr;
     HWND m_window = nullptr;
+    DiagramArea m_area{*this};
     HWND m_imageName = nullptr;
     HWND m_pageChoice = nullptr;
-    HWND m_diagramArea = nullptr;
+    HWND m_fit = nullptr;
+    HWND m_stepTimeLabel = nullptr;
+    HWND m_stepTime = nullptr;
+    HWND m_rulerInTime = nullptr;
+    HWND m_save = nullptr;
     HWND m_stepDetails = nullptr;
+    HWND m_cursors = nullptr;
     HWND m_findingsTitle = nullptr;
     HWND m_findingList = nullptr;
     /// The control that had the keyboard when the window was last left.
     HWND m_lastFocus = nullptr;
-
-    std::optional<ConversionOutcome> m_outcome;
-    SheetFindings m_findings;
-    DiagramViewport m_viewport;
-    std::optional<DiagramCell> m_hovered;
     bool m_trackingLeave = false;
+    bool m_placed = false;
+    bool m_fillingList = false;
+    SaveAnswer m_saveAnswer;
+
+    ChronogrammeRules m_rules{*this};
 };
 
 } // namespace vellaro::win32

@@ -5,11 +5,16 @@
 #include "SheetFindings.h"
 #include "StepDetails.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
 namespace vellaro {
 
 std::string pageChoiceText(int page)
 {
-    return page < 0 ? "Toutes les pages" : "Page " + std::to_string(page);
+    return page == kAllPages ? "Toutes les pages" : "Page " + std::to_string(page);
 }
 
 std::string imageCaption(const ConversionOutcome& outcome)
@@ -32,6 +37,82 @@ std::string stepText(const Image& dataprog, const SheetFindings& findings, int p
     }
     if (said > 1)
         text += " (+" + std::to_string(said - 1) + ")";
+    return text;
+}
+
+std::string laneName(int lane)
+{
+    return lane == 7 ? "maintien" : "d" + std::to_string(lane);
+}
+
+std::string rulerUnitText(bool inTime)
+{
+    return inTime ? "temps" : "pas";
+}
+
+namespace {
+
+struct TimeUnit {
+    double femtoseconds;
+    const char* name;
+};
+
+constexpr std::array<TimeUnit, 6> kTimeUnits = {{{1e15, "s"},
+                                                 {1e12, "ms"},
+                                                 {1e9, "µs"},
+                                                 {1e6, "ns"},
+                                                 {1e3, "ps"},
+                                                 {1, "fs"}}};
+
+const TimeUnit& unitFor(double femtoseconds)
+{
+    for (const TimeUnit& unit : kTimeUnits)
+        if (femtoseconds >= unit.femtoseconds)
+            return unit;
+    return kTimeUnits.back();
+}
+
+} // namespace
+
+std::string rulerTimeText(std::uint64_t femtoseconds, std::uint64_t spacing)
+{
+    const TimeUnit& unit = unitFor(static_cast<double>(spacing));
+    const auto count = static_cast<std::uint64_t>(
+        std::llround(static_cast<double>(femtoseconds) / unit.femtoseconds));
+    return std::to_string(count) + " " + unit.name;
+}
+
+std::string durationText(double femtoseconds)
+{
+    const TimeUnit& unit = unitFor(femtoseconds);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", femtoseconds / unit.femtoseconds);
+    std::string number = text;
+    while (number.back() == '0')
+        number.pop_back();
+    if (number.back() == '.')
+        number.pop_back();
+    std::replace(number.begin(), number.end(), '.', ',');
+    return number + " " + (femtoseconds > 0 ? unit.name : "s");
+}
+
+std::string cursorsText(std::optional<int> first, std::optional<int> second,
+                        std::optional<std::uint64_t> stepFemtoseconds)
+{
+    if (!first && !second)
+        return "Clic : curseur A, Maj+clic : curseur B";
+    std::string text;
+    if (first)
+        text = "A : pas " + std::to_string(*first);
+    if (second)
+        text += (text.empty() ? "" : ", ") + std::string("B : pas ") + std::to_string(*second);
+    if (first && second) {
+        const int steps = std::abs(*second - *first);
+        text += ", écart " + std::to_string(steps) + " pas";
+        if (stepFemtoseconds)
+            text += " = " + durationText(static_cast<double>(steps) *
+                                         static_cast<double>(*stepFemtoseconds));
+    }
     return text;
 }
 

@@ -4,6 +4,8 @@
 
 #include "StepTable.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vellaro {
@@ -22,6 +24,26 @@ std::string imageCaption(const ConversionOutcome& outcome);
 /// the sheet's findings say of it, so a mark explains itself: the first
 /// finding's message after " — ", then " (+N)" for N more.
 std::string stepText(const Image& dataprog, const SheetFindings& findings, int page, int step);
+
+/// A lane's name in the label column: "d0" to "d6", then "maintien" for bit 7.
+std::string laneName(int lane);
+
+/// The ruler's corner: "pas" when it counts steps, "temps" when it counts time.
+std::string rulerUnitText(bool inTime);
+
+/// A ruler label: @p femtoseconds in the unit of @p spacing (the ticks'
+/// spacing, 1, 2 or 5 times a power of ten femtoseconds), as "250 µs".
+std::string rulerTimeText(std::uint64_t femtoseconds, std::uint64_t spacing);
+
+/// A duration in the largest unit it reaches, at most three decimals, French
+/// style: "12,5 µs", "3 ms", "0 s".
+std::string durationText(double femtoseconds);
+
+/// The cursors' line: each cursor's step and, with both, the distance between
+/// them in steps and, when @p stepFemtoseconds is given, in time; a hint when
+/// no cursor is placed.
+std::string cursorsText(std::optional<int> first, std::optional<int> second,
+                        std::optional<std::uint64_t> stepFemtoseconds);
 
 /// The title of the findings' list; @p findings is null when the sheet could
 /// not be read again.

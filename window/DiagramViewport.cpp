@@ -10,6 +10,8 @@ void DiagramViewport::setDiagram(Diagram diagram)
     m_diagram = std::move(diagram);
     if (m_marked && !m_diagram.pageTop(m_marked->page))
         m_marked.reset();
+    if (m_fitted)
+        fit();
     scrollTo(m_scrollX, m_scrollY);
 }
 
@@ -17,23 +19,39 @@ void DiagramViewport::setViewSize(int width, int height)
 {
     m_viewWidth = std::max(0, width);
     m_viewHeight = std::max(0, height);
+    if (m_fitted)
+        fit();
     scrollTo(m_scrollX, m_scrollY);
 }
 
-int DiagramViewport::zoomedWidth() const
+int DiagramViewport::tracesWidth() const
 {
-    const double left = m_diagram.tracesLeft;
-    return static_cast<int>(std::ceil(left + (m_diagram.width - left) * m_zoom));
+    return std::max(0, m_viewWidth - kLabelColumn);
+}
+
+int DiagramViewport::tracesHeight() const
+{
+    return std::max(0, m_viewHeight - kRulerHeight);
+}
+
+double DiagramViewport::stretch() const
+{
+    if (m_diagram.height <= 0)
+        return 1;
+    return std::clamp(tracesHeight() / m_diagram.height, 1.0, kMaxLaneStretch);
 }
 
 int DiagramViewport::maxScrollX() const
 {
-    return std::max(0, zoomedWidth() - m_viewWidth);
+    // A hair under a whole pixel is no reason to scroll.
+    const double zoomed = tracesSpan() * m_zoom;
+    return std::max(0, static_cast<int>(std::ceil(zoomed - 1e-6)) - tracesWidth());
 }
 
 int DiagramViewport::maxScrollY() const
 {
-    return std::max(0, static_cast<int>(std::ceil(m_diagram.height)) - m_viewHeight);
+    const double stretched = m_diagram.height * stretch();
+    return std::max(0, static_cast<int>(std::ceil(stretched - 1e-6)) - tracesHeight());
 }
 
 void DiagramViewport::scrollTo(int x, int y)
@@ -44,76 +62,78 @@ void DiagramViewport::scrollTo(int x, int y)
 
 double DiagramViewport::toViewX(double x) const
 {
-    const double left = m_diagram.tracesLeft;
-    const double zoomed = x < left ? x : left + (x - left) * m_zoom;
-    return zoomed - m_scrollX;
-}
-
-DiagramPaintArea DiagramViewport::paintArea(double viewLeft, double viewRight, double viewTop,
-                                            double viewBottom) const
-{
-    return {toDiagramX(viewLeft), toDiagramX(viewRight), viewTop + m_scrollY,
-            viewBottom + m_scrollY};
-}
-
-std::span<const DiagramPoint> DiagramPaintArea::pointsToPaint(const DiagramPolyline& line) const
-{
-    if (line.points.empty())
-        return {};
-    // A trace spans its lane and the one above; a grid line runs down the whole page.
-    const double top = std::min(line.points.front().y, line.points.back().y) - diagram::kLaneHeight;
-    const double height =
-        2 * diagram::kLaneHeight + (line.lane < 0 ? diagram::kLanes * diagram::kLaneHeight : 0);
-    if (!showsRows(top, height))
-        return {};
-    // The points go left to right.
-    const auto byX = [](const DiagramPoint& point, double x) { return point.x < x; };
-    auto begin = std::lower_bound(line.points.begin(), line.points.end(), firstX, byX);
-    auto end = std::lower_bound(begin, line.points.end(), lastX, byX);
-    if (begin != line.points.begin())
-        --begin;
-    if (end != line.points.end())
-        ++end;
-    return {begin, end};
+    return kLabelColumn + (x - m_diagram.tracesLeft) * m_zoom - m_scrollX;
 }
 
 double DiagramViewport::toDiagramX(double viewX) const
 {
-    const double left = m_diagram.tracesLeft;
-    const double zoomed = viewX + m_scrollX;
-    return zoomed < left ? zoomed : left + (zoomed - left) / m_zoom;
+    return m_diagram.tracesLeft + (viewX + m_scrollX - kLabelColumn) / m_zoom;
+}
+
+double DiagramViewport::toViewY(double y) const
+{
+    return kRulerHeight + y * stretch() - m_scrollY;
+}
+
+double DiagramViewport::toDiagramY(double viewY) const
+{
+    return (viewY - kRulerHeight + m_scrollY) / stretch();
 }
 
 void DiagramViewport::setZoom(double zoom, std::optional<int> anchor)
 {
-    const int anchorX = anchor.value_or(m_viewWidth / 2);
+    const int anchorX = std::max(anchor.value_or(kLabelColumn + tracesWidth() / 2), kLabelColumn);
     const double kept = toDiagramX(anchorX);
     m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
-    const double left = m_diagram.tracesLeft;
-    int scrollX = m_scrollX;
-    if (kept >= left)
-        scrollX = static_cast<int>(std::lround(left + (kept - left) * m_zoom - anchorX));
-    scrollTo(scrollX, m_scrollY);
+    m_fitted = false;
+    const double zoomed = (kept - m_diagram.tracesLeft) * m_zoom;
+    scrollTo(static_cast<int>(std::lround(kLabelColumn + zoomed - anchorX)), m_scrollY);
 }
 
-std::optional<DiagramCell> DiagramViewport::cellAt(int viewX, int viewY) const
+void DiagramViewport::fit()
 {
-    if (viewX < m_diagram.tracesLeft)
-        return std::nullopt; // the lane names cover the traces scrolled under them
-    return m_diagram.cellAt(toDiagramX(viewX), viewY + m_scrollY);
+    m_fitted = true;
+    if (tracesSpan() > 0 && tracesWidth() > 0)
+        m_zoom = std::clamp(tracesWidth() / tracesSpan(), kMinZoom, kMaxZoom);
+    scrollTo(0, m_scrollY);
 }
 
-bool DiagramViewport::showCell(const DiagramCell& cell)
+std::optional<DiagramHit> DiagramViewport::hitAt(int viewX, int viewY) const
+{
+    if (viewX < kLabelColumn || viewY < kRulerHeight)
+        return std::nullopt; // the traces scrolled under the label column or the ruler
+    return m_diagram.hitAt(toDiagramX(viewX), toDiagramY(viewY));
+}
+
+std::optional<int> DiagramViewport::stepAt(int viewX) const
+{
+    if (viewX < kLabelColumn)
+        return std::nullopt;
+    const double step = (toDiagramX(viewX) - m_diagram.tracesLeft) / diagram::kStepWidth;
+    if (step < 0 || step >= kSteps)
+        return std::nullopt;
+    return static_cast<int>(step);
+}
+
+bool DiagramViewport::showCell(const Cell& cell)
 {
     const std::optional<double> top = m_diagram.pageTop(cell.page);
     if (!top)
         return false;
     m_marked = cell;
-    const double left = m_diagram.tracesLeft;
-    const double x = left + (m_diagram.stepX(cell.step) - left) * m_zoom;
-    scrollTo(static_cast<int>(x - left - (m_viewWidth - left) / 2),
-             static_cast<int>(*top + diagram::kPageHeight / 2 - m_viewHeight / 2.0));
+    const double x = (m_diagram.stepX(cell.step) - m_diagram.tracesLeft) * m_zoom;
+    const double y = (*top + diagram::kPageHeight / 2) * stretch();
+    scrollTo(static_cast<int>(x - tracesWidth() / 2.0), static_cast<int>(y - tracesHeight() / 2.0));
     return true;
+}
+
+void DiagramViewport::revealStep(int step)
+{
+    const double x = stepViewX(step);
+    if (x >= kLabelColumn && x < m_viewWidth)
+        return;
+    const double zoomed = (m_diagram.stepX(step) - m_diagram.tracesLeft) * m_zoom;
+    scrollTo(static_cast<int>(zoomed - tracesWidth() / 2.0), m_scrollY);
 }
 
 bool DiagramViewport::press(DiagramKey key)
@@ -125,8 +145,8 @@ bool DiagramViewport::press(DiagramKey key)
     case DiagramKey::ZoomOut:
         setZoom(m_zoom / kZoomStep);
         break;
-    case DiagramKey::ZoomReset:
-        setZoom(1);
+    case DiagramKey::Fit:
+        fit();
         break;
     case DiagramKey::Left:
         scrollTo(m_scrollX - kLineAcross, m_scrollY);
@@ -141,10 +161,10 @@ bool DiagramViewport::press(DiagramKey key)
         scrollTo(m_scrollX, m_scrollY + kLineDown);
         break;
     case DiagramKey::PageUp:
-        scrollTo(m_scrollX, m_scrollY - m_viewHeight);
+        scrollTo(m_scrollX, m_scrollY - tracesHeight());
         break;
     case DiagramKey::PageDown:
-        scrollTo(m_scrollX, m_scrollY + m_viewHeight);
+        scrollTo(m_scrollX, m_scrollY + tracesHeight());
         break;
     case DiagramKey::Home:
         scrollTo(0, m_scrollY);

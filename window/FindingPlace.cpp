@@ -9,8 +9,8 @@ std::optional<FindingPlace> findingPlace(const Finding& finding, int shownPage)
     if (finding.step < 0)
         return std::nullopt;
     if (finding.page < 0)
-        return FindingPlace{{shownPage < 0 ? 0 : shownPage, finding.step}, shownPage};
-    const int choice = shownPage < 0 || shownPage == finding.page ? shownPage : finding.page;
+        return FindingPlace{{shownPage == kAllPages ? 0 : shownPage, finding.step}, shownPage};
+    const int choice = shownPage == kAllPages || shownPage == finding.page ? shownPage : finding.page;
     return FindingPlace{{finding.page, finding.step}, choice};
 }
 

@@ -102,7 +102,6 @@ public:
     const std::optional<ConversionOutcome>& lastOutcome() const { return m_lastOutcome; }
     /// The findings of that conversion's sheet; std::nullopt when it could not be read again.
     const std::optional<SheetFindings>& lastFindings() const { return m_lastFindings; }
-    bool chronogrammeEnabled() const { return m_lastOutcome.has_value(); }
 
     /// The running job's notifications, carried onto the window's thread.
     void applyTitle(const std::string& text);

@@ -29,7 +29,8 @@ PlanBox onView(const DiagramViewport& view, const DiagramRect& rect, double leas
 {
     const double left = view.toViewX(rect.x);
     const double width = std::max(least, view.toViewX(rect.x + rect.width) - left);
-    return {left, view.toViewY(rect.y), width, rect.height};
+    const double top = view.toViewY(rect.y);
+    return {left, top, width, view.toViewY(rect.y + rect.height) - top};
 }
 
 } // namespace
@@ -56,8 +57,8 @@ PaintPlan patternMarksPlan(const DiagramViewport& view, const PatternCursor& cur
 {
     const Diagram& shown = view.diagram();
     PlanLayer layer;
-    const double left = shown.tracesLeft;
-    layer.clip = {left, 0, std::max(0.0, view.viewWidth() - left), double(view.viewHeight())};
+    layer.clip = {DiagramViewport::kLabelColumn, DiagramViewport::kRulerHeight,
+                  double(view.tracesWidth()), double(view.tracesHeight())};
     if (selection) {
         for (const DiagramRect& rect : selectionRects(shown, *selection))
             layer.fills.push_back({onView(view, rect, 1), palette::kSelection});
@@ -71,14 +72,11 @@ PaintPlan patternMarksPlan(const DiagramViewport& view, const PatternCursor& cur
 
 std::optional<PatternCursor> patternCellAt(const DiagramViewport& view, int viewX, int viewY)
 {
-    const std::optional<DiagramCell> cell = view.cellAt(viewX, viewY);
-    if (!cell)
+    const std::optional<DiagramHit> hit = view.hitAt(viewX, viewY);
+    if (!hit)
         return std::nullopt;
-    const Diagram& shown = view.diagram();
-    const double below = viewY + view.scrollY() - Diagram::laneTop(*shown.pageTop(cell->page), 0);
-    const int line =
-        std::clamp(static_cast<int>(std::floor(below / diagram::kLaneHeight)), 0, kSignalLines - 1);
-    return PatternCursor{cell->page, line, cell->step};
+    return PatternCursor{hit->cell.page, std::clamp(hit->lane, 0, kSignalLines - 1),
+                         hit->cell.step};
 }
 
 ScrollOffsets revealCursor(const DiagramViewport& view, const PatternCursor& cursor)
@@ -90,18 +88,19 @@ ScrollOffsets revealCursor(const DiagramViewport& view, const PatternCursor& cur
     if (!cell || view.viewWidth() <= shown.tracesLeft || view.viewHeight() <= 0)
         return offsets;
     const PlanBox box = onView(view, *cell, 1);
-    const double left = shown.tracesLeft;
+    const double left = DiagramViewport::kLabelColumn;
     if (box.x < left)
         offsets.x -= static_cast<int>(std::ceil(left - box.x));
     else if (box.right() > view.viewWidth())
         offsets.x += static_cast<int>(std::ceil(box.right() - view.viewWidth()));
 
     const double pageTop = view.toViewY(*shown.pageTop(cursor.page));
-    const bool pageFits = diagram::kPageHeight <= view.viewHeight();
+    const double pageBottom = view.toViewY(*shown.pageTop(cursor.page) + diagram::kPageHeight);
+    const bool pageFits = pageBottom - pageTop <= view.tracesHeight();
     const double top = pageFits ? pageTop : box.y;
-    const double bottom = pageFits ? pageTop + diagram::kPageHeight : box.bottom();
-    if (top < 0)
-        offsets.y += static_cast<int>(std::floor(top));
+    const double bottom = pageFits ? pageBottom : box.bottom();
+    if (top < DiagramViewport::kRulerHeight)
+        offsets.y += static_cast<int>(std::floor(top - DiagramViewport::kRulerHeight));
     else if (bottom > view.viewHeight())
         offsets.y += static_cast<int>(std::ceil(bottom - view.viewHeight()));
     return offsets;

@@ -6,6 +6,8 @@
 
 #include "Chronogramme.h"
 #include "DiagramView.h"
+#include "ErrorBox.h"
+#include "ElidedLabel.h"
 #include "OpenDialog.h"
 #include "Unit1.h"
 
@@ -17,7 +19,10 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -57,6 +62,11 @@ bool isTraceColour(QRgb pixel)
     return qBlue(pixel) > qRed(pixel) + 60 || qRed(pixel) > qBlue(pixel) + 100;
 }
 
+bool isText(QRgb pixel)
+{
+    return qRed(pixel) < 0x90 && qGreen(pixel) < 0x90 && qBlue(pixel) < 0x90;
+}
+
 } // namespace
 
 class ChronogrammeTest : public QObject {
@@ -74,13 +84,16 @@ private slots:
     }
     void cleanup() { m_window.reset(); }
 
-    void windowIsTheChronogramme()
+    void windowIsTheChronogrammeOpenedWithEveryStepInView()
     {
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Chronogramme"));
         QVERIFY(m_window->isWindow());
         QCOMPARE(m_window->windowModality(), Qt::NonModal);
-        QCOMPARE(m_view->diagram().pages.size(), 16u);
-        QCOMPARE(child<QLabel>(*m_window, "ImageName")->text(), QStringLiteral("/tmp/known.BIN"));
+        QCOMPARE(viewport().diagram().pages.size(), 16u);
+        QCOMPARE(child<ElidedLabel>(*m_window, "ImageName")->fullText(),
+                 QStringLiteral("/tmp/known.BIN"));
+        QCOMPARE(viewport().maxScrollX(), 0);
+        QVERIFY(viewport().stepViewX(256) <= m_view->viewport()->width());
     }
 
     // The traces are where the image's bits put them, at every zoom.
@@ -88,20 +101,21 @@ private slots:
     {
         QTest::addColumn<double>("zoom");
         QTest::newRow("zoomed out") << 0.5;
-        QTest::newRow("as laid out") << 1.0;
+        QTest::newRow("fitted") << 0.0;
         QTest::newRow("zoomed in") << 8.0;
     }
     void paintsTheImagesBits()
     {
         QFETCH(double, zoom);
-        m_view->setZoom(zoom);
-        m_view->showCell({2, 8}); // page 2 in view; the frame of step 8 clear of steps 5 and 12
+        m_window->rules().choosePage(2);
+        if (zoom > 0)
+            zoomTo(zoom);
+        m_window->rules().press(DiagramKey::Home);
         const QImage shot = m_view->viewport()->grab().toImage();
-        const double stepWidth = diagram::kStepWidth * zoom;
+        const double stepWidth = diagram::kStepWidth * viewport().zoom();
         const auto traceAt = [&](int step, int lane, bool high) {
             const double low = Diagram::laneTop(0, lane) + diagram::kLaneHeight - 1.5;
-            const QPointF at =
-                m_view->viewportPoint(2, step, high ? low - diagram::kLevelHeight : low);
+            const QPointF at = pointOf(2, step, high ? low - diagram::kLevelHeight : low);
             // The pen is not antialiased: the line lies on one of the rows round its y.
             for (int dy = -1; dy <= 1; ++dy)
                 if (isTraceColour(
@@ -117,12 +131,49 @@ private slots:
         QVERIFY(traceAt(12, 0, false));
     }
 
+    // Scrolled anywhere, the names stay in their column and no trace shows through.
+    void labelColumnAndRulerStayInPlace_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("toEnd");
+        QTest::newRow("fitted") << 0.0 << false;
+        QTest::newRow("zoom 4, start") << 4.0 << false;
+        QTest::newRow("zoom 4, end") << 4.0 << true;
+        QTest::newRow("zoom 30, end") << 30.0 << true;
+    }
+    void labelColumnAndRulerStayInPlace()
+    {
+        QFETCH(double, zoom);
+        QFETCH(bool, toEnd);
+        ConversionOutcome busy = knownOutcome();
+        for (int step = 0; step < kSteps; ++step)
+            put(busy.dataprog, 0, step, static_cast<std::uint8_t>(step % 2 ? 0x7f : 0));
+        m_window->showConversion(busy, SheetFindings{});
+        if (zoom > 0)
+            zoomTo(zoom);
+        m_window->rules().press(toEnd ? DiagramKey::End : DiagramKey::Home);
+        const QImage shot = m_view->viewport()->grab().toImage();
+        const int column = DiagramViewport::kLabelColumn;
+        int textPixels = 0;
+        for (int y = DiagramViewport::kRulerHeight; y < shot.height(); ++y)
+            for (int x = 0; x < column - 1; ++x) {
+                QVERIFY2(!isTraceColour(shot.pixel(x, y)), "a trace under the label column");
+                textPixels += isText(shot.pixel(x, y));
+            }
+        QVERIFY2(textPixels > 200, "the names are in their column");
+        int rulerText = 0;
+        for (int y = 0; y < DiagramViewport::kRulerHeight - 2; ++y)
+            for (int x = column; x < shot.width(); ++x)
+                rulerText += isText(shot.pixel(x, y));
+        QVERIFY2(rulerText > 20, "the ruler has numbers in view");
+    }
+
     void heldStepIsShaded()
     {
-        m_view->showCell({2, 20});
+        m_window->rules().choosePage(2);
         const QImage shot = m_view->viewport()->grab().toImage();
         const auto background = [&](int step) {
-            const QPointF at = m_view->viewportPoint(2, step, Diagram::laneTop(0, 4) + 2);
+            const QPointF at = pointOf(2, step, Diagram::laneTop(0, 4) + 2);
             return QColor(shot.pixel(QPoint(int(at.x() + 1), int(at.y()))));
         };
         QCOMPARE(background(30), QColor(Qt::white));
@@ -133,54 +184,130 @@ private slots:
 
     void hoverShowsPageStepAddressByteAndBits()
     {
-        m_view->showCell({2, 20});
-        const QPointF at = m_view->viewportPoint(2, 20, Diagram::laneTop(0, 1) + 2);
+        m_window->rules().choosePage(2);
+        const QPointF at = pointOf(2, 20, Diagram::laneTop(0, 1) + 2);
         QTest::mouseMove(m_view->viewport(), QPoint(int(at.x() + 1), int(at.y())));
         QTRY_COMPARE(
-            child<QLabel>(*m_window, "StepDetails")->text(),
+            child<ElidedLabel>(*m_window, "StepDetails")->fullText(),
             QString::fromStdString(describeStep(stepDetails(knownOutcome().dataprog, 2, 20))));
-        QVERIFY(child<QLabel>(*m_window, "StepDetails")
-                    ->text()
+        QVERIFY(child<ElidedLabel>(*m_window, "StepDetails")
+                    ->fullText()
                     .endsWith(QStringLiteral("octet 130 (0x82), bits 1000 0010, maintien")));
     }
 
-    void wheelAndKeysZoomAndScroll()
+    // As in viewers, the zoom keys reach the diagram wherever the focus is;
+    // the step time field keeps what is typed into it.
+    void keysReachTheDiagramWhereverTheFocusIs()
     {
-        const double before = m_view->zoom();
+        const double fitted = viewport().zoom();
+        for (const char* name : {"FindingList", "PageChoice", "DiagramView1"}) {
+            auto* focus = child<QWidget>(*m_window, name);
+            focus->setFocus();
+            QTRY_VERIFY(focus->hasFocus());
+            QTest::keyClick(focus, Qt::Key_Plus);
+            QVERIFY2(viewport().zoom() > fitted, name);
+            QTest::keyClick(focus, Qt::Key_0);
+            QVERIFY2(viewport().fitted(), name);
+        }
+        auto* stepTime = child<QLineEdit>(*m_window, "StepTime");
+        stepTime->setFocus();
+        stepTime->selectAll();
+        QTest::keyClicks(stepTime, "250 ns");
+        QCOMPARE(stepTime->text(), QStringLiteral("250 ns"));
+        QCOMPARE(m_window->rules().stepTime()->femtoseconds, 250'000'000u);
+        QVERIFY(viewport().fitted());
+
         m_view->setFocus();
-        QTest::keyClick(m_view, Qt::Key_Plus);
-        QVERIFY(m_view->zoom() > before);
-        QTest::keyClick(m_view, Qt::Key_Minus);
-        QCOMPARE(m_view->zoom(), before);
-
-        QWheelEvent wheel(QPointF(300, 100), m_view->viewport()->mapToGlobal(QPointF(300, 100)), {},
-                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
-                          false);
-        QApplication::sendEvent(m_view->viewport(), &wheel);
-        QVERIFY(m_view->zoom() > before);
-
         QScrollBar* down = m_view->verticalScrollBar();
-        const int top = down->value();
         QTest::keyClick(m_view, Qt::Key_PageDown);
-        QVERIFY(down->value() > top);
+        QVERIFY(down->value() > 0);
+        QTest::keyClick(m_view, Qt::Key_Plus);
         QScrollBar* across = m_view->horizontalScrollBar();
         QTest::keyClick(m_view, Qt::Key_End);
         QCOMPARE(across->value(), across->maximum());
         QTest::keyClick(m_view, Qt::Key_Home);
         QCOMPARE(across->value(), 0);
+
+        QWheelEvent wheel(QPointF(300, 100), m_view->viewport()->mapToGlobal(QPointF(300, 100)), {},
+                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        const double before = viewport().zoom();
+        QApplication::sendEvent(m_view->viewport(), &wheel);
+        QVERIFY(viewport().zoom() > before);
+        child<QAction>(*m_window, "Ajuster1")->trigger();
+        QVERIFY(viewport().fitted());
     }
 
-    void onePageChosen()
+    void onePageChosenSharesTheHeight()
     {
         auto* choice = child<QComboBox>(*m_window, "PageChoice");
         QCOMPARE(choice->count(), 17);
         choice->setCurrentIndex(choice->findData(3));
-        QCOMPARE(m_view->diagram().pages, std::vector<int>{3});
+        QCOMPARE(viewport().diagram().pages, std::vector<int>{3});
+        QVERIFY(viewport().stretch() > 2);
+        QCOMPARE(viewport().maxScrollY(), 0);
         choice->setCurrentIndex(0);
-        QCOMPARE(m_view->diagram().pages.size(), 16u);
+        QCOMPARE(viewport().diagram().pages.size(), 16u);
     }
 
-    void findingsListedAndChosenFindingShown()
+    void cursorsTellTheirStepsAndTheDistance()
+    {
+        m_window->rules().choosePage(2);
+        const auto click = [&](int step, Qt::KeyboardModifiers modifiers) {
+            const QPointF at = pointOf(2, step, Diagram::laneTop(0, 4));
+            QTest::mouseClick(m_view->viewport(), Qt::LeftButton, modifiers,
+                              QPoint(int(at.x() + 1), int(at.y())));
+        };
+        auto* cursors = child<ElidedLabel>(*m_window, "Cursors");
+        QCOMPARE(cursors->fullText(), QStringLiteral("Clic : curseur A, Maj+clic : curseur B"));
+        click(10, Qt::NoModifier);
+        QCOMPARE(cursors->fullText(), QStringLiteral("A : pas 10"));
+        click(35, Qt::ShiftModifier);
+        QCOMPARE(cursors->fullText(), QStringLiteral("A : pas 10, B : pas 35, écart 25 pas = 25 µs"));
+        child<QLineEdit>(*m_window, "StepTime")->setText(QStringLiteral("2,5 ms"));
+        QCOMPARE(cursors->fullText(),
+                 QStringLiteral("A : pas 10, B : pas 35, écart 25 pas = 62,5 ms"));
+        child<QLineEdit>(*m_window, "StepTime")->clear();
+        QCOMPARE(cursors->fullText(), QStringLiteral("A : pas 10, B : pas 35, écart 25 pas"));
+
+        // Ctrl+arrows: the edges of the lane last under the pointer.
+        const QPointF d0 = pointOf(2, 3, Diagram::laneTop(0, 0) + 2);
+        QTest::mouseMove(m_view->viewport(), QPoint(int(d0.x() + 1), int(d0.y())));
+        QTRY_VERIFY(m_window->rules().hovered().has_value());
+        QTest::keyClick(m_window.get(), Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(m_window->rules().cursors().first, std::optional(10)); // d0 falls at 10
+        QTest::keyClick(m_window.get(), Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(m_window->rules().cursors().first, std::optional(10)); // nothing before it
+    }
+
+    // Long findings never widen the window, and it can be made small.
+    void theWindowKeepsItsSizeWhateverItShows()
+    {
+        SheetFindings findings;
+        const std::string longText(3000, 'x');
+        for (int i = 0; i < 20; ++i)
+            findings.listed.push_back({i + 2, 3, i + 2, i % 16, i * 12, "out-of-range",
+                                       "Valeur hors limites " + longText});
+        findings.total = findings.listed.size();
+        m_window->showConversion(knownOutcome(), findings);
+        QApplication::processEvents();
+        const QSize size = m_window->size();
+        auto* list = child<QTreeWidget>(*m_window, "FindingList");
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            list->setCurrentItem(list->topLevelItem(i));
+            const QPointF at = pointOf(i % 16, i * 12, Diagram::laneTop(0, 2));
+            QTest::mouseMove(m_view->viewport(), QPoint(int(at.x() + 1), int(at.y())));
+            QApplication::processEvents();
+            QCOMPARE(m_window->size(), size);
+        }
+        QVERIFY(m_window->minimumSizeHint().width() < 480);
+        QVERIFY(m_window->minimumSizeHint().height() < 400);
+        m_window->resize(420, 320);
+        QApplication::processEvents();
+        QCOMPARE(m_window->size(), QSize(420, 320));
+    }
+
+    void findingsListedAndChosenFindingShownUntilTheNextConversion()
     {
         SheetFindings findings;
         findings.listed = {{2, 1, 2, -1, -1, "header-looks-like-data", "En-tête ?"},
@@ -196,7 +323,7 @@ private slots:
         QCOMPARE(second->text(0), QStringLiteral("40"));
         QCOMPARE(second->text(1), QStringLiteral("7"));
         QCOMPARE(second->text(2), QStringLiteral("Valeur 300 hors limites"));
-        QCOMPARE(child<QLabel>(*m_window, "FindingsTitle")->text(),
+        QCOMPARE(child<ElidedLabel>(*m_window, "FindingsTitle")->fullText(),
                  QStringLiteral("2 avertissements dans la feuille"));
 
         // One page shown: choosing a finding on another page shows that page.
@@ -204,27 +331,48 @@ private slots:
         choice->setCurrentIndex(choice->findData(4));
         list->setCurrentItem(list->topLevelItem(1));
         QCOMPARE(choice->currentData().toInt(), 9);
-        QCOMPARE(m_view->markedCell(), (DiagramCell{9, 38}));
-        const QPointF at = m_view->viewportPoint(9, 38, Diagram::laneTop(0, 0));
+        QCOMPARE(viewport().markedCell(), (Cell{9, 38}));
+        const QPointF at = pointOf(9, 38, Diagram::laneTop(0, 0));
         QVERIFY(m_view->viewport()->rect().contains(at.toPoint()));
         const QString details =
             QString::fromStdString(describeStep(stepDetails(knownOutcome().dataprog, 9, 38)));
-        QCOMPARE(child<QLabel>(*m_window, "StepDetails")->text(),
-                 details + QStringLiteral(" — Valeur 300 hors limites"));
+        auto* detailsLine = child<ElidedLabel>(*m_window, "StepDetails");
+        QCOMPARE(detailsLine->fullText(), details + QStringLiteral(" — Valeur 300 hors limites"));
 
         // Hovering a marked step tells what the sheet's findings say of it.
         QTest::mouseMove(m_view->viewport(), QPoint(int(at.x() + 1), int(at.y() + 2)));
-        QTRY_VERIFY(child<QLabel>(*m_window, "StepDetails")
-                        ->text()
-                        .endsWith(QStringLiteral(" — Valeur 300 hors limites")));
-        const QPointF plain = m_view->viewportPoint(9, 36, Diagram::laneTop(0, 0));
+        QTRY_VERIFY(detailsLine->fullText().endsWith(QStringLiteral(" — Valeur 300 hors limites")));
+        const QPointF plain = pointOf(9, 36, Diagram::laneTop(0, 0));
         QTest::mouseMove(m_view->viewport(), QPoint(int(plain.x() + 1), int(plain.y() + 2)));
         QTRY_COMPARE(
-            child<QLabel>(*m_window, "StepDetails")->text(),
+            detailsLine->fullText(),
             QString::fromStdString(describeStep(stepDetails(knownOutcome().dataprog, 9, 36))));
+
+        // The next sheet's conversion: its findings, and no frame left from these.
+        m_window->showConversion(knownOutcome(), SheetFindings{});
+        QCOMPARE(viewport().markedCell(), std::nullopt);
+        QCOMPARE(list->topLevelItemCount(), 0);
     }
 
 private:
+    const DiagramViewport& viewport() { return m_window->rules().viewport(); }
+    QPointF pointOf(int page, int step, double y)
+    {
+        return {viewport().stepViewX(step),
+                viewport().toViewY(*viewport().diagram().pageTop(page) + y)};
+    }
+    /// Zooms with the keys from fitted until within a step of @p zoom.
+    void zoomTo(double zoom)
+    {
+        ChronogrammeRules& rules = m_window->rules();
+        rules.press(DiagramKey::Fit);
+        while (rules.viewport().zoom() * DiagramViewport::kZoomStep <= zoom &&
+               rules.viewport().zoom() < DiagramViewport::kMaxZoom)
+            rules.press(DiagramKey::ZoomIn);
+        while (rules.viewport().zoom() > zoom && rules.viewport().zoom() > DiagramViewport::kMinZoom)
+            rules.press(DiagramKey::ZoomOut);
+    }
+
     std::unique_ptr<TChronogramme> m_window;
     DiagramView* m_view = nullptr;
 };
@@ -250,15 +398,15 @@ private slots:
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Chronogramme"));
-        QCOMPARE(child<QLabel>(*window, "ImageName")->text(), nativePath("a.BIN"));
+        QCOMPARE(child<ElidedLabel>(*window, "ImageName")->fullText(), nativePath("a.BIN"));
         QCOMPARE(child<QTreeWidget>(*window, "FindingList")->topLevelItemCount(), 0);
 
         QByteArray second = sheetText(1);
         second += "1\t2\t3\r\n";
         convert("b.txt", second);
-        QCOMPARE(child<QLabel>(*window, "ImageName")->text(), nativePath("b.BIN"));
+        QCOMPARE(child<ElidedLabel>(*window, "ImageName")->fullText(), nativePath("b.BIN"));
         // Its step 1 holds 1 on page 0: d0 rises there and falls after.
-        const std::vector<DiagramEdge>& edges = window->diagramView()->diagram().edges;
+        const std::vector<DiagramEdge>& edges = window->rules().viewport().diagram().edges;
         QVERIFY(std::find(edges.begin(), edges.end(), DiagramEdge{0, 0, 1, true}) != edges.end());
         QVERIFY(std::find(edges.begin(), edges.end(), DiagramEdge{0, 0, 2, false}) != edges.end());
     }
@@ -292,7 +440,52 @@ private slots:
         QCOMPARE(list->topLevelItemCount(), 0);
     }
 
+    // "Enregistrer le chronogramme…" writes what vellaro-convert --vcd / --svg write.
+    void savedFilesAreTheConvertersBytes()
+    {
+        const QByteArray sheet = "Pas\tP0\tP1\r\n200\t5\r\nabc\t*7\r\n1\t2\r\n*\t3\r\n";
+        convert("seq.txt", sheet);
+        child<QAction>(*m_form, "Chronogramme1")->trigger();
+        TChronogramme* window = m_form->chronogramme();
+        QVERIFY(window != nullptr);
+        child<QLineEdit>(*window, "StepTime")->setText(QStringLiteral("250 ns"));
+        for (const auto& [name, kind] : {std::pair{"saved.vcd", ChronogrammeFile::Vcd},
+                                         std::pair{"saved.svg", ChronogrammeFile::Svg}}) {
+            const QString target = path(QString::fromLatin1(name));
+            window->setSaveAnswer([target, kind = kind] { return std::pair{target, kind}; });
+            child<QAction>(*window, "EnregistrerChronogramme1")->trigger();
+        }
+
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("seq.txt"));
+        writeFile(copy, sheet);
+        QProcess converter;
+        converter.setWorkingDirectory(elsewhere.path());
+        converter.start(QStringLiteral(VELLARO_CONVERT),
+                        {QStringLiteral("--vcd"), QStringLiteral("--step-time"),
+                         QStringLiteral("250ns"), QStringLiteral("--svg"), copy});
+        QVERIFY(converter.waitForFinished(20000));
+        QCOMPARE(readFile(path(QStringLiteral("saved.vcd"))),
+                 readFile(elsewhere.filePath(QStringLiteral("seq.vcd"))));
+        QCOMPARE(readFile(path(QStringLiteral("saved.svg"))),
+                 readFile(elsewhere.filePath(QStringLiteral("seq.svg"))));
+
+        // Never over the sheet it was made from: refused, the sheet as it was.
+        QString told;
+        setBoxAnswer([&told](QMessageBox& box) { told = box.text(); });
+        window->setSaveAnswer([this] { return std::pair{path("seq.txt"), ChronogrammeFile::Svg}; });
+        child<QAction>(*window, "EnregistrerChronogramme1")->trigger();
+        setBoxAnswer({});
+        QVERIFY(told.startsWith(QStringLiteral("Impossible d'écrire le fichier ")));
+        QCOMPARE(readFile(path(QStringLiteral("seq.txt"))), sheet);
+    }
+
 private:
+    static QByteArray readFile(const QString& name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
     QString path(const QString& name) const { return m_folder->filePath(name); }
     QString nativePath(const QString& name) const { return QDir::toNativeSeparators(path(name)); }
     QLabel* noticePanel() const { return child<QLabel>(*m_form, "StatusBar1Panel1"); }

@@ -41,10 +41,11 @@ wait_until() {
     done
 }
 
-# Starts Xvfb on a display it picks itself (no clash with another server).
+# Starts Xvfb on a display it picks itself (no clash with another server), its
+# screen XVFB_SCREEN (1024x768x24 unless told).
 start_xvfb() {
     : >"$work/display"
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" \
+    Xvfb -displayfd 9 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 9>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_until 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

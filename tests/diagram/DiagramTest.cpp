@@ -94,9 +94,6 @@ TEST(Diagram, KnownImageGivesKnownEdgesWhereTheBitsChange)
     // The held steps 3 and 4 are one shaded run.
     const auto held = rectsOf(diagram, DiagramStyle::HeldSteps);
     ASSERT_EQ(held.size(), 1u);
-    EXPECT_EQ(held[0]->page, 0);
-    EXPECT_EQ(held[0]->firstStep, 3);
-    EXPECT_EQ(held[0]->steps, 2);
     EXPECT_DOUBLE_EQ(held[0]->x, diagram.stepX(3));
     EXPECT_DOUBLE_EQ(held[0]->width, 2 * kStepWidth);
 }
@@ -127,6 +124,29 @@ TEST(Diagram, EdgesRebuildEveryBitOfARandomImage)
             EXPECT_EQ(next, edges.size());
             EXPECT_EQ(traceOf(diagram, page, lane).points.size(), 2 + 2 * edges.size());
         }
+}
+
+TEST(Diagram, TheEdgeBesideAStepIsTheNextOrPreviousChangeOfItsLaneAlone)
+{
+    Image image{};
+    for (const int step : {10, 11, 12, 30})
+        put(image, 4, step, 0x08); // d3 up over 10..12 and at 30
+    put(image, 4, 50, 0x04);       // another lane
+    put(image, 5, 60, 0x08);       // another page
+    const Diagram diagram = buildDiagram(image);
+    const auto next = [&](int step, bool forward) -> std::optional<int> {
+        const std::optional<DiagramEdge> edge = diagram.edgeBeside(4, 3, step, forward);
+        return edge ? std::optional(edge->step) : std::nullopt;
+    };
+    EXPECT_EQ(next(0, true), 10);
+    EXPECT_EQ(next(10, true), 13) << "from an edge, the one after it";
+    EXPECT_EQ(next(13, true), 30);
+    EXPECT_EQ(next(31, true), std::nullopt) << "nothing after the last, not page 5's";
+    EXPECT_EQ(next(32, false), 31);
+    EXPECT_EQ(next(31, false), 30) << "strictly before";
+    EXPECT_EQ(next(30, false), 13);
+    EXPECT_EQ(next(10, false), std::nullopt) << "nothing before the first";
+    EXPECT_EQ(diagram.edgeBeside(0, 0, 0, true), std::nullopt) << "a flat lane";
 }
 
 TEST(Diagram, OnePageAloneIsLaidOutAtTheTop)
@@ -161,35 +181,39 @@ TEST(Diagram, FindingsMarkTheirSteps)
     const Diagram all = buildDiagram(Image{}, &findings);
     const auto marks = rectsOf(all, DiagramStyle::FindingMark);
     ASSERT_EQ(marks.size(), 1u + 16u);
-    EXPECT_EQ(marks[0]->page, 2);
-    EXPECT_EQ(marks[0]->firstStep, 1);
-    EXPECT_EQ(marks[0]->finding, 0);
     EXPECT_DOUBLE_EQ(marks[0]->x, all.stepX(1));
     EXPECT_DOUBLE_EQ(marks[0]->y, Diagram::laneTop(*all.pageTop(2), 0));
     for (std::size_t i = 1; i < marks.size(); ++i) {
-        EXPECT_EQ(marks[i]->finding, 1);
-        EXPECT_EQ(marks[i]->firstStep, 2);
+        EXPECT_DOUBLE_EQ(marks[i]->x, all.stepX(2));
+        EXPECT_DOUBLE_EQ(marks[i]->y, Diagram::laneTop(*all.pageTop(static_cast<int>(i) - 1), 0));
     }
 
     const Diagram page2 = buildDiagram(Image{}, &findings, {2});
     EXPECT_EQ(rectsOf(page2, DiagramStyle::FindingMark).size(), 2u);
     const Diagram page7 = buildDiagram(Image{}, &findings, {7});
     ASSERT_EQ(rectsOf(page7, DiagramStyle::FindingMark).size(), 1u);
-    EXPECT_EQ(rectsOf(page7, DiagramStyle::FindingMark)[0]->finding, 1);
+    EXPECT_DOUBLE_EQ(rectsOf(page7, DiagramStyle::FindingMark)[0]->x, page7.stepX(2));
+
+    // However many findings point at a step, it is marked once.
+    findings.listed.push_back({5, 2, 5, 2, 1, "empty-field", "d"});
+    findings.listed.push_back({6, 2, 6, -1, 1, "extra-fields", "e"});
+    EXPECT_EQ(rectsOf(buildDiagram(Image{}, &findings), DiagramStyle::FindingMark).size(),
+              16u + 16u);
 }
 
-TEST(Diagram, CellAtFindsTheStepUnderAPoint)
+TEST(Diagram, HitAtFindsTheStepAndLaneUnderAPoint)
 {
     const Diagram diagram = buildDiagram(Image{});
     const double top1 = *diagram.pageTop(1);
     struct Case {
         double x, y;
-        std::optional<DiagramCell> cell;
+        std::optional<DiagramHit> hit;
     };
     const Case cases[] = {
-        {diagram.stepX(0), Diagram::laneTop(0, 0), DiagramCell{0, 0}},
-        {diagram.stepX(17) + kStepWidth / 2, Diagram::laneTop(top1, 7) + 1, DiagramCell{1, 17}},
-        {diagram.stepX(256) - 0.01, diagram.height - kPageGap - 0.01, DiagramCell{15, 255}},
+        {diagram.stepX(0), Diagram::laneTop(0, 0), DiagramHit{{0, 0}, 0}},
+        {diagram.stepX(17) + kStepWidth / 2, Diagram::laneTop(top1, 7) + 1, DiagramHit{{1, 17}, 7}},
+        {diagram.stepX(40), Diagram::laneTop(top1, 3) - 0.01, DiagramHit{{1, 40}, 2}},
+        {diagram.stepX(256) - 0.01, diagram.height - kPageGap - 0.01, DiagramHit{{15, 255}, 7}},
         {diagram.stepX(0) - 0.01, Diagram::laneTop(0, 0), std::nullopt}, // lane names
         {diagram.stepX(256), Diagram::laneTop(0, 0), std::nullopt},      // right margin
         {diagram.stepX(3), top1 + 1, std::nullopt},                      // page title row
@@ -197,10 +221,10 @@ TEST(Diagram, CellAtFindsTheStepUnderAPoint)
         {diagram.stepX(3), diagram.height + 1, std::nullopt},            // below the last page
     };
     for (const Case& c : cases)
-        EXPECT_EQ(diagram.cellAt(c.x, c.y), c.cell) << c.x << "," << c.y;
+        EXPECT_EQ(diagram.hitAt(c.x, c.y), c.hit) << c.x << "," << c.y;
 
     const Diagram alone = buildDiagram(Image{}, nullptr, {9});
-    EXPECT_EQ(alone.cellAt(alone.stepX(4), Diagram::laneTop(0, 2)), (DiagramCell{9, 4}));
+    EXPECT_EQ(alone.hitAt(alone.stepX(4), Diagram::laneTop(0, 2)), (DiagramHit{{9, 4}, 2}));
 }
 
 // Toolkits that do not blend draw a see-through colour as it looks over the background.

@@ -105,6 +105,10 @@ constexpr COLORREF kFinding = RGB(0xf9, 0xd6, 0x7b);
 TEST_F(ChronogrammeWindowTest, PaintsTheBitsHoldsAndFindingsOfTheImage)
 {
     window.showConversion(knownConversion(), &findings);
+    // Steps wide enough that no ruler grid line falls on a probe.
+    while (window.viewport().zoom() < 2)
+        SendMessageW(window.diagramArea(), WM_CHAR, L'+', 0);
+    SendMessageW(window.diagramArea(), WM_KEYDOWN, VK_HOME, 0);
     const Diagram& shown = window.viewport().diagram();
     const double lane0 = Diagram::laneTop(*shown.pageTop(0), 0);
     const double high = lane0 + kLaneHeight - 1.5 - kLevelHeight;
@@ -159,24 +163,39 @@ TEST_F(ChronogrammeWindowTest, ChoosingAFindingShowsItsStepOnItsPage)
     HWND pageChoice = GetDlgItem(window.handle(), ChronogrammeWindow::kPageChoiceId);
     EXPECT_EQ(SendMessageW(pageChoice, CB_GETCURSEL, 0, 0), 1 + 5);
     EXPECT_EQ(window.viewport().diagram().pages, std::vector<int>{5});
-    EXPECT_EQ(window.viewport().markedCell(), (DiagramCell{5, 17}));
+    EXPECT_EQ(window.viewport().markedCell(), (Cell{5, 17}));
     EXPECT_EQ(controlText(window.handle(), ChronogrammeWindow::kStepDetailsId),
               widen(stepText(outcome.dataprog, findings, 5, 17)));
 
     window.chooseFinding(2); // the header: no step to show
-    EXPECT_EQ(window.viewport().markedCell(), (DiagramCell{5, 17}));
+    EXPECT_EQ(window.viewport().markedCell(), (Cell{5, 17}));
 
     window.choosePage(-1);
     window.focusFindings(); // a finding is chosen already: it stays
     EXPECT_EQ(window.viewport().diagram().pages.size(), 16u);
 }
 
-TEST_F(ChronogrammeWindowTest, KeysAndWheelZoomAndScrollTheDiagram)
+TEST_F(ChronogrammeWindowTest, KeysReachTheDiagramWhereverTheFocusIsAndTheWheelZoomsAndScrolls)
 {
     window.showConversion(knownConversion(), &findings);
     HWND area = window.diagramArea();
-    SendMessageW(area, WM_KEYDOWN, VK_ADD, 0);
-    EXPECT_DOUBLE_EQ(window.viewport().zoom(), DiagramViewport::kZoomStep);
+    EXPECT_TRUE(window.viewport().fitted()) << "opens with every step in view";
+    EXPECT_EQ(window.viewport().maxScrollX(), 0);
+    const double fitted = window.viewport().zoom();
+    for (const int id : {ChronogrammeWindow::kFindingListId, ChronogrammeWindow::kPageChoiceId,
+                         ChronogrammeWindow::kDiagramAreaId}) {
+        HWND control = GetDlgItem(window.handle(), id);
+        SendMessageW(control, WM_CHAR, L'+', 0);
+        EXPECT_DOUBLE_EQ(window.viewport().zoom(), fitted * DiagramViewport::kZoomStep) << id;
+        SendMessageW(control, WM_CHAR, L'0', 0);
+        EXPECT_TRUE(window.viewport().fitted()) << id;
+    }
+    HWND stepTime = GetDlgItem(window.handle(), ChronogrammeWindow::kStepTimeId);
+    SendMessageW(stepTime, WM_CHAR, L'0', 0);
+    EXPECT_EQ(controlText(window.handle(), ChronogrammeWindow::kStepTimeId), L"01 µs")
+        << "typed into the field, not a fit";
+
+    SendMessageW(area, WM_CHAR, L'+', 0);
     SendMessageW(area, WM_KEYDOWN, VK_END, 0);
     SCROLLINFO across{};
     across.cbSize = sizeof across;
@@ -185,18 +204,110 @@ TEST_F(ChronogrammeWindowTest, KeysAndWheelZoomAndScrollTheDiagram)
     EXPECT_EQ(across.nPos, window.viewport().maxScrollX());
     EXPECT_GT(across.nPos, 0);
 
-    POINT middle{100, 100};
+    POINT middle{300, 100};
     ClientToScreen(area, &middle);
+    const double before = window.viewport().zoom();
     SendMessageW(area, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WHEEL_DELTA),
                  MAKELPARAM(middle.x, middle.y));
-    EXPECT_DOUBLE_EQ(window.viewport().zoom(),
-                     DiagramViewport::kZoomStep * DiagramViewport::kZoomStep);
+    EXPECT_DOUBLE_EQ(window.viewport().zoom(), before * DiagramViewport::kZoomStep);
     SendMessageW(area, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(middle.x, middle.y));
     SCROLLINFO down{};
     down.cbSize = sizeof down;
     down.fMask = SIF_POS;
     GetScrollInfo(area, SB_VERT, &down);
     EXPECT_EQ(down.nPos, 3 * DiagramViewport::kLineDown);
+    SendMessageW(GetDlgItem(window.handle(), ChronogrammeWindow::kFitId), BM_CLICK, 0, 0);
+    EXPECT_TRUE(window.viewport().fitted());
+}
+
+// Scrolled to the end at a high zoom, the names are still in their column.
+TEST_F(ChronogrammeWindowTest, TheLabelColumnStaysInPlaceWhenScrolled)
+{
+    window.showConversion(knownConversion(), &findings);
+    HWND area = window.diagramArea();
+    for (int i = 0; i < 20; ++i)
+        SendMessageW(area, WM_CHAR, L'+', 0);
+    SendMessageW(area, WM_KEYDOWN, VK_END, 0);
+    ASSERT_GT(window.viewport().scrollX(), 1000);
+    RECT client{};
+    GetClientRect(area, &client);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = client.right;
+    format.bmiHeader.biHeight = -client.bottom;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    window.paintDiagram(dc);
+    int text = 0;
+    int traces = 0;
+    for (int y = DiagramViewport::kRulerHeight; y < client.bottom; ++y)
+        for (int x = 0; x < DiagramViewport::kLabelColumn - 1; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            text += GetRValue(pixel) < 0x90 && GetGValue(pixel) < 0x90 && GetBValue(pixel) < 0x90;
+            traces += pixel == kSignal;
+        }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EXPECT_GT(text, 200) << "the names are in their column";
+    EXPECT_EQ(traces, 0) << "no trace shows through it";
+}
+
+TEST_F(ChronogrammeWindowTest, KeepsItsSizeWhateverFindingItShowsAndCanBeMadeSmall)
+{
+    SheetFindings longOnes;
+    for (int i = 0; i < 16; ++i)
+        longOnes.listed.push_back(
+            findingAt(i + 2, i, i * 15, (std::string("Valeur hors limites ") + std::string(2000, 'x')).c_str()));
+    longOnes.total = longOnes.listed.size();
+    window.showConversion(knownConversion(), &longOnes);
+    RECT before{};
+    GetWindowRect(window.handle(), &before);
+    for (int i = 0; i < 16; ++i) {
+        window.chooseFinding(i);
+        RECT now{};
+        GetWindowRect(window.handle(), &now);
+        EXPECT_EQ(now.right - now.left, before.right - before.left) << i;
+        EXPECT_EQ(now.bottom - now.top, before.bottom - before.top) << i;
+    }
+    SetWindowPos(window.handle(), nullptr, 0, 0, 380, 320, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT small{};
+    GetWindowRect(window.handle(), &small);
+    EXPECT_EQ(small.right - small.left, 380);
+}
+
+TEST_F(ChronogrammeWindowTest, CursorsAndSavingWhatIsShown)
+{
+    const ConversionOutcome outcome = knownConversion();
+    window.showConversion(outcome, &findings);
+    HWND area = window.diagramArea();
+    const DiagramViewport& view = window.viewport();
+    const auto xOf = [&](int step) { return static_cast<int>(view.stepViewX(step) + 1); };
+    SendMessageW(area, WM_LBUTTONDOWN, 0, MAKELPARAM(xOf(8), 60));
+    SendMessageW(area, WM_LBUTTONDOWN, MK_SHIFT, MAKELPARAM(xOf(20), 60));
+    EXPECT_EQ(controlText(window.handle(), ChronogrammeWindow::kCursorsId),
+              L"A : pas 8, B : pas 20, écart 12 pas = 12 µs");
+
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::string saved = narrow(folder) + "vellaro-chronogramme-test.svg";
+    window.setSaveAnswer([&] { return std::pair{saved, ChronogrammeFile::Svg}; });
+    SendMessageW(GetDlgItem(window.handle(), ChronogrammeWindow::kSaveId), BM_CLICK, 0, 0);
+    HANDLE file = CreateFileW(widen(saved).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::string bytes(1 << 20, '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    DeleteFileW(widen(saved).c_str());
+    bytes.resize(read);
+    EXPECT_EQ(bytes, window.rules().fileBytes(ChronogrammeFile::Svg));
 }
 
 TEST_F(ChronogrammeWindowTest, ClosingHidesItForTheNextOpening)

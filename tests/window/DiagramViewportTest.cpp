@@ -1,6 +1,6 @@
-// The part of the timing diagram a window shows: zoom around the traces,
-// scrolling within bounds, the step under the pointer, showing a step, and
-// where choosing a finding takes it.
+// The part of the timing diagram a window shows: fitted at first, zoom around
+// the traces, scrolling within bounds, lanes sharing a tall view, the step
+// under the pointer, showing a step, and where choosing a finding takes it.
 
 #include "DiagramViewport.h"
 #include "FindingPlace.h"
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
+#include <cmath>
 #include <vector>
 
 namespace vellaro {
@@ -22,24 +22,45 @@ protected:
     {
         view.setDiagram(buildDiagram(Image{}));
         view.setViewSize(600, 400);
+        view.setZoom(1);
+        view.scrollTo(0, 0);
     }
-    double left() const { return view.diagram().tracesLeft; }
+    static constexpr int kColumn = DiagramViewport::kLabelColumn;
+    static constexpr int kRuler = DiagramViewport::kRulerHeight;
     /// The view x of the middle of the traces' part of the view.
-    double middle() const { return left() + (view.viewWidth() - left()) / 2; }
+    double middle() const { return kColumn + view.tracesWidth() / 2.0; }
 
     DiagramViewport view;
 };
 
+TEST_F(DiagramViewportTest, OpensFittedAndFitsAgainAfterAZoomAsTheViewIsResized)
+{
+    DiagramViewport fresh;
+    fresh.setDiagram(buildDiagram(Image{}));
+    for (const int width : {300, 640, 1000, 1900}) {
+        fresh.setViewSize(width, 400);
+        EXPECT_TRUE(fresh.fitted());
+        EXPECT_EQ(fresh.maxScrollX(), 0) << width;
+        EXPECT_NEAR(fresh.stepViewX(256), width - diagram::kRightMargin * fresh.zoom(), 1)
+            << "all 256 steps across " << width;
+    }
+    fresh.press(DiagramKey::ZoomIn);
+    EXPECT_FALSE(fresh.fitted());
+    EXPECT_GT(fresh.maxScrollX(), 0);
+    fresh.press(DiagramKey::Fit);
+    EXPECT_EQ(fresh.maxScrollX(), 0);
+}
+
 TEST_F(DiagramViewportTest, ZoomWidensTheTracesOnlyAndKeepsThePointUnderTheAnchor)
 {
     view.setZoom(2, 300);
-    EXPECT_EQ(view.toViewX(10), 10 - view.scrollX() + 0.0) << "lane names are not zoomed";
+    EXPECT_DOUBLE_EQ(view.stepViewX(0), kColumn - view.scrollX() + 0.0);
     const double kept = view.toDiagramX(300);
     EXPECT_DOUBLE_EQ(view.toViewX(kept), 300.0);
 
     view.setZoom(3.5, 450);
     EXPECT_NEAR(view.toDiagramX(450), kept + (450 - 300) / 2.0, 0.5);
-    for (const double x : {0.0, 39.0, 41.0, 500.0, 1000.0})
+    for (const double x : {40.0, 41.0, 500.0, 1000.0})
         EXPECT_NEAR(view.toDiagramX(view.toViewX(x)), x, 1e-9) << x;
 
     view.setZoom(1000);
@@ -51,45 +72,61 @@ TEST_F(DiagramViewportTest, ZoomWidensTheTracesOnlyAndKeepsThePointUnderTheAncho
 TEST_F(DiagramViewportTest, ScrollingStaysWithinTheDiagram)
 {
     const Diagram& shown = view.diagram();
-    EXPECT_EQ(view.maxScrollX(), static_cast<int>(shown.width) - 600);
-    EXPECT_EQ(view.maxScrollY(), static_cast<int>(shown.height) - 400);
+    const double traces = shown.width - shown.tracesLeft;
+    EXPECT_EQ(view.maxScrollX(), static_cast<int>(std::ceil(traces)) - (600 - kColumn));
+    EXPECT_EQ(view.maxScrollY(), static_cast<int>(shown.height) - (400 - kRuler));
     view.scrollTo(-5, 1 << 20);
     EXPECT_EQ(view.scrollX(), 0);
     EXPECT_EQ(view.scrollY(), view.maxScrollY());
 
-    view.setZoom(DiagramViewport::kMinZoom); // the whole width fits
-    EXPECT_EQ(view.maxScrollX(), 0);
-    EXPECT_EQ(view.scrollX(), 0);
     view.setViewSize(2000, 4000);
     EXPECT_EQ(view.scrollY(), 0);
 }
 
-TEST_F(DiagramViewportTest, TheCellUnderThePointerFollowsZoomAndScrolling)
+TEST_F(DiagramViewportTest, LanesShareTheHeightOfATallView)
 {
-    const double laneY = Diagram::laneTop(*view.diagram().pageTop(1), 3) + 2;
-    EXPECT_EQ(view.cellAt(10, static_cast<int>(laneY)), std::nullopt) << "over the lane names";
-    EXPECT_EQ(view.cellAt(static_cast<int>(left() + 5 * kStepWidth + 1), static_cast<int>(laneY)),
-              (DiagramCell{1, 5}));
+    view.setDiagram(buildDiagram(Image{}, nullptr, {3}));
+    view.setViewSize(600, kRuler + 300);
+    EXPECT_DOUBLE_EQ(view.stretch(), 300 / diagram::kPageHeight);
+    EXPECT_EQ(view.maxScrollY(), 0);
+    EXPECT_DOUBLE_EQ(view.toViewY(diagram::kPageHeight), kRuler + 300.0);
+    view.setViewSize(600, 4000);
+    EXPECT_DOUBLE_EQ(view.stretch(), DiagramViewport::kMaxLaneStretch) << "within reason";
+    view.setDiagram(buildDiagram(Image{}));
+    view.setViewSize(600, 400);
+    EXPECT_DOUBLE_EQ(view.stretch(), 1) << "sixteen pages scroll";
+}
+
+TEST_F(DiagramViewportTest, TheStepAndLaneUnderThePointerFollowZoomAndScrolling)
+{
+    const double laneY = view.toViewY(Diagram::laneTop(*view.diagram().pageTop(1), 3) + 2);
+    EXPECT_EQ(view.hitAt(10, static_cast<int>(laneY)), std::nullopt) << "over the label column";
+    const int x5 = static_cast<int>(view.stepViewX(5) + 1);
+    EXPECT_EQ(view.hitAt(x5, static_cast<int>(laneY)), (DiagramHit{{1, 5}, 3}));
+    EXPECT_EQ(view.stepAt(x5), 5);
+    EXPECT_EQ(view.stepAt(kColumn - 1), std::nullopt);
 
     view.setZoom(4, 0);
     view.scrollTo(static_cast<int>(100 * kStepWidth * 4), 50);
-    const int x = static_cast<int>(view.toViewX(view.diagram().stepX(130)) + 1);
-    EXPECT_EQ(view.cellAt(x, static_cast<int>(laneY) - 50), (DiagramCell{1, 130}));
-    EXPECT_EQ(view.cellAt(x, static_cast<int>(view.toViewY(*view.diagram().pageTop(1)) + 1)),
+    const int x = static_cast<int>(view.stepViewX(130) + 1);
+    EXPECT_EQ(view.hitAt(x, static_cast<int>(laneY) - 50), (DiagramHit{{1, 130}, 3}));
+    EXPECT_EQ(view.hitAt(x, static_cast<int>(view.toViewY(*view.diagram().pageTop(1)) + 1)),
               std::nullopt)
         << "a page's title row";
+    EXPECT_EQ(view.hitAt(x, kRuler - 1), std::nullopt) << "the ruler over the traces";
 }
 
 TEST_F(DiagramViewportTest, ShowingAStepCentresAndMarksItWhileItsPageIsShown)
 {
     view.setZoom(3);
     ASSERT_TRUE(view.showCell({9, 200}));
-    EXPECT_EQ(view.markedCell(), (DiagramCell{9, 200}));
-    EXPECT_NEAR(view.toViewX(view.diagram().stepX(200)), middle(), 1);
-    EXPECT_NEAR(view.toViewY(*view.diagram().pageTop(9) + diagram::kPageHeight / 2), 200, 1);
+    EXPECT_EQ(view.markedCell(), (Cell{9, 200}));
+    EXPECT_NEAR(view.stepViewX(200), middle(), 1);
+    EXPECT_NEAR(view.toViewY(*view.diagram().pageTop(9) + diagram::kPageHeight / 2),
+                kRuler + view.tracesHeight() / 2.0, 1);
 
     view.setDiagram(buildDiagram(Image{}, nullptr, {9}));
-    EXPECT_EQ(view.markedCell(), (DiagramCell{9, 200})) << "its page is still shown";
+    EXPECT_EQ(view.markedCell(), (Cell{9, 200})) << "its page is still shown";
     EXPECT_FALSE(view.showCell({4, 10}));
     view.setDiagram(buildDiagram(Image{}, nullptr, {4}));
     EXPECT_EQ(view.markedCell(), std::nullopt);
@@ -99,8 +136,6 @@ TEST_F(DiagramViewportTest, KeysAndWheelZoomAndScroll)
 {
     view.press(DiagramKey::ZoomIn);
     EXPECT_DOUBLE_EQ(view.zoom(), DiagramViewport::kZoomStep);
-    view.press(DiagramKey::ZoomReset);
-    EXPECT_DOUBLE_EQ(view.zoom(), 1);
 
     view.press(DiagramKey::End);
     EXPECT_EQ(view.scrollX(), view.maxScrollX());
@@ -110,39 +145,18 @@ TEST_F(DiagramViewportTest, KeysAndWheelZoomAndScroll)
     EXPECT_EQ(view.scrollX(), 0);
     view.press(DiagramKey::PageDown);
     view.press(DiagramKey::Down);
-    EXPECT_EQ(view.scrollY(), 400 + DiagramViewport::kLineDown);
+    EXPECT_EQ(view.scrollY(), view.tracesHeight() + DiagramViewport::kLineDown);
 
+    const int top = view.scrollY();
     view.wheel(120, false, false, 0); // a notch away from the user scrolls up
-    EXPECT_EQ(view.scrollY(), 400 - 2 * DiagramViewport::kLineDown);
+    EXPECT_EQ(view.scrollY(), top - 3 * DiagramViewport::kLineDown);
     view.wheel(-120, false, true, 0);
     EXPECT_EQ(view.scrollX(), 120);
     const double under = view.toDiagramX(250);
     view.wheel(240, true, false, 250);
-    EXPECT_DOUBLE_EQ(view.zoom(), DiagramViewport::kZoomStep * DiagramViewport::kZoomStep);
+    EXPECT_DOUBLE_EQ(view.zoom(), std::pow(DiagramViewport::kZoomStep, 3));
     EXPECT_NEAR(view.toDiagramX(250), under, 0.5);
-}
-
-// A paint covers only what is in view, but the segments crossing its edges are drawn whole.
-TEST(DiagramPaintArea, PaintsThePointsInViewAndOneMoreOnEachSide)
-{
-    DiagramPolyline trace;
-    trace.lane = 0;
-    for (const double x : {0.0, 10.0, 20.0, 30.0, 40.0})
-        trace.points.push_back({x, 100});
-    const auto xs = [](std::span<const DiagramPoint> points) {
-        std::vector<double> out;
-        for (const DiagramPoint& point : points)
-            out.push_back(point.x);
-        return out;
-    };
-    const DiagramPaintArea middle{15, 25, 0, 200};
-    EXPECT_EQ(xs(middle.pointsToPaint(trace)), (std::vector<double>{10, 20, 30}));
-    const DiagramPaintArea whole{-5, 100, 0, 200};
-    EXPECT_EQ(xs(whole.pointsToPaint(trace)), (std::vector<double>{0, 10, 20, 30, 40}));
-    const DiagramPaintArea above{15, 25, 0, 50};
-    EXPECT_TRUE(above.pointsToPaint(trace).empty()) << "the lane is below the area";
-    trace.lane = -1; // a grid line runs down its whole page
-    EXPECT_FALSE(DiagramPaintArea({15, 25, 150, 200}).pointsToPaint(trace).empty());
+    EXPECT_FALSE(view.press(DiagramKey::NextEdge)) << "the rules' key, not the viewport's";
 }
 
 TEST(FindingPlace, ShowsTheFindingsStepSwitchingPagesOnlyWhenItMust)
@@ -159,10 +173,11 @@ TEST(FindingPlace, ShowsTheFindingsStepSwitchingPagesOnlyWhenItMust)
         int shownPage;
         std::optional<FindingPlace> place;
     } cases[] = {
-        {"all pages shown", finding(5, 17), -1, FindingPlace{{5, 17}, -1}},
+        {"all pages shown", finding(5, 17), kAllPages, FindingPlace{{5, 17}, kAllPages}},
         {"its page shown", finding(5, 17), 5, FindingPlace{{5, 17}, 5}},
         {"another page shown", finding(5, 17), 2, FindingPlace{{5, 17}, 5}},
-        {"a step of every page, all shown", finding(-1, 30), -1, FindingPlace{{0, 30}, -1}},
+        {"a step of every page, all shown", finding(-1, 30), kAllPages,
+         FindingPlace{{0, 30}, kAllPages}},
         {"a step of every page, one shown", finding(-1, 30), 9, FindingPlace{{9, 30}, 9}},
         {"no step", finding(-1, -1), 3, std::nullopt},
     };
