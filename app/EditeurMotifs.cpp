@@ -180,7 +180,9 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     m_grid->setModel(m_gridModel);
     m_grid->setItemDelegate(new PatternGridDelegate(m_grid));
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // F2 or a double-click types a value into the cursor's cell; the editing
+    // keys stay the rules'.
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setDefaultSectionSize(54);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -223,6 +225,10 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
             [this](PatternCursor cell) { m_rules->drag(cell); });
     connect(m_diagram, &PatternDiagramView::cellDoubleClicked, this,
             [this](PatternCursor cell) { m_rules->doubleClick(cell); });
+    connect(m_gridModel, &PatternGridModel::cellTyped, this,
+            [this](int page, int step, const QString& typed) {
+                m_rules->typeCell(page, step, typed.toStdString());
+            });
     connect(m_grid, &QTableView::pressed, this, [this](const QModelIndex& index) {
         const PatternCursor cell{index.column(), m_rules->cursor().line, index.row()};
         m_rules->click(cell, QApplication::keyboardModifiers() & Qt::ShiftModifier);
@@ -235,7 +241,12 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     });
 }
 
-TEditeurMotifs::~TEditeurMotifs() = default;
+TEditeurMotifs::~TEditeurMotifs()
+{
+    // A cell still being typed into is committed as its editor goes, after
+    // the rules: nothing typed then reaches them.
+    disconnect(m_gridModel, nullptr, this, nullptr);
+}
 
 void TEditeurMotifs::buildMenus()
 {

@@ -44,6 +44,7 @@ QVariant PatternGridModel::data(const QModelIndex& index, int role) const
     const std::uint8_t cell = m_cells[index.column()][index.row()];
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return cell == kHoldMarker ? QStringLiteral("*") : QString::number(cell);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -78,6 +79,19 @@ void PatternGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->drawStaticText(QPointF(option.rect.right() - 4 - size.width(),
                                     option.rect.top() + (option.rect.height() - size.height()) / 2),
                             shown);
+}
+
+Qt::ItemFlags PatternGridModel::flags(const QModelIndex& index) const
+{
+    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}
+
+bool PatternGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    emit cellTyped(index.column(), index.row(), value.toString());
+    return true;
 }
 
 QVariant PatternGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -24,6 +24,13 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    /// A cell can be typed into; what is typed goes to cellTyped(), the
+    /// cells changing only when the editor's rules send them again.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    void cellTyped(int page, int step, const QString& text);
 
 private:
     StepTable m_cells{};

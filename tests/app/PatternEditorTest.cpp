@@ -273,6 +273,23 @@ private slots:
         QCOMPARE(editor->windowTitle(), QStringLiteral("Éditeur de motifs - Sans titre *"));
     }
 
+    void aValueTypedIntoTheGridIsOneUndoStep()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QTest::keyClick(editor->diagramView(), Qt::Key_Right);
+        QTest::keyClick(editor->grid(), Qt::Key_F2);
+        auto* typing = editor->grid()->findChild<QLineEdit*>();
+        QVERIFY(typing != nullptr);
+        QTRY_VERIFY(typing->isVisible());
+        typing->selectAll();
+        QTest::keyClicks(typing, QStringLiteral("300"));
+        QTest::keyClick(typing, Qt::Key_Return);
+        QTRY_COMPARE(gridText(editor, 1, 0), QStringLiteral("44")); // read as a sheet's field is
+        QVERIFY(editor->windowTitle().endsWith(QStringLiteral(" *")));
+        child<QAction>(*editor, "Annuler1")->trigger();
+        QCOMPARE(gridText(editor, 1, 0), QStringLiteral("0"));
+    }
+
 private:
     TEditeurMotifs* openEditor(bool byShortcut = false)
     {
