@@ -46,7 +46,9 @@ std::string quotedNumber(const char* from, const char* to)
 /// The findings of one sheet, gathered read by read.
 class FindingCollector {
 public:
-    explicit FindingCollector(SheetFindings& out) : m_out(out) {}
+    FindingCollector(SheetFindings& out, std::size_t listLimit) : m_out(out), m_listLimit(listLimit)
+    {
+    }
 
     void checkHeader(const PlacedRead& read)
     {
@@ -286,7 +288,7 @@ private:
         run.last = step;
         if (run.open)
             return;
-        run = {true, step, step, m_out.listed.size() < SheetFindings::kListedFindings
+        run = {true, step, step, m_out.listed.size() < m_listLimit
                                      ? m_out.listed.size()
                                      : kNotListed};
         add(read, offset, readNumber, page, step, codes::kHoldAfterHold,
@@ -342,12 +344,13 @@ private:
                int step, const char* code, std::string message)
     {
         ++m_out.total;
-        if (m_out.listed.size() < SheetFindings::kListedFindings)
+        if (m_out.listed.size() < m_listLimit)
             m_out.listed.push_back(
                 {line, column, readNumber, page, step, code, std::move(message)});
     }
 
     SheetFindings& m_out;
+    std::size_t m_listLimit;
     // Which cells of the row being read, and of the one before, hold the marker 255.
     std::array<bool, kPages> m_rowHolds{};
     std::array<bool, kPages> m_previousHolds{};
@@ -356,10 +359,10 @@ private:
 
 } // namespace
 
-SheetFindings findSheetFindings(ByteSource& sheet)
+SheetFindings findSheetFindings(ByteSource& sheet, std::size_t listLimit)
 {
     SheetFindings findings;
-    FindingCollector collector(findings);
+    FindingCollector collector(findings, listLimit);
     SheetScanner scanner(sheet);
     PlacedRead read;
     std::int64_t readNumber = 0; // blank lines past the last step count on
@@ -399,12 +402,13 @@ SheetFindings findSheetFindings(ByteSource& sheet)
     return findings;
 }
 
-std::optional<SheetFindings> findSheetFindings(const std::string& sheetPath)
+std::optional<SheetFindings> findSheetFindings(const std::string& sheetPath,
+                                               std::size_t listLimit)
 {
     const std::unique_ptr<ByteSource> sheet = openSheetFile(sheetPath);
     if (!sheet)
         return std::nullopt;
-    return findSheetFindings(*sheet);
+    return findSheetFindings(*sheet, listLimit);
 }
 
 std::string formatFinding(const std::string& sheetPath, const Finding& finding)

@@ -23,9 +23,13 @@ struct Finding {
     std::string message;     ///< French, UTF-8, like the product's other messages
 };
 
-/// Every finding of one sheet; only the first kListedFindings are kept.
+/// Every finding of one sheet; only the first few are kept when a limit is given.
 struct SheetFindings {
+    /// What a console lists: a cap with a count rather than a flood.
     static constexpr std::size_t kListedFindings = 300;
+    /// What a window lists: all. A sheet's reads end after its last step, so
+    /// even a huge sheet has some thousands at most.
+    static constexpr std::size_t kListAll = static_cast<std::size_t>(-1);
 
     std::vector<Finding> listed; ///< the first few hundred, in file order
     std::uint64_t total = 0;     ///< every finding, listed or not
@@ -33,11 +37,15 @@ struct SheetFindings {
     bool readFailed = false;
 };
 
-/// Streams the sheet once with exactly the job's reads; constant memory.
-SheetFindings findSheetFindings(ByteSource& sheet);
+/// Streams the sheet once with exactly the job's reads, listing the first
+/// @p listLimit findings and counting them all; constant memory.
+SheetFindings findSheetFindings(ByteSource& sheet,
+                                std::size_t listLimit = SheetFindings::kListedFindings);
 
 /// Opens @p sheetPath as the job does; std::nullopt when it cannot be opened.
-std::optional<SheetFindings> findSheetFindings(const std::string& sheetPath);
+std::optional<SheetFindings>
+findSheetFindings(const std::string& sheetPath,
+                  std::size_t listLimit = SheetFindings::kListedFindings);
 
 /// "SHEET:LINE:COLUMN: warning: MESSAGE [CODE]", the form editors and CI annotate.
 std::string formatFinding(const std::string& sheetPath, const Finding& finding);

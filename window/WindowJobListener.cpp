@@ -101,8 +101,9 @@ void WindowJobListener::showError(const std::string& message, const std::string&
 void WindowJobListener::conversionEnded(const ConversionOutcome& outcome)
 {
     // The findings pass reads the sheet again here, on the job's thread, so the
-    // window never waits for it.
-    std::optional<SheetFindings> findings = findSheetFindings(outcome.sheetPath);
+    // window never waits for it; the window lists and marks every one.
+    std::optional<SheetFindings> findings =
+        findSheetFindings(outcome.sheetPath, SheetFindings::kListAll);
     post([outcome, findings = std::move(findings)](MainWindowRules& rules) {
         rules.applyConversionEnded(outcome, findings);
     });

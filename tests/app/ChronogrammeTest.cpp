@@ -434,6 +434,15 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(0), QString::number(first.line));
         QCOMPARE(list->topLevelItem(0)->text(2), QString::fromStdString(first.message));
 
+        // The console caps its list; the window lists and marks every finding.
+        QByteArray many = "Pas\tP0\r\n";
+        for (int line = 0; line < 40; ++line)
+            many += "x\tx\tx\tx\tx\tx\tx\tx\tx\tx\r\n";
+        convert("many.txt", many);
+        QCOMPARE(list->topLevelItemCount(), 400);
+        QCOMPARE(child<ElidedLabel>(*window, "FindingsTitle")->fullText(),
+                 QStringLiteral("400 avertissements dans la feuille"));
+
         // A later sheet without findings clears the notice.
         convert("good.txt", sheetText(2));
         QVERIFY(noticePanel()->text().isEmpty());

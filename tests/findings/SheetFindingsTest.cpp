@@ -169,9 +169,17 @@ TEST(SheetFindings, LongLineTextsTellTheCut)
 
 TEST(SheetFindings, ListIsBoundedButCountIsNot)
 {
-    const SheetFindings findings = findingsOf(kHeader + repeat(repeat("x\t", 15) + "x\r\n", 256));
+    const std::string sheet = kHeader + repeat(repeat("x\t", 15) + "x\r\n", 256);
+    const SheetFindings findings = findingsOf(sheet);
     EXPECT_EQ(findings.total, 256u * 16u);
     EXPECT_EQ(findings.listed.size(), SheetFindings::kListedFindings);
+
+    // A window lists every one, the last as the cap would have left it out.
+    MemorySource source(sheet);
+    const SheetFindings all = findSheetFindings(source, SheetFindings::kListAll);
+    EXPECT_EQ(all.listed.size(), 256u * 16u);
+    EXPECT_EQ(all.listed.back().page, 15);
+    EXPECT_EQ(all.listed.back().step, 255);
 }
 
 TEST(SheetFindings, ReadNumberAndFormat)

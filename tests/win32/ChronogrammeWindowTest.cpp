@@ -64,12 +64,12 @@ protected:
     }
     ~ChronogrammeWindowTest() override { DeleteObject(font); }
 
-    /// The colour GDI paints at diagram point (x, y) of the first page shown.
-    COLORREF paintedAt(double x, double y)
+    /// Paints the diagram area into a bitmap of its own (no display is
+    /// needed) and hands @p look the device context to read pixels from.
+    template <class Look> void paintAndLook(Look look)
     {
         RECT area{};
         GetClientRect(window.diagramArea(), &area);
-        // A bitmap of its own, so no display is needed.
         BITMAPINFO format{};
         format.bmiHeader.biSize = sizeof format.bmiHeader;
         format.bmiHeader.biWidth = area.right;
@@ -82,12 +82,21 @@ protected:
         HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
         HGDIOBJ previous = SelectObject(dc, bitmap);
         window.paintDiagram(dc);
-        const DiagramViewport& view = window.viewport();
-        const COLORREF colour = GetPixel(dc, static_cast<int>(std::lround(view.toViewX(x))),
-                                         static_cast<int>(std::lround(view.toViewY(y))));
+        look(dc, area);
         SelectObject(dc, previous);
         DeleteObject(bitmap);
         DeleteDC(dc);
+    }
+
+    /// The colour GDI paints at diagram point (x, y).
+    COLORREF paintedAt(double x, double y)
+    {
+        COLORREF colour = 0;
+        paintAndLook([&](HDC dc, const RECT&) {
+            const DiagramViewport& view = window.viewport();
+            colour = GetPixel(dc, static_cast<int>(std::lround(view.toViewX(x))),
+                              static_cast<int>(std::lround(view.toViewY(y))));
+        });
         return colour;
     }
 
@@ -229,31 +238,17 @@ TEST_F(ChronogrammeWindowTest, TheLabelColumnStaysInPlaceWhenScrolled)
         SendMessageW(area, WM_CHAR, L'+', 0);
     SendMessageW(area, WM_KEYDOWN, VK_END, 0);
     ASSERT_GT(window.viewport().scrollX(), 1000);
-    RECT client{};
-    GetClientRect(area, &client);
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = client.right;
-    format.bmiHeader.biHeight = -client.bottom;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(dc, bitmap);
-    window.paintDiagram(dc);
     int text = 0;
     int traces = 0;
-    for (int y = DiagramViewport::kRulerHeight; y < client.bottom; ++y)
-        for (int x = 0; x < DiagramViewport::kLabelColumn - 1; ++x) {
-            const COLORREF pixel = GetPixel(dc, x, y);
-            text += GetRValue(pixel) < 0x90 && GetGValue(pixel) < 0x90 && GetBValue(pixel) < 0x90;
-            traces += pixel == kSignal;
-        }
-    SelectObject(dc, previous);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    paintAndLook([&](HDC dc, const RECT& client) {
+        for (int y = DiagramViewport::kRulerHeight; y < client.bottom; ++y)
+            for (int x = 0; x < DiagramViewport::kLabelColumn - 1; ++x) {
+                const COLORREF pixel = GetPixel(dc, x, y);
+                text += GetRValue(pixel) < 0x90 && GetGValue(pixel) < 0x90 &&
+                        GetBValue(pixel) < 0x90;
+                traces += pixel == kSignal;
+            }
+    });
     EXPECT_GT(text, 200) << "the names are in their column";
     EXPECT_EQ(traces, 0) << "no trace shows through it";
 }
