@@ -311,6 +311,28 @@ expect boxCaption "$box" 'Chronogramme'
 sleep 0.5
 import -window root "$work/screen.png"
 shoot "$shots/screenshot-windows-chronogramme.png" "$box" box.
+# The list has the keyboard, yet + zooms the diagram; choosing finding after
+# finding never widens the window; scrolled to the end, the label column
+# still shows its names and no trace.
+chronogramme_width=$(value box.width "$box")
+xdotool key plus plus plus plus plus plus plus plus plus plus plus plus
+for _ in 1 2 3 4 5 6 7 8 9 10 11 12; do xdotool key Down; done
+sleep 0.5
+box=$(probe wait-dialog 10) || fail "the Chronogramme went away"
+expect box.width "$box" "$chronogramme_width"
+click $(( $(value box.clientLeft "$box") + 400 )) $(( $(value box.clientTop "$box") + 200 ))
+xdotool key End
+sleep 0.5
+import -window root "$work/screen.png"
+convert "$work/screen.png" -crop 60x240+$(( $(value box.clientLeft "$box") + 10 ))+$(( $(value box.clientTop "$box") + 90 )) \
+    +repage "$work/labels.png"
+dark=$(convert "$work/labels.png" -colorspace Gray -threshold 50% -negate -format '%[fx:mean]' info:)
+awk -v share="$dark" 'BEGIN { exit !(share > 0.02) }' ||
+    fail "scrolled to the end, the Chronogramme's label column shows no names (dark share $dark)"
+blue=$(convert "$work/labels.png" -fuzz 12% -fill '#ff00ff' -opaque '#1c4f9c' -fuzz 0 \
+    -fill white +opaque '#ff00ff' -fill black -opaque '#ff00ff' -negate -format '%[fx:mean]' info:)
+awk -v share="$blue" 'BEGIN { exit !(share < 0.002) }' ||
+    fail "scrolled to the end, traces show through the Chronogramme's label column"
 xdotool key Escape
 probe wait-no-dialog 10 >/dev/null || fail "Escape did not close the Chronogramme"
 focus_main '^Vellaro'
@@ -320,7 +342,7 @@ box=$(probe wait-dialog 10) || fail "Fichier > Chronogramme opened nothing"
 expect boxCaption "$box" 'Chronogramme'
 xdotool key Escape
 probe wait-no-dialog 10 >/dev/null || fail "Escape did not close the Chronogramme"
-echo "ok: findings: the status bar tells of them, a click opens the Chronogramme on them; Fichier > Chronogramme opens it"
+echo "ok: findings: the status bar tells of them, a click opens the Chronogramme on them, its keys, width and label column hold; Fichier > Chronogramme opens it"
 
 # --- Quitter, the registry, a second start -------------------------------------------
 quit_window() {
