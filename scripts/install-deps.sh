@@ -7,7 +7,9 @@ build=(build-essential cmake ninja-build pkg-config dpkg-dev qt6-base-dev qt6-ba
        qt6-translations-l10n qt6-qpa-plugins fonts-liberation libgl-dev)
 windows=(cmake ninja-build g++ g++-mingw-w64-x86-64 wine64 wine fonts-wine googletest e2fsprogs
          # driving the window under Wine, and reading what it shows
-         xvfb xauth xdotool imagemagick libjpeg-turbo-progs python3)
+         xvfb xauth xdotool imagemagick libjpeg-turbo-progs python3
+         # a file dropped from outside, as a file manager does (tests/win32/xdnd_drop.cpp)
+         libx11-dev)
 run=("${build[@]}")
 test=("${build[@]}" "${windows[@]}" libgtest-dev googletest libbenchmark-dev xvfb xauth xdotool
       x11-utils imagemagick desktop-file-utils python3

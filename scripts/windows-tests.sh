@@ -34,6 +34,8 @@ cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLARO_BUI
     -DVELLARO_BUILD_TESTS=OFF -DVELLARO_BUILD_BENCH=OFF -DVELLARO_WERROR=ON >/dev/null
 cmake --build "$native" -j "$jobs" --target vellaro-convert
 c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -o "$native/random_sheets" tests/windows/random_sheets.cpp
+c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -o "$native/xdnd_drop" tests/win32/xdnd_drop.cpp -lX11
+export VELLARO_XDND_DROP=$native/xdnd_drop
 
 failures=()
 summary=()

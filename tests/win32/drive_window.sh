@@ -528,7 +528,22 @@ box=$(probe wait-dialog 10) || fail "Ctrl+O showed no dialog"
 expect boxClass "$box" '#32770'
 xdotool key Escape
 probe wait-no-dialog 10 >/dev/null || fail "Escape did not close the open dialog"
-quit_window
 echo "ok: Vellaro.exe FILE converts FILE at start, named whole in the caption; Ctrl+O opens the dialog"
+
+# A sheet dropped from the Linux side on Wine's desktop window, at a point over
+# Vellaro: Wine hands the drop on with its desktop process's handle, which
+# means nothing in Vellaro's. The window must live on.
+if [[ -n "${VELLARO_XDND_DROP:-}" ]]; then
+    mkdir -p "$work/sheets/xdnd"
+    cp "$root/tests/data/sheets/fields.txt" "$work/sheets/xdnd/"
+    state=$(main_state)
+    "$VELLARO_XDND_DROP" $(( $(value clientLeft "$state") + 150 )) $(( $(value clientTop "$state") + 120 )) \
+        "file://$work/sheets/xdnd/fields.txt" || fail "the drop on Wine's desktop did not go through"
+    sleep 2
+    state=$(main_state)
+    [[ "$(value caption "$state")" == Vellaro* ]] || fail "a drop on Wine's desktop ended the window"
+    echo "ok: a sheet dropped on Wine's desktop window over Vellaro leaves it running"
+fi
+quit_window
 
 echo "Screenshots: $shots"
