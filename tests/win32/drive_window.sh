@@ -11,7 +11,10 @@
 #   back; a value of the wrong type gives its error box and the caption "Form1";
 #   a sheet with findings shows the notice, which opens the Chronogramme, as
 #   "Fichier > Chronogramme" does; Ctrl+E opens the pattern editor, which the
-#   keyboard edits and saves and which asks before unsaved changes go.
+#   keyboard edits and saves and which asks before unsaved changes go;
+#   "Vellaro.exe FILE" converts FILE, Ctrl+O opens the dialog; a sheet dropped
+#   from outside on Wine's desktop window (with VELLARO_XDND_DROP, the xdnd_drop
+#   program) leaves the window running.
 # Called by scripts/windows-tests.sh, with WINEPREFIX set and its wineserver up.
 # Usage: drive_window.sh BUILD_WIN LINUX_CONVERTER WORK_DIR SHEET...
 set -uo pipefail
