@@ -249,8 +249,12 @@ bool ChronogrammeWindow::diagramKey(UINT message, WPARAM wParam)
             return false;
         }
     }
-    if (message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) &&
-        (wParam == VK_LEFT || wParam == VK_RIGHT)) {
+    const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (message == WM_KEYDOWN && control && wParam == 'S') {
+        saveChronogramme();
+        return true;
+    }
+    if (message == WM_KEYDOWN && control && (wParam == VK_LEFT || wParam == VK_RIGHT)) {
         m_rules.press(wParam == VK_RIGHT ? DiagramKey::NextEdge : DiagramKey::PreviousEdge);
         return true;
     }
