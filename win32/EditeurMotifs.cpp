@@ -3,10 +3,7 @@
 #include "CaptureImportForm.h"
 #include "ChildControl.h"
 #include "ChronogrammeTexts.h"
-#if __has_include("DiagramPaintPlan.h")
 #include "DiagramPaintPlan.h"
-#define VELLARO_TMP_PLAN 1
-#endif
 #include "ErrorBox.h"
 #include "KeyboardShortcuts.h"
 #include "ModalForm.h"
@@ -774,12 +771,10 @@ void TEditeurMotifs::paintDiagram(HDC dc) const
     if (!m_shownImage)
         return;
     HGDIOBJ oldFont = ::SelectObject(dc, m_font);
-#ifdef VELLARO_TMP_PLAN
     const TextWidth width = [dc, this](const std::string& text) {
         return planTextWidth(dc, m_font, text);
     };
     paintPlan(dc, planDiagramPaint(m_viewport, {}, {}, width), m_font, m_boldFont);
-#endif
     paintPlan(dc, patternMarksPlan(m_viewport, m_cursor, m_selection), m_font, m_boldFont);
     ::SelectObject(dc, oldFont);
 }

@@ -19,7 +19,8 @@ RECT toRect(const PlanBox& box)
     return {toPixel(box.x), toPixel(box.y), toPixel(box.right()), toPixel(box.bottom())};
 }
 
-// GDI does not blend: a see-through colour is drawn as it looks over the background.
+// GDI does not blend: a see-through colour is drawn as it looks over the background
+// (fills multiply what is under them instead).
 COLORREF toColorRef(Colour colour)
 {
     const Colour opaque = colour.opacity < 1 ? overBackground(colour) : colour;
@@ -70,7 +71,17 @@ void paintPlan(HDC dc, const PaintPlan& plan, HFONT font, HFONT boldFont)
         for (const PlanFill& fill : layer.fills) {
             const RECT box = toRect(fill.box);
             GdiObject brush(CreateSolidBrush(toColorRef(fill.colour)));
-            FillRect(dc, &box, static_cast<HBRUSH>(brush.get()));
+            if (fill.colour.opacity < 1) {
+                // See-through: the colour multiplies what is already there
+                // (destination AND brush), so traces under a shade still show.
+                constexpr DWORD kDestinationAndBrush = 0x00A000C9;
+                HGDIOBJ previous = SelectObject(dc, brush.get());
+                PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top,
+                       kDestinationAndBrush);
+                SelectObject(dc, previous);
+            } else {
+                FillRect(dc, &box, static_cast<HBRUSH>(brush.get()));
+            }
         }
         for (const PlanLine& line : layer.lines) {
             points.clear();
