@@ -78,6 +78,11 @@ void ConsoleListener::traceNotWritten(const std::string& tracePath, TraceProblem
         m_traceNote = tracePath + ": la trace remplacerait la feuille " + m_sheetPath +
                       " ; elle n'est pas écrite";
         break;
+    case TraceProblem::NotFlushed:
+        m_traceNote = tracePath + ": la nouvelle trace est en place, mais son dossier n'a pas pu "
+                                  "être écrit sur le disque : elle pourrait ne pas survivre à "
+                                  "une coupure de courant";
+        break;
     }
 }
 

@@ -138,6 +138,13 @@ std::string jobErrorLine(const std::string& message, const std::string& sheetPat
                            "impossible d'écrire le fichier" +
                                (reason == std::string::npos ? std::string() : rest.substr(reason)));
     }
+    if (startsWith(message, messages::kNotFlushed)) {
+        const std::string rest = message.substr(std::strlen(messages::kNotFlushed));
+        const std::size_t reason = rest.find(messages::kNotFlushedReason);
+        if (reason != std::string::npos)
+            return consoleLine(rest.substr(0, reason),
+                               "le nouveau fichier" + rest.substr(reason));
+    }
     if (startsWith(message, messages::kCannotReadSheet))
         return consoleLine(message.substr(std::strlen(messages::kCannotReadSheet)),
                            "erreur de lecture du fichier");

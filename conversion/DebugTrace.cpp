@@ -22,6 +22,7 @@ bool DebugTrace::open(const std::string& path)
 {
     discard();
     m_failed = false;
+    m_inPlace = false;
     m_file = ReplacementFile::create(path);
     if (m_file && !m_buffer)
         m_buffer = std::make_unique<char[]>(kBufferSize);
@@ -32,8 +33,10 @@ bool DebugTrace::close()
 {
     if (m_file) {
         flush();
-        if (m_file && !m_file->commit())
+        if (m_file && !m_file->commit()) {
             m_failed = true;
+            m_inPlace = m_file->replaced();
+        }
         m_file.reset();
     }
     return !m_failed;

@@ -28,6 +28,9 @@ public:
     /// Puts the trace in place; false when one was opened and could not be
     /// written, in which case the old file at its path is as it was.
     bool close();
+    /// After a close() that failed: whether the new trace took the old one's
+    /// place all the same, its folder alone not flushed to disk.
+    bool inPlace() const { return m_inPlace; }
     /// Drops the trace written so far; the old file stays as it was.
     void discard();
 
@@ -45,6 +48,7 @@ private:
 
     std::unique_ptr<ReplacementFile> m_file;
     bool m_failed = false;
+    bool m_inPlace = false;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
 };

@@ -15,7 +15,8 @@ struct ConversionOutcome {
     std::string imagePath;
     /// The image as built, whether or not it reached the disk.
     Image dataprog{};
-    /// The sheet was read and the image replaced the .BIN on disk.
+    /// The sheet was read and the image replaced the .BIN on disk (even when
+    /// its folder could not be flushed after, which showError() tells).
     bool imageWritten = false;
 };
 
@@ -27,6 +28,9 @@ enum class TraceProblem {
     CannotWrite,
     /// It names the sheet, which it would have replaced.
     WouldReplaceSheet,
+    /// The new trace replaced the old one, but its folder could not be
+    /// flushed to disk: it may not outlast a power cut.
+    NotFlushed,
 };
 
 /// Called on the job's thread; an implementation carries each call over to the

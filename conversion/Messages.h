@@ -15,6 +15,14 @@ inline constexpr const char* kOpenCaption = "Erreur lors de l'ouverture des fich
 inline constexpr const char* kCannotWriteImage = "Impossible d'écrire le fichier ";
 inline constexpr const char* kWriteCaption = "Erreur lors de l'écriture du fichier";
 
+/// A file that replaced the old one but whose folder could not be flushed to
+/// disk: "<kNotFlushed>PATH<kNotFlushedReason>". The run is a failure all the
+/// same, so that no one burns the image believing it safe.
+inline constexpr const char* kNotFlushed = "Le nouveau fichier ";
+inline constexpr const char* kNotFlushedReason =
+    " est en place, mais son dossier n'a pas pu être écrit sur le disque : il pourrait "
+    "ne pas survivre à une coupure de courant";
+
 /// An output that is one of the files read:
 /// "<kCannotWriteImage>OUT<kWouldReplaceInput>IN<kNothingWritten>".
 inline constexpr const char* kWouldReplaceInput = " : il remplacerait le fichier lu ";

@@ -121,6 +121,7 @@ private:
         buildImage(m_data, m_dataprog, m_trace);
         const bool imageOpen = m_image != nullptr;
         bool written = true;
+        bool inPlace = true;
         // The image and the files the listener writes beside it are one set:
         // no other conversion writes any of them until the last one is written.
         ImageNameLock imageName(m_imagePath);
@@ -131,25 +132,26 @@ private:
                 written = m_image->write(reinterpret_cast<const char*>(m_dataprog.data()),
                                          m_dataprog.size()) &&
                           m_image->commit();
+                inPlace = written || m_image->replaced();
             }
             m_image.reset(); // an image not committed is removed here
         }
         m_sheet.reset();
         if (!written) {
-            send([&] {
-                m_listener.showError(messages::kCannotWriteImage + m_imagePath,
-                                     messages::kWriteCaption);
-            });
+            const std::string message =
+                inPlace ? messages::kNotFlushed + m_imagePath + messages::kNotFlushedReason
+                        : messages::kCannotWriteImage + m_imagePath;
+            send([&] { m_listener.showError(message, messages::kWriteCaption); });
         }
         for (int step = 0; step < kSteps; ++step)
             m_trace.addressMapRecord(step, cible(0, step));
         if (!m_trace.close())
-            m_traceProblem = TraceProblem::CannotWrite;
+            m_traceProblem = m_trace.inPlace() ? TraceProblem::NotFlushed : TraceProblem::CannotWrite;
         if (m_traceProblem)
             send([&] { m_listener.traceNotWritten(m_settings.tracePath, *m_traceProblem); });
         send([&] {
             ConversionOutcome outcome{m_sheetPath, m_imagePath, m_dataprog,
-                                      imageOpen && keepImage && written};
+                                      imageOpen && keepImage && inPlace};
             m_listener.conversionEnded(outcome);
         });
         send([&] { m_listener.setStatus(messages::kFinished + m_sheetPath); });

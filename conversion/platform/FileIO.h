@@ -86,6 +86,9 @@ public:
     /// unless the failure came after the rename (the folder could not be
     /// flushed), when the target holds the new bytes but may not after a power cut.
     bool commit();
+    /// Whether the last commit() gave the target the new bytes, even when it
+    /// then failed: with a false commit(), the folder could not be flushed.
+    bool replaced() const { return m_replaced; }
     /// Removes the temporary file; the target is as it was.
     void discard();
 
@@ -98,6 +101,7 @@ private:
     std::string m_tempPath;
     std::string m_target;
     bool m_failed = false;
+    bool m_replaced = false;
 };
 
 } // namespace vellaro

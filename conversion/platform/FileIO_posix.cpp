@@ -373,6 +373,7 @@ bool ReplacementFile::commit()
     m_tempPath.clear();
     if (!renamed)
         return false;
+    m_replaced = true;
     // The rename is what replaces the old image; make it last across a power cut.
     return syncFolder(folderOf(m_target));
 }

@@ -392,6 +392,7 @@ bool ReplacementFile::commit()
         return false;
     }
     m_tempPath.clear();
+    m_replaced = true;
     return true;
 }
 

@@ -98,27 +98,50 @@ TEST(WholeSets, AConsoleThatGoesAwayEndsNothingHalfWay)
     EXPECT_EQ(readBytes(dir / "debug.txt").empty(), false);
 }
 
-/// Runs the converter with the failures @p fault names injected.
+/// Runs the converter with the failures @p fault (one "VARIABLE=VALUE") injected.
 Outcome runWithFault(const fs::path& folder, const std::string& arguments, const char* fault)
 {
     const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     const std::string command = std::string("ASAN_OPTIONS='") + asan +
                                 ":verify_asan_link_order=0' LD_PRELOAD='" VELLARO_FAULTS "' " +
-                                fault + "=1 '" VELLARO_CONVERT "' " + arguments;
+                                fault + " '" VELLARO_CONVERT "' " + arguments;
     return runConverter(folder, "--version >/dev/null && " + command);
 }
 
-TEST(WholeSets, AFolderThatCannotBeFlushedAfterTheRenameIsAFailure)
+// A file renamed into place whose folder then cannot be flushed is there, new,
+// but may not outlast a power cut: the run says so, and an image is a failure.
+TEST(WholeSets, AFolderThatCannotBeFlushedAfterTheRenameIsTold)
 {
-    TempDir dir;
-    writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n");
-    const Outcome run = runWithFault(dir.path(), "seq.txt", "VELLARO_FAIL_FOLDER_FSYNC");
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("vellaro-convert: seq.BIN: impossible d'écrire le fichier\n"),
-              std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("debug.txt: impossible d'écrire la trace"), std::string::npos)
-        << run.output;
+    const std::string imageLine =
+        "vellaro-convert: seq.BIN: le nouveau fichier est en place, mais son dossier n'a pas pu "
+        "être écrit sur le disque : il pourrait ne pas survivre à une coupure de courant\n";
+    const std::string traceLine =
+        "vellaro-convert: debug.txt: la nouvelle trace est en place, mais son dossier n'a pas pu "
+        "être écrit sur le disque : elle pourrait ne pas survivre à une coupure de courant\n";
+    const struct {
+        const char* fault;
+        int status;
+        bool imageTold;
+    } cases[] = {
+        {"VELLARO_FAIL_FOLDER_FSYNC=1", 1, true},
+        {"VELLARO_FAIL_FOLDER_FSYNC_AFTER=seq.BIN", 1, true},
+        {"VELLARO_FAIL_FOLDER_FSYNC_AFTER=debug.txt", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        TempDir dir;
+        writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n");
+        writeBytes(dir / "seq.BIN", "old image");
+        writeBytes(dir / "debug.txt", "old trace");
+        const Outcome run = runWithFault(dir.path(), "seq.txt", c.fault);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(run.output.find(imageLine) != std::string::npos, c.imageTold) << run.output;
+        EXPECT_EQ(run.output.find("impossible d'écrire"), std::string::npos) << run.output;
+        const bool traceTold = std::string(c.fault).find("FSYNC_AFTER=seq") == std::string::npos;
+        EXPECT_EQ(run.output.find(traceLine) != std::string::npos, traceTold) << run.output;
+        EXPECT_EQ(readBytes(dir / "seq.BIN").size(), 4096u);
+        EXPECT_NE(readBytes(dir / "debug.txt"), "old trace");
+    }
 }
 
 TEST(WholeSets, AnImageThatCannotKeepItsPermissionsIsNotReplaced)
@@ -127,7 +150,7 @@ TEST(WholeSets, AnImageThatCannotKeepItsPermissionsIsNotReplaced)
     writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n");
     writeBytes(dir / "seq.BIN", "old image");
     ASSERT_EQ(::chmod((dir / "seq.BIN").c_str(), 0600), 0);
-    const Outcome run = runWithFault(dir.path(), "seq.txt", "VELLARO_FAIL_FCHMOD");
+    const Outcome run = runWithFault(dir.path(), "seq.txt", "VELLARO_FAIL_FCHMOD=1");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_EQ(run.output.rfind("vellaro-convert: seq.BIN: impossible de créer le fichier (", 0), 0u)
         << run.output;
