@@ -89,13 +89,21 @@ int main(int argc, char** argv)
         static char consoleBuffer[64 * 1024];
         std::setvbuf(stderr, consoleBuffer, _IOFBF, sizeof consoleBuffer);
     }
+    // Text cut short (a full disk, a closed pipe) must not pass for the whole of it.
+    const auto printed = [](const std::string& text, const char* what) {
+        if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 &&
+            !std::ferror(stdout))
+            return cli::kSuccess;
+        const std::string error =
+            std::string("impossible d'écrire ") + what + " sur la sortie standard";
+        std::fputs(cli::consoleLine(error).c_str(), stderr);
+        return cli::kUsageOrInputError;
+    };
     switch (options.mode) {
     case Options::Mode::Help:
-        std::fputs(cli::helpText().c_str(), stdout);
-        return cli::kSuccess;
+        return printed(cli::helpText(), "l'aide");
     case Options::Mode::Version:
-        std::printf("%s %s\n", cli::kProgram, VELLARO_VERSION);
-        return cli::kSuccess;
+        return printed(std::string(cli::kProgram) + " " + VELLARO_VERSION + "\n", "la version");
     case Options::Mode::Check:
         return cli::runCheck(options);
     case Options::Mode::Compare:

@@ -146,7 +146,8 @@ private:
         for (int step = 0; step < kSteps; ++step)
             m_trace.addressMapRecord(step, cible(0, step));
         if (!m_trace.close())
-            m_traceProblem = m_trace.inPlace() ? TraceProblem::NotFlushed : TraceProblem::CannotWrite;
+            m_traceProblem =
+                m_trace.inPlace() ? TraceProblem::NotFlushed : TraceProblem::CannotWrite;
         if (m_traceProblem)
             send([&] { m_listener.traceNotWritten(m_settings.tracePath, *m_traceProblem); });
         send([&] {

@@ -166,17 +166,26 @@ TEST(WholeSets, AnImageThatCannotKeepItsPermissionsIsNotReplaced)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST(WholeSets, ACompareReportThatCannotBeWrittenIsAFailure)
+TEST(WholeSets, AReportThatCannotBeWrittenIsAFailure)
 {
     TempDir dir;
     writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n");
     writeBytes(dir / "chip.bin", std::string(4096, '\x7f'));
-    const Outcome run = runConverter(dir.path(), "--compare seq.txt chip.bin", "2>&1 >/dev/full");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(
-        run.output.find("vellaro-convert: impossible d'écrire le rapport sur la sortie standard\n"),
-        std::string::npos)
-        << run.output;
+    const struct {
+        const char* arguments;
+        const char* line;
+    } cases[] = {
+        {"--compare seq.txt chip.bin", "impossible d'écrire le rapport sur la sortie standard"},
+        {"--help", "impossible d'écrire l'aide sur la sortie standard"},
+        {"--version", "impossible d'écrire la version sur la sortie standard"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = runConverter(dir.path(), c.arguments, "2>&1 >/dev/full");
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.output.find(std::string("vellaro-convert: ") + c.line + "\n"),
+                  std::string::npos)
+            << run.output;
+    }
 }
 
 } // namespace
