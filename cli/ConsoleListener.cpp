@@ -89,6 +89,7 @@ void ConsoleListener::traceNotWritten(const std::string& tracePath, TraceProblem
 void ConsoleListener::conversionEnded(const ConversionOutcome& outcome)
 {
     resetProgress();
+    m_imageWritten = outcome.imageWritten;
     // Findings only report: they never touch the image or the exit status.
     const auto findings = findSheetFindings(outcome.sheetPath);
     // Every file first: what is printed comes after, so a console that goes

@@ -33,6 +33,8 @@ public:
     static std::vector<std::string> companionExtensions(const Options& options);
 
     bool failed() const { return m_failed; }
+    /// Whether the job's image replaced the one on disk.
+    bool imageWritten() const { return m_imageWritten; }
 
 private:
     void drawProgress();
@@ -43,6 +45,7 @@ private:
     Options m_options;
     std::string m_traceNote;
     bool m_failed = false;
+    bool m_imageWritten = false;
     bool m_lineOpen = false;
     std::int64_t m_position = 0;
     std::int64_t m_maximum = 0;

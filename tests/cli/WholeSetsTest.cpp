@@ -66,6 +66,28 @@ TEST(WholeSets, TwoSheetsOfOneImageNameNeverMixTheirFiles)
     }
 }
 
+TEST(WholeSets, ASecondSheetOfOneImageNameInOneRunIsRefused)
+{
+    const std::string first = sheetWithFindings(40, 1);
+    const std::vector<std::string> firstSet = setOf(first);
+    TempDir dir;
+    writeBytes(dir / "seq.txt", first);
+    writeBytes(dir / "seq.dat", sheetWithFindings(60, 2));
+    const Outcome run =
+        runConverter(dir.path(), std::string(kAllFiles) + " seq.txt seq.dat ./seq.txt");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("vellaro-convert: seq.dat: son image seq.BIN remplacerait celle de "
+                              "la feuille seq.txt ; rien n'a été écrit\n"),
+              std::string::npos)
+        << run.output;
+    // The sheet given again under another name has the image already.
+    EXPECT_EQ(run.output.find("./seq.txt: son image"), std::string::npos) << run.output;
+    for (std::size_t i = 0; i < std::size(kExtensions); ++i)
+        EXPECT_EQ(readBytes(dir / (std::string("seq") + kExtensions[i])), firstSet[i])
+            << kExtensions[i];
+    EXPECT_EQ(readBytes(dir / "debug.txt").find("ligne: 50"), std::string::npos);
+}
+
 TEST(WholeSets, AConsoleThatGoesAwayEndsNothingHalfWay)
 {
     TempDir dir;
