@@ -9,7 +9,6 @@
 #include "SRecord.h"
 #include "SheetFindings.h"
 #include "SignalFiles.h"
-#include "WholeFile.h"
 
 namespace vellaro::cli {
 namespace {
@@ -94,27 +93,24 @@ void ConsoleListener::conversionEnded(const ConversionOutcome& outcome)
     const auto findings = findSheetFindings(outcome.sheetPath);
     // Every file first: what is printed comes after, so a console that goes
     // away cannot leave a set of files half-written.
-    std::vector<std::string> unwritten;
+    UnwrittenFiles unwritten;
     if (outcome.imageWritten) {
         unwritten = writeSignalFiles(m_options, outcome.dataprog, findings ? &*findings : nullptr,
                                      outcome.imagePath);
-        const auto writeBesideImage = [&](const char* extension, const std::string& bytes) {
-            const std::string path = withExtension(outcome.imagePath, extension);
-            if (!writeWholeFile(path, bytes))
-                unwritten.push_back(path);
-        };
         if (m_options.intelHex)
-            writeBesideImage(kIntelHex, intelHexText(outcome.dataprog));
+            writeBesideImage(withExtension(outcome.imagePath, kIntelHex),
+                             intelHexText(outcome.dataprog), unwritten);
         if (m_options.sRecord)
-            writeBesideImage(kSRecord,
-                             sRecordText(outcome.dataprog, fileNameOf(outcome.imagePath)));
+            writeBesideImage(withExtension(outcome.imagePath, kSRecord),
+                             sRecordText(outcome.dataprog, fileNameOf(outcome.imagePath)),
+                             unwritten);
     }
     if (!m_traceNote.empty())
         std::fprintf(m_out, "%s: %s\n", kProgram, m_traceNote.c_str());
     if (findings)
         printFindings(m_out, outcome.sheetPath, *findings);
-    for (const std::string& path : unwritten)
-        showError(messages::kCannotWriteImage + path, messages::kWriteCaption);
+    for (const std::string& message : unwritten)
+        showError(message, messages::kWriteCaption);
 }
 
 void ConsoleListener::drawProgress()

@@ -59,10 +59,10 @@ int runDecode(const Options& options)
         std::fputs(jobErrorLine(outputClashMessage(*clash), imagePath).c_str(), stderr);
         return kFailure;
     }
-    const std::vector<std::string> unwritten =
+    const UnwrittenFiles unwritten =
         writeSignalFiles(options, dump.dump->bytes, nullptr, imagePath);
-    for (const std::string& path : unwritten)
-        std::fputs(consoleLine(path, "impossible d'écrire le fichier").c_str(), stderr);
+    for (const std::string& message : unwritten)
+        std::fputs(jobErrorLine(message, imagePath).c_str(), stderr);
     const DecodedSheet sheet = decodeImage(dump.dump->bytes);
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY); // the sheet's CR LF as they are

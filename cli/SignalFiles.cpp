@@ -2,6 +2,7 @@
 
 #include "Diagram.h"
 #include "DiagramSvg.h"
+#include "Messages.h"
 #include "PathParts.h"
 #include "VcdWriter.h"
 #include "WholeFile.h"
@@ -22,13 +23,27 @@ std::vector<std::string> signalFileExtensions(const Options& options)
     return extensions;
 }
 
-std::vector<std::string> writeSignalFiles(const Options& options, const Image& dataprog,
-                                          const SheetFindings* findings, const std::string& image)
+void writeBesideImage(const std::string& path, const std::string& bytes,
+                      UnwrittenFiles& unwritten)
 {
-    std::vector<std::string> failed;
+    switch (replaceWholeFile(path, bytes)) {
+    case WholeFileWrite::Written:
+        break;
+    case WholeFileWrite::NotWritten:
+        unwritten.push_back(messages::kCannotWriteImage + path);
+        break;
+    case WholeFileWrite::NotFlushed:
+        unwritten.push_back(messages::kNotFlushed + path + messages::kNotFlushedReason);
+        break;
+    }
+}
+
+UnwrittenFiles writeSignalFiles(const Options& options, const Image& dataprog,
+                                const SheetFindings* findings, const std::string& image)
+{
+    UnwrittenFiles failed;
     const auto write = [&](const std::string& path, const std::string& bytes) {
-        if (!writeWholeFile(path, bytes))
-            failed.push_back(path);
+        writeBesideImage(path, bytes, failed);
     };
     if (options.vcd)
         write(withExtension(image, kVcd), imageVcd(dataprog, options.stepTime));

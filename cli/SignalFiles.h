@@ -14,10 +14,18 @@ struct SheetFindings;
 
 namespace vellaro::cli {
 
+/// A file beside the image that is not written for good, and why, in the
+/// window's words ("Impossible d'écrire le fichier PATH"...; see jobErrorLine()).
+using UnwrittenFiles = std::vector<std::string>;
+
+/// Replaces @p path with @p bytes; adds to @p unwritten what went wrong.
+void writeBesideImage(const std::string& path, const std::string& bytes,
+                      UnwrittenFiles& unwritten);
+
 /// Writes each file @p options ask for beside @p image, its extension made
 /// ".vcd" or ".svg", complete or not at all; @p findings (may be null) mark
-/// the diagram's steps. Returns the paths that could not be written.
-std::vector<std::string> writeSignalFiles(const Options& options, const Image& dataprog,
+/// the diagram's steps.
+UnwrittenFiles writeSignalFiles(const Options& options, const Image& dataprog,
                                           const SheetFindings* findings, const std::string& image);
 
 /// The extensions of the files writeSignalFiles() writes for @p options.

@@ -4,10 +4,17 @@
 
 namespace vellaro {
 
-bool writeWholeFile(const std::string& path, std::string_view bytes)
+WholeFileWrite replaceWholeFile(const std::string& path, std::string_view bytes)
 {
     const std::unique_ptr<ReplacementFile> file = ReplacementFile::create(path);
-    return file && file->write(bytes.data(), bytes.size()) && file->commit();
+    if (file && file->write(bytes.data(), bytes.size()) && file->commit())
+        return WholeFileWrite::Written;
+    return file && file->replaced() ? WholeFileWrite::NotFlushed : WholeFileWrite::NotWritten;
+}
+
+bool writeWholeFile(const std::string& path, std::string_view bytes)
+{
+    return replaceWholeFile(path, bytes) == WholeFileWrite::Written;
 }
 
 } // namespace vellaro

@@ -7,8 +7,19 @@
 
 namespace vellaro {
 
-/// Replaces @p path with @p bytes in one step; false when it could not, in
-/// which case the file at @p path is as it was.
+enum class WholeFileWrite {
+    Written,
+    /// The file at the path is as it was.
+    NotWritten,
+    /// The new file replaced the old one, but its folder could not be flushed
+    /// to disk: it may not outlast a power cut.
+    NotFlushed,
+};
+
+/// Replaces @p path with @p bytes in one step.
+WholeFileWrite replaceWholeFile(const std::string& path, std::string_view bytes);
+
+/// replaceWholeFile() that only tells whether the file is written for good.
 bool writeWholeFile(const std::string& path, std::string_view bytes);
 
 } // namespace vellaro

@@ -155,7 +155,7 @@ TEST(WholeSets, AFolderThatCannotBeFlushedAfterTheRenameIsTold)
         writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n");
         writeBytes(dir / "seq.BIN", "old image");
         writeBytes(dir / "debug.txt", "old trace");
-        const Outcome run = runWithFault(dir.path(), "seq.txt", c.fault);
+        const Outcome run = runWithFault(dir.path(), "--ihex seq.txt", c.fault);
         EXPECT_EQ(run.status, c.status) << run.output;
         EXPECT_EQ(run.output.find(imageLine) != std::string::npos, c.imageTold) << run.output;
         EXPECT_EQ(run.output.find("impossible d'écrire"), std::string::npos) << run.output;
