@@ -26,7 +26,8 @@ public:
     bool open(const std::string& path);
     bool isOpen() const { return m_file != nullptr; }
     /// Puts the trace in place; false when one was opened and could not be
-    /// written, in which case the old file at its path is as it was.
+    /// written, in which case the old file at its path is as it was unless
+    /// inPlace() says otherwise.
     bool close();
     /// After a close() that failed: whether the new trace took the old one's
     /// place all the same, its folder alone not flushed to disk.
