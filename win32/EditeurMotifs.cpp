@@ -3,6 +3,7 @@
 #include "CaptureImportForm.h"
 #include "ChildControl.h"
 #include "ChronogrammeTexts.h"
+#include "DiagramArea.h"
 #include "DiagramPaintPlan.h"
 #include "ErrorBox.h"
 #include "KeyboardShortcuts.h"
@@ -622,24 +623,9 @@ LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC target = ::BeginPaint(m_diagramArea, &paint);
-        RECT client{};
-        ::GetClientRect(m_diagramArea, &client);
-        // Painted off screen first, so editing and scrolling do not flicker.
-        HDC buffer = ::CreateCompatibleDC(target);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(target, std::max(1L, client.right),
-                                                  std::max(1L, client.bottom));
-        HGDIOBJ previous = ::SelectObject(buffer, bitmap);
-        paintDiagram(buffer);
-        ::BitBlt(target, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
-        ::SelectObject(buffer, previous);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(buffer);
-        ::EndPaint(m_diagramArea, &paint);
+    case WM_PAINT:
+        paintWithoutFlicker(m_diagramArea, [this](HDC dc) { paintDiagram(dc); });
         return 0;
-    }
     case WM_HSCROLL:
         scrollMessage(SB_HORZ, wParam);
         return 0;
@@ -702,65 +688,16 @@ LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TEditeurMotifs::viewportChanged()
 {
-    // The bars stay even when all fits, so showing them never resizes the area.
-    SCROLLINFO across{};
-    across.cbSize = sizeof across;
-    across.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    across.nMax = m_viewport.maxScrollX() + m_viewport.viewWidth() - 1;
-    across.nPage = static_cast<UINT>(m_viewport.viewWidth());
-    across.nPos = m_viewport.scrollX();
-    ::SetScrollInfo(m_diagramArea, SB_HORZ, &across, TRUE);
-    SCROLLINFO down{};
-    down.cbSize = sizeof down;
-    down.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    down.nMax = m_viewport.maxScrollY() + m_viewport.viewHeight() - 1;
-    down.nPage = static_cast<UINT>(m_viewport.viewHeight());
-    down.nPos = m_viewport.scrollY();
-    ::SetScrollInfo(m_diagramArea, SB_VERT, &down, TRUE);
-    ::InvalidateRect(m_diagramArea, nullptr, FALSE);
+    showViewportInScrollBars(m_diagramArea, m_viewport);
 }
 
 void TEditeurMotifs::scrollMessage(int bar, WPARAM wParam)
 {
-    const bool acrossBar = bar == SB_HORZ;
-    int x = m_viewport.scrollX();
-    int y = m_viewport.scrollY();
-    int& position = acrossBar ? x : y;
-    const int line = acrossBar ? DiagramViewport::kLineAcross : DiagramViewport::kLineDown;
-    const int page = acrossBar ? m_viewport.viewWidth() : m_viewport.viewHeight();
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-        position -= line;
-        break;
-    case SB_LINEDOWN:
-        position += line;
-        break;
-    case SB_PAGEUP:
-        position -= page;
-        break;
-    case SB_PAGEDOWN:
-        position += page;
-        break;
-    case SB_TOP:
-        position = 0;
-        break;
-    case SB_BOTTOM:
-        position = acrossBar ? m_viewport.maxScrollX() : m_viewport.maxScrollY();
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_TRACKPOS;
-        ::GetScrollInfo(m_diagramArea, bar, &info);
-        position = info.nTrackPos;
-        break;
+    if (const std::optional<POINT> offsets =
+            offsetsOfScrollMessage(m_diagramArea, m_viewport, bar, wParam)) {
+        m_viewport.scrollTo(offsets->x, offsets->y);
+        viewportChanged();
     }
-    default:
-        return;
-    }
-    m_viewport.scrollTo(x, y);
-    viewportChanged();
 }
 
 void TEditeurMotifs::paintDiagram(HDC dc) const
