@@ -8,6 +8,7 @@
 #include "ErrorBox.h"
 #include "KeyboardShortcuts.h"
 #include "ModalForm.h"
+#include "OpenDialog.h"
 #include "PatternDiagram.h"
 #include "PlanPainter.h"
 #include "WideText.h"
@@ -119,54 +120,20 @@ bool keyDown(int key)
     return (::GetKeyState(key) & 0x8000) != 0;
 }
 
-/// "Description|patterns|…" as the common dialog's list: pairs ended by NULs.
-std::wstring dialogFilter(const char* filters)
-{
-    std::wstring list;
-    std::string_view rest = filters;
-    while (!rest.empty()) {
-        const std::size_t bar = rest.find('|');
-        const std::string_view one = rest.substr(0, bar);
-        rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-        const std::size_t open = one.rfind('(');
-        const std::size_t close = one.rfind(')');
-        std::string patterns = "*.*";
-        if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
-            patterns = std::string(one.substr(open + 1, close - open - 1));
-            std::replace(patterns.begin(), patterns.end(), ' ', ';');
-            if (patterns == "*")
-                patterns = "*.*";
-        }
-        list += widen(one);
-        list += L'\0';
-        list += widen(patterns);
-        list += L'\0';
-    }
-    return list;
-}
-
-/// The common file dialog, with room for the longest name the wide calls take.
+/// The common file dialog for the editor's files (UTF-8 names).
 std::optional<std::string> runFileDialog(HWND owner, bool save, const char* filters,
                                          const std::string& suggested)
 {
-    std::vector<wchar_t> name(32768, L'\0');
-    const std::wstring start = widen(suggested);
-    start.copy(name.data(), std::min(start.size(), name.size() - 1));
-    const std::wstring filter = dialogFilter(filters);
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = name.data();
-    dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.lpstrDefExt = save ? L"txt" : nullptr;
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING |
-                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
-    const BOOL chosen = save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
-    if (!chosen || name[0] == L'\0')
+    FileDialogRequest request;
+    request.save = save;
+    request.filter = dialogFilter(filters);
+    request.name = widen(suggested);
+    request.defaultExtension = save ? L"txt" : nullptr;
+    request.flags = save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+    const std::optional<std::wstring> chosen = win32::runFileDialog(owner, request);
+    if (!chosen)
         return std::nullopt;
-    return narrow(name.data());
+    return narrow(*chosen);
 }
 
 } // namespace

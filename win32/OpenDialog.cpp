@@ -1,9 +1,13 @@
 #include "OpenDialog.h"
 
+#include "WideText.h"
+
 #include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace vellaro::win32 {
@@ -137,32 +141,65 @@ private:
 
 } // namespace
 
-bool TOpenDialog::execute(HWND owner)
+std::optional<std::wstring> runFileDialog(HWND owner, const FileDialogRequest& request)
 {
-    std::vector<wchar_t> name(kNameCapacity, L'\0');
-    m_fileName.copy(name.data(), name.size() - 1);
-
-    static const wchar_t kFilter[] = L"Tous (*.*)\0*.*\0";
+    std::vector<wchar_t> name(TOpenDialog::kNameCapacity, L'\0');
+    request.name.copy(name.data(), std::min(request.name.size(), name.size() - 1));
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFilter = request.filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    dialog.lpstrDefExt = request.defaultExtension;
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | request.flags;
     LongNameGuard guard(owner);
-    if (!::GetOpenFileNameW(&dialog)) {
+    const BOOL chosen = request.save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
+    if (!chosen) {
         // Cancelled, or failed (FNERR_BUFFERTOOSMALL among others): nothing chosen,
         // unless the name was one too long for the dialog's own handling.
         if (guard.takenName().empty())
-            return false;
-        m_fileName = guard.takenName();
-        return true;
+            return std::nullopt;
+        return guard.takenName();
     }
     if (name[0] == L'\0')
+        return std::nullopt;
+    return std::wstring(name.data());
+}
+
+std::wstring dialogFilter(std::string_view filters)
+{
+    std::wstring list;
+    while (!filters.empty()) {
+        const std::size_t bar = filters.find('|');
+        const std::string_view one = filters.substr(0, bar);
+        filters = bar == std::string_view::npos ? std::string_view() : filters.substr(bar + 1);
+        const std::size_t open = one.rfind('(');
+        const std::size_t close = one.rfind(')');
+        std::string patterns = "*.*";
+        if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
+            patterns = std::string(one.substr(open + 1, close - open - 1));
+            std::replace(patterns.begin(), patterns.end(), ' ', ';');
+            if (patterns == "*")
+                patterns = "*.*";
+        }
+        list += widen(one);
+        list += L'\0';
+        list += widen(patterns);
+        list += L'\0';
+    }
+    return list;
+}
+
+bool TOpenDialog::execute(HWND owner)
+{
+    FileDialogRequest request;
+    request.name = m_fileName;
+    const std::optional<std::wstring> chosen = runFileDialog(owner, request);
+    if (!chosen)
         return false;
-    m_fileName = name.data();
+    m_fileName = *chosen;
     return true;
 }
 

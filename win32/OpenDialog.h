@@ -2,13 +2,36 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vellaro::win32 {
 
 /// OpenDialog1: the system's open-file dialog, "Tous (*.*)", one file, no
 /// read-only box, resizable, pre-filled with the previous choice; neither the
 /// file nor its folder has to exist (a missing sheet is the job's to report).
+/// What a file dialog of the system shows.
+struct FileDialogRequest {
+    bool save = false;
+    /// Pairs of a description and its patterns, each ended by a NUL.
+    std::wstring filter = std::wstring(L"Tous (*.*)\0*.*\0", 16);
+    /// The name shown at first.
+    std::wstring name;
+    const wchar_t* defaultExtension = nullptr;
+    /// Added to OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING.
+    DWORD flags = 0;
+};
+
+/// The system's open or save dialog, with room for the longest name the file
+/// calls take; the name confirmed, none when cancelled or when the dialog
+/// fails ("buffer too small" among others). A name too long for the dialog's
+/// own buffers is taken before the dialog sees it.
+std::optional<std::wstring> runFileDialog(HWND owner, const FileDialogRequest& request);
+
+/// "Description (patterns)|…", patterns separated by spaces, as a dialog's filter.
+std::wstring dialogFilter(std::string_view filters);
+
 class TOpenDialog {
 public:
     /// The longest name the dialog hands back, terminator included: as long as
