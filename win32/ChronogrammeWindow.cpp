@@ -2,6 +2,7 @@
 
 #include "ChildControl.h"
 #include "ChronogrammeTexts.h"
+#include "DiagramArea.h"
 #include "ErrorBox.h"
 #include "PlanPainter.h"
 #include "WideText.h"
@@ -530,69 +531,15 @@ void ChronogrammeWindow::saveChronogramme()
 
 void ChronogrammeWindow::showDiagram()
 {
-    HWND area = m_area.handle();
-    if (area == nullptr)
-        return;
-    const DiagramViewport& view = m_rules.viewport();
-    // The bars stay even when all fits, so showing them never resizes the area.
-    SCROLLINFO across{};
-    across.cbSize = sizeof across;
-    across.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    across.nMax = view.maxScrollX() + view.tracesWidth() - 1;
-    across.nPage = static_cast<UINT>(view.tracesWidth());
-    across.nPos = view.scrollX();
-    SetScrollInfo(area, SB_HORZ, &across, TRUE);
-    SCROLLINFO down{};
-    down.cbSize = sizeof down;
-    down.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    down.nMax = view.maxScrollY() + view.tracesHeight() - 1;
-    down.nPage = static_cast<UINT>(view.tracesHeight());
-    down.nPos = view.scrollY();
-    SetScrollInfo(area, SB_VERT, &down, TRUE);
-    InvalidateRect(area, nullptr, FALSE);
+    if (HWND area = m_area.handle())
+        showViewportInScrollBars(area, m_rules.viewport());
 }
 
 void ChronogrammeWindow::scrollMessage(int bar, WPARAM wParam)
 {
-    const DiagramViewport& view = m_rules.viewport();
-    const bool acrossBar = bar == SB_HORZ;
-    int x = view.scrollX();
-    int y = view.scrollY();
-    int& position = acrossBar ? x : y;
-    const int line = acrossBar ? DiagramViewport::kLineAcross : DiagramViewport::kLineDown;
-    const int page = acrossBar ? view.tracesWidth() : view.tracesHeight();
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP:
-        position -= line;
-        break;
-    case SB_LINEDOWN:
-        position += line;
-        break;
-    case SB_PAGEUP:
-        position -= page;
-        break;
-    case SB_PAGEDOWN:
-        position += page;
-        break;
-    case SB_TOP:
-        position = 0;
-        break;
-    case SB_BOTTOM:
-        position = acrossBar ? view.maxScrollX() : view.maxScrollY();
-        break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: {
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_TRACKPOS;
-        GetScrollInfo(m_area.handle(), bar, &info);
-        position = info.nTrackPos;
-        break;
-    }
-    default:
-        return;
-    }
-    m_rules.scrolled(x, y);
+    if (const std::optional<POINT> offsets =
+            offsetsOfScrollMessage(m_area.handle(), m_rules.viewport(), bar, wParam))
+        m_rules.scrolled(offsets->x, offsets->y);
 }
 
 LRESULT ChronogrammeWindow::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -604,30 +551,9 @@ LRESULT ChronogrammeWindow::areaMessage(UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_ERASEBKGND:
         return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC target = BeginPaint(area, &paint);
-        RECT client{};
-        GetClientRect(area, &client);
-        // Painted off screen first, so scrolling and zooming do not flicker.
-        HDC buffer = CreateCompatibleDC(target);
-        HBITMAP bitmap = CreateCompatibleBitmap(target, std::max(1L, client.right),
-                                                std::max(1L, client.bottom));
-        if (buffer != nullptr && bitmap != nullptr) {
-            HGDIOBJ previous = SelectObject(buffer, bitmap);
-            paintDiagram(buffer);
-            BitBlt(target, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
-            SelectObject(buffer, previous);
-        } else {
-            paintDiagram(target);
-        }
-        if (bitmap != nullptr)
-            DeleteObject(bitmap);
-        if (buffer != nullptr)
-            DeleteDC(buffer);
-        EndPaint(area, &paint);
+    case WM_PAINT:
+        paintWithoutFlicker(area, [this](HDC dc) { paintDiagram(dc); });
         return 0;
-    }
     case WM_HSCROLL:
         scrollMessage(SB_HORZ, wParam);
         return 0;
