@@ -377,6 +377,7 @@ LRESULT TEditeurMotifs::dispatchMessage(UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_DESTROY:
         forgetShortcuts(m_window);
+        m_menu = nullptr; // destroyed with its window
         return 0;
     default:
         break;
