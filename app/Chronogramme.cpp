@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Chronogramme.h"
 
 #include "ChronogrammeTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EditeurMotifs.h"
 
 #include "CaptureImportForm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MissingFrenchTexts.h"
 
 #include <cstring>

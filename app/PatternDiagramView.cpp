@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PatternDiagramView.h"
 
 #include "PatternDiagram.h"

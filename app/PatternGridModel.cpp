@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PatternGridModel.h"
 
 #include "ChronogrammeTexts.h"

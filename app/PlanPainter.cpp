@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PlanPainter.h"
 
 #include <QFontMetricsF>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What reading a capture costs: a long analyser recording sampled at its own
 // step (read twice: once for the times, once to sample) and at a given one
 // (read until the last step).

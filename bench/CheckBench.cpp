@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What checking a sheet costs: the findings pass beside the conversion it
 // reports on, in process and as the converter's commands.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Redrawing the Chronogramme's diagram at every zoom, as its paint event does,
 // into an image of the diagram area's size in the window's default size.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long a conversion takes: unpaced, paced as the window runs it, and the
 // counting pass over a large sheet.
 

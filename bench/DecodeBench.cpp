@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What finding the nearest sheet of an image costs: a worn image, and bytes
 // that no sheet gives at all.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timing diagram: computing it, writing it as SVG, the image as VCD.
 
 #include "BusyImage.h"

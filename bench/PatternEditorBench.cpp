@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern editor's cost per keystroke: the model's edit, undo and
 // whole-image operation with its image rebuilt, and the same through the Qt
 // window with the diagram and the grid brought up to date and repainted, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ConsoleListener.h"
 
 #include "Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ConsoleText.h"
 
 #include "Commands.h"

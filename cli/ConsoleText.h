@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the converter words what it prints besides the findings: in French, one
 // message a line, "vellaro-convert: FILE: message".

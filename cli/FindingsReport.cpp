@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FindingsReport.h"
 
 #include "SheetFindings.h"

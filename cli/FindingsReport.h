@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The sheet's findings on the console, one a line, as compilers print warnings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SignalFiles.h"
 
 #include "Diagram.h"

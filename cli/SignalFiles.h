@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The .vcd and .svg that --vcd and --svg ask for, beside an image.

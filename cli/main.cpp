@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vellaro-convert: converts sheets to .BIN images without the window, checks
 // sheets before burning, and checks or decodes chips read back.
 

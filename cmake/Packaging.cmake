@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a build folder gives vellaro_<version>_<arch>.deb
 # with Vellaro, vellaro-convert, the desktop entry and the icon under /usr.
 set(CPACK_PACKAGE_NAME vellaro)

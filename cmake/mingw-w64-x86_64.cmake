@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-build for 64-bit Windows with Debian's mingw-w64 toolchain.
 # The posix flavour of the compiler is used because std::thread needs it.
 # Everything is linked statically, so an .exe needs no DLL beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The bytes of a ByteSource through a buffer of its own, one at a time or in runs.

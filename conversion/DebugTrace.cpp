@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DebugTrace.h"
 
 #include "platform/FileIO.h"

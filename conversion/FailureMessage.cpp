@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FailureMessage.h"
 
 #include "Messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Cancellation and completion of a running job, shared by the job and whoever started it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The 260-byte block that carries the last converted sheet's path between runs.

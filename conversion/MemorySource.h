@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Bytes in memory read like a file: a sheet decoded from a dump, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OutputClash.h"
 
 #include "Messages.h"

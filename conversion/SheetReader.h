@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// How a sheet is cut into reads and how one data line becomes one row of the step table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TLecture.h"
 
 #include "DebugTrace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The conversion job: one sheet in, one image and one trace out, on a thread of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// UTF-8, the text of the core, to and from UTF-16, the text of the Windows

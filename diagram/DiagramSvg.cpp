@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DiagramSvg.h"
 
 #include "Diagram.h"

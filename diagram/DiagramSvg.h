@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The diagram as an SVG document: readable printed on one A4 page, and

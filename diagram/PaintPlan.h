@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A picture as a list of plain drawing orders, in pixels of the area it is

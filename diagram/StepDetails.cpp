@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "StepDetails.h"
 
 #include "ImageBuilder.h"

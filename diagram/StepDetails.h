@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// What one step of the image holds, as the diagram's front ends show it on hover.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SheetFindings.h"
 
 #include "SheetReader.h"

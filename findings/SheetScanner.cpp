@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SheetScanner.h"
 
 #include "platform/FileIO.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The job's reads of a sheet, each with where its characters stand in the file.

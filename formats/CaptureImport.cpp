@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CaptureImport.h"
 
 #include "ImageBuilder.h"

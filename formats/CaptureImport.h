@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A recorded capture (Value Change Dump) sampled into an image: which signal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DumpReader.h"
 
 #include "IntelHex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RecordLines.h"
 
 #include "platform/FileIO.h"

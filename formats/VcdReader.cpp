@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "VcdReader.h"
 
 #include "platform/FileIO.h"

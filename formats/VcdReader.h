@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Reading a Value Change Dump as analysers and simulators write it, forward

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The image as a Value Change Dump, the signal file waveform viewers open.

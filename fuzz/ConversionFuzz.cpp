@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole conversion on any bytes: the image the job itself builds and
 // writes is the image imagecheck reads from the same bytes (or neither has
 // one), and decoding that image gives a sheet that converts back into it.

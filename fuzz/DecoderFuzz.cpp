@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding any image: the sheet converts back into it, except the cells
 // reported, whose bits add up to the distance told; and it is never farther
 // than the sheet of plain numbers, which misses only the hold markers.

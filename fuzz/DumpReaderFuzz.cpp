@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dump readers on any bytes: a clear refusal or an image, and an image we
 // write in either text form reads back as the same bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The findings pass on any bytes: bounded, in file order, every finding placed
 // inside the sheet and in the step of its read.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A broken invariant stops the fuzzer with the input that broke it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the stored setting whatever the file holds: a whole value is taken
 // as it is, a short one empties the path, a long one is refused with its
 // message, and a value saved reads back the same.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The job's line reads and field parsing on any bytes; the findings' own
 // reader must cut the sheet into exactly the same reads.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capture reader on any bytes: a capture or a refusal that says why; and
 // the signals we write for any image come back to that image.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CellAddress.h"
 
 #include "ImageBuilder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ImageComparison.h"
 
 #include "ImageBuilder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A chip read back, compared with the image its sheet gives, cell by cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ImageDecoder.h"
 
 #include "ImageBuilder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SheetImage.h"
 
 #include "DebugTrace.h"

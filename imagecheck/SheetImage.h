@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The image a sheet gives, built in memory with the job's reads and rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CapturePattern.h"
 
 #include "ImageDecoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A pattern being edited: the sheet's cells, the image they give, and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Where a pattern comes from (a sheet, an image or a chip's dump, or nothing)

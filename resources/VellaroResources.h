@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names and command ids shared by Vellaro.rc and the Windows window's code.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (AddressSanitizer + UndefinedBehaviorSanitizer)
 # and runs each for SECONDS (default 10), seeded from tests/data.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and starts Vellaro. Without a display it
 # converts the sample sheet with the headless converter instead and shows what
 # it wrote. CMake's and the compiler's output go to a log, shown only when the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, then builds and runs every test three times (plain,
 # AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer) and the Windows
 # tests under Wine. Any failure or sanitizer report fails the run.

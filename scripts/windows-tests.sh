@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds Vellaro for 64-bit Windows and proves it under Wine:
 #   1. the .exe files need no DLL beside them;
 #   2. the test programs of the core, the settings, the window's rules and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The last-file setting: the 260-byte LastFilePath block kept in the user's registry.

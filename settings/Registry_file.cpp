@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry where there is none: a key is a folder, a value a file holding
 // exactly the value's bytes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real registry, under HKEY_CURRENT_USER, through the system's wide calls.
 
 #include "Registry.h"

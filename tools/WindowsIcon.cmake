@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes the Windows icon OUTPUT from the icon's XPM: ICONS (vellaro-icons) writes
 # the 32 x 32 PNG, ICOTOOL (icoutils) packs it as one 16-colour image with its
 # mask. With EXPECTED, fails unless OUTPUT has the same bytes.

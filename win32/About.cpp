@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "About.h"
 
 #include "ChildControl.h"

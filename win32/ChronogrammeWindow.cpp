@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChronogrammeWindow.h"
 
 #include "ChildControl.h"

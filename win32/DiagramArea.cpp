@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DiagramArea.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WindowThreadQueue.h"
 
 namespace vellaro::win32 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "XpmImage.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CaptureImportForm.h"
 
 #include "VcdWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The pattern editor's capture import dialog, whatever toolkit draws it: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChronogrammeRules.h"
 
 #include "ChronogrammeTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The Chronogramme window's behaviour, whatever toolkit draws it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChronogrammeTexts.h"
 
 #include "FindingsNotice.h"

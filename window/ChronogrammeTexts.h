@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The texts of the Chronogramme window that depend on the conversion shown.

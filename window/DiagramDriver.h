@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// What a front end's diagram widget drives: a viewport, its paint plan, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DiagramPaintPlan.h"
 
 #include "ChronogrammeTexts.h"

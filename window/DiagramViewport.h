@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The part of the timing diagram a window shows: zoom, scrolling, the label

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FindingPlace.h"
 
 #include "SheetFindings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MainWindowRules.h"
 
 #include "Configuration.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The pattern editor's marks on the timing diagram (the selection shaded,

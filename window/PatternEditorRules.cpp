@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PatternEditorRules.h"
 
 #include "CaptureImportForm.h"

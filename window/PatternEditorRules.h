@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The pattern editor's behaviour, whatever toolkit draws it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WindowJobListener.h"
 
 #include "Dispatcher.h"

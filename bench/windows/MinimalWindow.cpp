@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the window's start: the least a Win32 program does to
 // show a window (one class, one window, the message loop).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long a window program takes from its start until its first window is
 // shown, against the minimal window, runs interleaved so both see the same
 // machine. Prints each median and their ratio.

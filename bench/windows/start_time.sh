@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The time Vellaro.exe takes to show its window, against a minimal Win32
 # window, under Wine in an X server of its own and a prefix of its own (with
 # Wine's fonts, as the tests have them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FileIO.h"
 #include "PathParts.h"
 #include "TemporaryName.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: as designed, shown modally from both commands, hidden (never
 // destroyed) by OK, the system menu's close and the close box.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the window's tests: a start-up like the real one, error boxes
 // recorded in place of a person, sheets written to a folder, widgets by name.

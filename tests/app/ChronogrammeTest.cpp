@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Chronogramme window on the offscreen platform: what it paints for a known
 // image, the hovered step, zoom, the findings' list, and how the main window
 // offers it and tells of a sheet's findings.

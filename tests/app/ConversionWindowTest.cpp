@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A conversion through the real window: the open dialog answered in place of
 // a person, the job's notifications followed on the window's thread, its error
 // boxes, and closing the window while the job runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern editor on the offscreen platform: opened from the main window,
 // driven by its keys, its menus and dialogs, saving and converting through the
 // main window's job, and asking before unsaved changes are lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The last-file setting as the window meets it: loaded at show, saved at
 // close, and each of the store's failures as the user sees it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the title rule, the standard error box, the French texts, the main
 // window as designed, and the setting loaded when the window is shown.
 

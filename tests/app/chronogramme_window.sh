@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The Chronogramme in the real window, driven as a person would: a sheet with
 # mistakes converted from the toolbar, the status bar's notice clicked, the
 # window checked for the diagram's traces, put away with Escape and opened

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The real Vellaro in a real X server, driven as a person would: "Ouvrir" on
 # the toolbar, the sheet's path typed and confirmed, the title followed, then
 # "Fichier" > "Quitter". Checks the image and trace against the headless

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The pattern editor in the real window, driven from the keyboard as a person
 # would: Ctrl+E opens a new pattern, a sequence of editing keys with undo and
 # redo, Ctrl+S through the save dialog; the saved sheet, converted by

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Screenshots of the real windows for the documentation: the main window idle
 # and during a conversion, and the About box. A window manager (openbox, when
 # installed) draws the title bars.

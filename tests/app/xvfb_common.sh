@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the scripts that run the real Vellaro in a real X server.
 # Sourced (POSIX sh); sets $work, $DISPLAY and helpers, cleans up at exit.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking a sheet before burning and a chip after, through the converter as
 // users run it; srecord's tools stand for the programmer's software.
 

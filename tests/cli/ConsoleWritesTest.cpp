@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a conversion tells on the console: its lines in a few writes, and a
 // trace it went on without.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless converter as a user runs it: arguments, exit status, messages, files.
 
 #include "RunConverter.h"

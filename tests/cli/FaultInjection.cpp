@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded into the converter to make the system calls that cannot be made
 // to fail from outside fail on demand:
 //   VELLARO_FAIL_FOLDER_FSYNC  fsync() of a folder fails with EIO;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --from-vcd through the converter as users run it: our own signal files come
 // back to the same image, and captures written by the analysers' and viewers'
 // tools import to the levels those tools themselves read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run never writes over a file it reads: a sheet or dump named like one of
 // the run's outputs is refused whole, and a trace that would be the sheet is
 // passed over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --vcd and --svg through the converter as users run it: the files beside the
 // image hold what the library writes (which sigrok-cli and rsvg-convert are
 // shown to read in their own tests), and each is complete or not there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files of a run are written whole and as one set, whatever else happens:
 // another conversion to the same image name, a console that goes away, a
 // system call that fails where nothing used to look.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file rules where the operating system says no: folders and images that
 // cannot be written, a full disk, and symbolic links planted at our names.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PathParts.h"
 #include "JobControl.h"
 #include "LastFilePath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SheetReader.h"
 #include "MemorySource.h"
 #include "TestSupport.h"

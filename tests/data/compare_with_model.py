@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Converts random sheets with vellaro-convert and compares image and trace
 with the independent model, byte for byte. ctest runs it with a fixed seed
 (conversion.model_comparison); by hand, with other seeds and counts:

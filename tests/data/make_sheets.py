@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the fixture sheets in sheets/ (each one shows one rule of the reader)."""
 import pathlib
 import random

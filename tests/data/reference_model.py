@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """An independent model of one conversion, written from the rules alone.
 
 It produces the expected image and trace of every sheet in sheets/ into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG is checked by the programs that read it: xmllint and rsvg-convert.
 
 #include "DiagramSvg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Diagram.h"
 #include "ImageBuilder.h"
 #include "Palette.h"

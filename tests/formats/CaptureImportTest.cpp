@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Captures sampled into images: what the writers of Value Change Dumps put in
 // them, the mapping of signals to lines, and dumps that are not captures.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dumps as programmer users meet them: many variants of the two text forms,
 // hand-edited, damaged or written by other tools, read both by srecord's
 // srec_cat and by us. srec_cat's reading is the reference: the same verdict,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // srecord's tools are what programmer users have: they must read our .hex and
 // .s19 as the image's bytes, and we must read what they write.
 

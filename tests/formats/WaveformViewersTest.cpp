@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewers engineers use must read our .vcd as the image's bits: sigrok-cli
 // decodes it sample by sample, GTKWave's vcd2fst converts it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures as the window will load them: through the resource bundle, with the
 // toolkit's own decoders; and the files the platforms pick up (icon, desktop entry).
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the .deb of the build folder $1 and checks that it carries the
 # licence $2 as Debian's copyright file $3, at its usual place.
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PatternFile.h"
 #include "IntelHex.h"
 #include "MemorySource.h"

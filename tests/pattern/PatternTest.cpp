@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Pattern.h"
 #include "ImageBuilder.h"
 #include "SheetImage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The setting's load and save over whichever store this platform has.
 
 #include "Configuration.h"

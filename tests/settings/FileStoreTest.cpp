@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file store: where the value's file lives, its bytes, and what else may
 // stand at its place.
 

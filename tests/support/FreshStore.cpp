@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FreshStore.h"
 
 #include "Registry.h"

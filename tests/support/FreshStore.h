@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A fresh, empty settings store for one test, and ways to make it fail for

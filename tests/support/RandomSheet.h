@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Random sheets holding every kind of field the reading rules know, and random images.
 

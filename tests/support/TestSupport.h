@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared helpers of the test suites: a scratch folder, file bytes, a
 // listener that records what a job sends, and a way to run a job to its end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Chronogramme window on Windows (run in a Wine desktop with a display):
 // what GDI paints for a known image, the page choice and the findings' list,
 // keys and wheel, following conversions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern editor on Windows (run in a Wine desktop with a display): the
 // keys of its diagram and grid reach the rules, its menu keys are shortcuts,
 // a value typed into the grid is one undo step, and the paint frames the cursor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sheets dropped on the main window from the file manager (run in a Wine
 // desktop): what a drop names, and the conversion one sheet starts.
 

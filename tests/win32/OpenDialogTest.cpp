@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "Ouvrir" dialog under what a user may type into it (run in a Wine desktop).
 
 #include "OpenDialog.h"

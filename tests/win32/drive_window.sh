@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Drives the Windows window Vellaro.exe under Wine in an X server of its own,
 # as a person would (xdotool: mouse on the menu and the toolbar, keys in the
 # dialogs), and checks what shows and what is written:

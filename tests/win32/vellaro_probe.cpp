@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the state of a running Vellaro window from outside, for the scripts
 // that drive it under Wine with xdotool: what a person sees (captions, texts,
 // what is greyed, where windows are), printed as key=value lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drops one file on the X window under a point of the screen, as a Linux file
 // manager does (the XDND protocol, the file as a text/uri-list), so that the
 // scripts can drop a sheet on Wine's desktop window in desktop mode.

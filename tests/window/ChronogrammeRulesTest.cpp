@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Chronogramme's rules with a recording view: the conversion shown, pages
 // and findings, cursors and edges, the step time, the files it saves; and its
 // paint plan: the label column and the ruler in place at every zoom and scroll.

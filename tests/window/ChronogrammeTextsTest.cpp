@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Chronogramme's texts that depend on the conversion shown.
 
 #include "ChronogrammeTexts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of the timing diagram a window shows: fitted at first, zoom around
 // the traces, scrolling within bounds, lanes sharing a tall view, the step
 // under the pointer, showing a step, and where choosing a finding takes it.

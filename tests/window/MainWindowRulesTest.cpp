@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's behaviour with a recording view: the setting at show and
 // close, a conversion from "Ouvrir" or a drop as the window follows it, the
 // job's error box, and closing while a job runs.

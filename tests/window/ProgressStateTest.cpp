@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the progress bar moves as the job drives it, and the text of the
 // standard error box.
 

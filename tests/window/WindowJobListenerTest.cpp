@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A job's notifications on their way to the window's thread: in order, the
 // job's waits on the window, and what cancelling and letting go drop.
 

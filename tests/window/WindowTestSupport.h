@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shared by the tests of the window's rules: a view that records what it is
 // told, a queue that stands in for the window's thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file rules where Windows says no: a read-only, locked or folder-shaped
 // image, a read-only folder, a locked sheet, a full disk, links at our names.
 // In every case the image is complete or untouched and no temporary file stays.

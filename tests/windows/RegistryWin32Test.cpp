@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The last-file setting against the real registry of the current user, looked
 // at with the registry's own calls rather than through our layer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WinTestSupport.h"
 
 #include "JobListener.h"

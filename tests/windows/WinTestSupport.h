@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers of the Windows tests: UTF-8 paths over the wide Win32 calls, a
 // scratch folder whose name needs more than the ANSI code page, and a job run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion as it meets Windows names: drive letters, backslashes and
 // slashes, spaces and letters outside the ANSI code page, names without an
 // extension or with several dots, relative and drive-relative paths.

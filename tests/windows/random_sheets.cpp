@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes random sheets that exercise every rule of the sheet reader, for the
 // byte-for-byte comparison of the Windows and Linux converters.
 // Usage: random_sheets FOLDER COUNT SEED

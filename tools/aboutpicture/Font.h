@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// A 5 x 7 block font for the silkscreen legends and the chip markings.

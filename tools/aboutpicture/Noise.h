@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Seeded randomness for the picture. Everything is integer hashing and plain arithmetic,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The picture before lighting: a finely sampled grid of surface samples (colour, height,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Shading.h"
 
 #include "Noise.h"

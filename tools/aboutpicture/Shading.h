@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Lights the painted surface and develops it into the final 8-bit picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the About picture, an assembled circuit board of 226 x 226 pixels, as
 // a binary PPM for a JPEG encoder (the build's target runs cjpeg on it). Fixed
 // seeds: the same program always writes the same pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the application icon's XPM into a PNG, for the desktop's theme and as
 // the input of the Windows icon (icotool makes the .ico from the 32 x 32 one):
 //   vellaro-icons png ICON.xpm SIZE OUT.png
