@@ -37,19 +37,10 @@ constexpr char kCannotCreate[] = "Impossible de créer l'éditeur de motifs";
 constexpr int kMargin = 6;
 constexpr int kNoteHeight = 18;
 constexpr int kFindingListHeight = 110;
-constexpr int kStepColumnWidth = 44;
-constexpr int kPageColumnWidth = 46;
-constexpr int kGridWidth = kStepColumnWidth + kPages * kPageColumnWidth + 24;
 
 int commandId(PatternCommand command)
 {
     return TEditeurMotifs::kFirstCommand + static_cast<int>(command);
-}
-
-COLORREF colorRef(Colour colour)
-{
-    const Colour opaque = colour.opacity < 1 ? overBackground(colour) : colour;
-    return RGB(opaque.red, opaque.green, opaque.blue);
 }
 
 void registerClasses(HINSTANCE instance, WNDPROC areaProc)
@@ -222,26 +213,14 @@ void TEditeurMotifs::createControls()
     if (m_diagramArea == nullptr)
         throw std::runtime_error(kCannotCreate);
 
-    m_grid = createChild(m_window, WC_LISTVIEWW, L"",
-                         LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                             WS_BORDER | WS_TABSTOP,
-                         0, 0, 10, 10, kGridId, m_font, kCannotCreate);
-    ::SendMessageW(m_grid, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER,
-                   LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
-    for (int column = 0; column <= kPages; ++column) {
-        const std::wstring title = column == 0 ? L"Pas" : widen(pageChoiceText(column - 1));
-        LVCOLUMNW header{};
-        header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
-        header.fmt = LVCFMT_RIGHT;
-        header.pszText = const_cast<wchar_t*>(title.c_str());
-        header.cx = column == 0 ? kStepColumnWidth : kPageColumnWidth;
-        header.iSubItem = column;
-        if (::SendMessageW(m_grid, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&header)) <
-            0)
-            throw std::runtime_error(kCannotCreate);
-    }
-    ::SendMessageW(m_grid, LVM_SETITEMCOUNT, kSteps, 0);
-    ::SetWindowSubclass(m_grid, keysToRules, 1, reinterpret_cast<DWORD_PTR>(this));
+    m_grid = std::make_unique<PatternGrid>(
+        m_window, kGridId, kCellEditId, m_font,
+        PatternGrid::Handlers{
+            [this](UINT message, WPARAM key) { return editingKey(message, key); },
+            [this](const PatternCursor& cell, bool shift) { m_rules->click(cell, shift); },
+            [this](int page, int step, const std::string& text) {
+                m_rules->typeCell(page, step, text);
+            }});
 
     m_findingList = createChild(m_window, WC_LISTVIEWW, L"",
                                 LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER |
@@ -277,9 +256,9 @@ void TEditeurMotifs::layout()
         ::MoveWindow(m_note, kMargin, top, width - 2 * kMargin, kNoteHeight, TRUE);
         top += kNoteHeight + kMargin;
     }
-    const int gridWidth = std::min(kGridWidth, std::max(0, width / 2));
+    const int gridWidth = std::min(PatternGrid::kFullWidth, std::max(0, width / 2));
     const int gridLeft = width - kMargin - gridWidth;
-    ::MoveWindow(m_grid, gridLeft, top, gridWidth, std::max(0, height - top - kMargin), TRUE);
+    ::MoveWindow(m_grid->handle(), gridLeft, top, gridWidth, std::max(0, height - top - kMargin), TRUE);
     int diagramBottom = height - kMargin;
     if (::IsWindowVisible(m_findingList)) {
         diagramBottom -= kFindingListHeight + kMargin;
@@ -339,16 +318,16 @@ LRESULT TEditeurMotifs::dispatchMessage(UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
-            ::SetFocus(m_cellEdit != nullptr ? m_cellEdit : m_diagramArea);
+            ::SetFocus(m_grid->typingField() != nullptr ? m_grid->typingField() : m_diagramArea);
         return 0;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
         if (id == kCellEditId && HIWORD(wParam) == EN_KILLFOCUS) {
-            endCellEdit(true);
+            m_grid->endTyping(true);
             return 0;
         }
         if (id >= kFirstCommand && id <= commandId(PatternCommand::Shift)) {
-            endCellEdit(true);
+            m_grid->endTyping(true);
             m_rules->run(static_cast<PatternCommand>(id - kFirstCommand));
             return 0;
         }
@@ -357,7 +336,7 @@ LRESULT TEditeurMotifs::dispatchMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_NOTIFY: {
         auto& header = *reinterpret_cast<NMHDR*>(lParam);
         if (header.idFrom == kGridId)
-            return gridNotification(header);
+            return m_grid->notification(header);
         if (header.idFrom == kFindingsId && header.code == LVN_ITEMACTIVATE) {
             const int index = reinterpret_cast<NMITEMACTIVATE&>(header).iItem;
             if (index >= 0 && static_cast<std::size_t>(index) < m_findings.listed.size()) {
@@ -372,7 +351,7 @@ LRESULT TEditeurMotifs::dispatchMessage(UINT message, WPARAM wParam, LPARAM lPar
         break;
     }
     case WM_CLOSE:
-        endCellEdit(true);
+        m_grid->endTyping(true);
         if (m_rules->closeRequested())
             ::DestroyWindow(m_window);
         return 0;
@@ -396,7 +375,7 @@ bool TEditeurMotifs::editingKey(UINT message, WPARAM wParam)
             return true;
         }
         if (wParam == VK_F2 || wParam == VK_RETURN) {
-            beginCellEdit();
+            m_grid->beginTyping();
             return true;
         }
         if (wParam == VK_ADD || wParam == VK_OEM_PLUS || wParam == VK_SUBTRACT ||
@@ -419,144 +398,6 @@ bool TEditeurMotifs::editingKey(UINT message, WPARAM wParam)
         return wParam == L'+' || wParam == L'-';
     }
     return false;
-}
-
-LRESULT CALLBACK TEditeurMotifs::keysToRules(HWND control, UINT message, WPARAM wParam,
-                                             LPARAM lParam, UINT_PTR, DWORD_PTR self)
-{
-    auto& editor = *reinterpret_cast<TEditeurMotifs*>(self);
-    if (message == WM_GETDLGCODE)
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    if ((message == WM_KEYDOWN || message == WM_CHAR) && editor.editingKey(message, wParam))
-        return 0;
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
-        // The grid's own selection is the rules': a click moves the cursor there.
-        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (const std::optional<PatternCursor> cell = editor.gridCellAt(point)) {
-            ::SetFocus(control);
-            editor.endCellEdit(true);
-            editor.m_rules->click(*cell, (wParam & MK_SHIFT) != 0);
-            if (message == WM_LBUTTONDBLCLK)
-                editor.beginCellEdit();
-            return 0;
-        }
-    }
-    return ::DefSubclassProc(control, message, wParam, lParam);
-}
-
-std::optional<PatternCursor> TEditeurMotifs::gridCellAt(POINT point) const
-{
-    LVHITTESTINFO hit{};
-    hit.pt = point;
-    if (::SendMessageW(m_grid, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0 ||
-        hit.iItem < 0 || hit.iSubItem < 1)
-        return std::nullopt;
-    return PatternCursor{hit.iSubItem - 1, m_cursor.line, hit.iItem};
-}
-
-LRESULT TEditeurMotifs::gridNotification(NMHDR& header)
-{
-    if (header.code == LVN_GETDISPINFOW) {
-        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
-        if ((item.mask & LVIF_TEXT) == 0 || m_pattern == nullptr)
-            return 0;
-        std::wstring text;
-        if (item.iSubItem == 0) {
-            text = std::to_wstring(item.iItem);
-        } else {
-            const std::uint8_t cell = m_pattern->cell(item.iSubItem - 1, item.iItem);
-            text = cell == kHoldMarker ? L"*" : std::to_wstring(cell);
-        }
-        lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
-        return 0;
-    }
-    if (header.code == NM_CUSTOMDRAW) {
-        auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
-        switch (draw.nmcd.dwDrawStage) {
-        case CDDS_PREPAINT:
-            return CDRF_NOTIFYITEMDRAW;
-        case CDDS_ITEMPREPAINT:
-            // The list's own highlight is not drawn: the rules' selection is.
-            draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
-            return CDRF_NOTIFYSUBITEMDRAW;
-        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-            const int step = static_cast<int>(draw.nmcd.dwItemSpec);
-            const int page = draw.iSubItem - 1;
-            Colour back = palette::kBackground;
-            if (page >= 0 && m_pattern != nullptr) {
-                if (m_pattern->held(page, step))
-                    back = palette::kHeldSteps;
-                if (m_selection && m_selection->containsPage(page) &&
-                    m_selection->containsStep(step))
-                    back = palette::kSelection;
-                if (page == m_cursor.page && step == m_cursor.step)
-                    back = palette::kMarkedFrame;
-            }
-            draw.clrTextBk = colorRef(back);
-            draw.clrText = back == palette::kMarkedFrame ? RGB(0xff, 0xff, 0xff)
-                                                         : colorRef(palette::kText);
-            return CDRF_NEWFONT;
-        }
-        default:
-            return CDRF_DODEFAULT;
-        }
-    }
-    return 0;
-}
-
-void TEditeurMotifs::beginCellEdit()
-{
-    endCellEdit(true);
-    RECT cell{};
-    cell.top = m_cursor.page + 1;
-    cell.left = LVIR_LABEL;
-    if (!::SendMessageW(m_grid, LVM_GETSUBITEMRECT, static_cast<WPARAM>(m_cursor.step),
-                        reinterpret_cast<LPARAM>(&cell)))
-        return;
-    const std::uint8_t value = m_pattern != nullptr ? m_pattern->cell(m_cursor.page, m_cursor.step)
-                                                    : 0;
-    const std::wstring text = value == kHoldMarker ? L"*" : std::to_wstring(value);
-    ::MapWindowPoints(m_grid, m_window, reinterpret_cast<POINT*>(&cell), 2);
-    m_editedCell = m_cursor;
-    m_cellEdit = createChild(m_window, L"EDIT", text.c_str(), ES_AUTOHSCROLL | ES_RIGHT | WS_BORDER,
-                             cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top,
-                             kCellEditId, m_font, kCannotCreate);
-    ::SetWindowPos(m_cellEdit, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::SetWindowSubclass(m_cellEdit, cellEditKeys, 1, reinterpret_cast<DWORD_PTR>(this));
-    ::SendMessageW(m_cellEdit, EM_SETSEL, 0, -1);
-    ::SetFocus(m_cellEdit);
-}
-
-LRESULT CALLBACK TEditeurMotifs::cellEditKeys(HWND control, UINT message, WPARAM wParam,
-                                              LPARAM lParam, UINT_PTR, DWORD_PTR self)
-{
-    auto& editor = *reinterpret_cast<TEditeurMotifs*>(self);
-    if (message == WM_GETDLGCODE)
-        return DLGC_WANTALLKEYS;
-    if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-        editor.endCellEdit(wParam == VK_RETURN);
-        ::SetFocus(editor.m_grid);
-        return 0;
-    }
-    if (message == WM_CHAR && (wParam == L'\r' || wParam == 27))
-        return 0; // no beep for the keys handled above
-    return ::DefSubclassProc(control, message, wParam, lParam);
-}
-
-void TEditeurMotifs::endCellEdit(bool keep)
-{
-    if (m_cellEdit == nullptr)
-        return;
-    HWND edit = m_cellEdit;
-    m_cellEdit = nullptr; // the focus leaving it as it goes ends nothing twice
-    const std::optional<PatternCursor> cell = m_editedCell;
-    m_editedCell.reset();
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
-    ::GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
-    text.resize(text.size() - 1);
-    ::DestroyWindow(edit);
-    if (keep && cell)
-        m_rules->typeCell(cell->page, cell->step, narrow(text));
 }
 
 LRESULT CALLBACK TEditeurMotifs::areaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -710,10 +551,8 @@ void TEditeurMotifs::showPattern(const Pattern& pattern, const PatternCursor& cu
     const ScrollOffsets offsets = revealCursor(m_viewport, cursor);
     m_viewport.scrollTo(offsets.x, offsets.y);
     viewportChanged();
-    if (m_grid != nullptr) {
-        ::SendMessageW(m_grid, LVM_ENSUREVISIBLE, static_cast<WPARAM>(cursor.step), FALSE);
-        ::InvalidateRect(m_grid, nullptr, FALSE);
-    }
+    if (m_grid)
+        m_grid->show(pattern, cursor, selection);
 }
 
 void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)

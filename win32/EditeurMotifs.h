@@ -2,6 +2,7 @@
 #pragma once
 
 #include "DiagramViewport.h"
+#include "PatternGrid.h"
 #include "PatternEditorRules.h"
 #include "PatternEditorView.h"
 #include "SheetFindings.h"
@@ -47,7 +48,7 @@ public:
 
     PatternEditorRules& rules() { return *m_rules; }
     HWND diagramArea() const { return m_diagramArea; }
-    HWND grid() const { return m_grid; }
+    HWND grid() const { return m_grid->handle(); }
     const DiagramViewport& viewport() const { return m_viewport; }
     /// Paints the diagram area, as it appears, into @p dc at (0, 0).
     void paintDiagram(HDC dc) const;
@@ -55,14 +56,9 @@ public:
 private:
     friend LRESULT CALLBACK windowProcedure<TEditeurMotifs>(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK areaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK keysToRules(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR, DWORD_PTR self);
-    static LRESULT CALLBACK cellEditKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR, DWORD_PTR self);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT areaMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT gridNotification(NMHDR& header);
     /// A key for the rules, from the diagram or the grid; true when taken.
     bool editingKey(UINT message, WPARAM wParam);
 
@@ -72,9 +68,6 @@ private:
     void viewportChanged();
     void scrollMessage(int bar, WPARAM wParam);
     void rebuildDiagram(const Image& image);
-    std::optional<PatternCursor> gridCellAt(POINT point) const;
-    void beginCellEdit();
-    void endCellEdit(bool keep);
 
     // What the rules show and ask for.
     void showCaption(const std::string& text) override;
@@ -104,10 +97,8 @@ private:
     HACCEL m_shortcuts = nullptr;
     HWND m_note = nullptr;
     HWND m_diagramArea = nullptr;
-    HWND m_grid = nullptr;
+    std::unique_ptr<PatternGrid> m_grid;
     HWND m_findingList = nullptr;
-    HWND m_cellEdit = nullptr;
-    std::optional<PatternCursor> m_editedCell;
 
     std::unique_ptr<PatternEditorRules> m_rules;
     SheetFindings m_findings; ///< those still standing, marked on the diagram

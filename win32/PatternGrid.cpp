@@ -1,0 +1,205 @@
+#include "PatternGrid.h"
+
+#include "ChildControl.h"
+#include "ChronogrammeTexts.h"
+#include "Palette.h"
+#include "WideText.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <stdexcept>
+
+namespace vellaro::win32 {
+namespace {
+
+constexpr char kCannotCreate[] = "Impossible de créer la grille de l'éditeur de motifs";
+
+COLORREF colorRef(Colour colour)
+{
+    const Colour opaque = colour.opacity < 1 ? overBackground(colour) : colour;
+    return RGB(opaque.red, opaque.green, opaque.blue);
+}
+
+} // namespace
+
+PatternGrid::PatternGrid(HWND parent, int id, int fieldId, HFONT font, Handlers handlers)
+    : m_parent(parent), m_fieldId(fieldId), m_font(font), m_handlers(std::move(handlers))
+{
+    m_grid = createChild(parent, WC_LISTVIEWW, L"",
+                         LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                             WS_BORDER | WS_TABSTOP,
+                         0, 0, 10, 10, id, font, kCannotCreate);
+    ::SendMessageW(m_grid, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER,
+                   LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+    for (int column = 0; column <= kPages; ++column) {
+        const std::wstring title = column == 0 ? L"Pas" : widen(pageChoiceText(column - 1));
+        LVCOLUMNW header{};
+        header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+        header.fmt = LVCFMT_RIGHT;
+        header.pszText = const_cast<wchar_t*>(title.c_str());
+        header.cx = column == 0 ? kStepColumnWidth : kPageColumnWidth;
+        header.iSubItem = column;
+        if (::SendMessageW(m_grid, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&header)) <
+            0)
+            throw std::runtime_error(kCannotCreate);
+    }
+    ::SendMessageW(m_grid, LVM_SETITEMCOUNT, kSteps, 0);
+    if (!::SetWindowSubclass(m_grid, gridKeys, 1, reinterpret_cast<DWORD_PTR>(this)))
+        throw std::runtime_error(kCannotCreate);
+}
+
+void PatternGrid::show(const Pattern& pattern, const PatternCursor& cursor,
+                       const std::optional<CellRange>& selection)
+{
+    m_pattern = &pattern;
+    m_cursor = cursor;
+    m_selection = selection;
+    ::SendMessageW(m_grid, LVM_ENSUREVISIBLE, static_cast<WPARAM>(cursor.step), FALSE);
+    ::InvalidateRect(m_grid, nullptr, FALSE);
+}
+
+LRESULT CALLBACK PatternGrid::gridKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR self)
+{
+    auto& grid = *reinterpret_cast<PatternGrid*>(self);
+    if (message == WM_GETDLGCODE)
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    if (message == WM_KEYDOWN && (wParam == VK_F2 || wParam == VK_RETURN)) {
+        grid.beginTyping();
+        return 0;
+    }
+    if ((message == WM_KEYDOWN || message == WM_CHAR) && grid.m_handlers.key(message, wParam))
+        return 0;
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        // The grid's own selection is the editor's: a click moves the cursor there.
+        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (const std::optional<PatternCursor> cell = grid.cellAt(point)) {
+            ::SetFocus(control);
+            grid.endTyping(true);
+            grid.m_handlers.pressed(*cell, (wParam & MK_SHIFT) != 0);
+            if (message == WM_LBUTTONDBLCLK)
+                grid.beginTyping();
+            return 0;
+        }
+    }
+    return ::DefSubclassProc(control, message, wParam, lParam);
+}
+
+std::optional<PatternCursor> PatternGrid::cellAt(POINT point) const
+{
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    if (::SendMessageW(m_grid, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)) < 0 ||
+        hit.iItem < 0 || hit.iSubItem < 1)
+        return std::nullopt;
+    return PatternCursor{hit.iSubItem - 1, m_cursor.line, hit.iItem};
+}
+
+LRESULT PatternGrid::notification(NMHDR& header)
+{
+    if (header.code == LVN_GETDISPINFOW) {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(header).item;
+        if ((item.mask & LVIF_TEXT) == 0 || m_pattern == nullptr)
+            return 0;
+        std::wstring text;
+        if (item.iSubItem == 0) {
+            text = std::to_wstring(item.iItem);
+        } else {
+            const std::uint8_t cell = m_pattern->cell(item.iSubItem - 1, item.iItem);
+            text = cell == kHoldMarker ? L"*" : std::to_wstring(cell);
+        }
+        lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
+        return 0;
+    }
+    if (header.code == NM_CUSTOMDRAW) {
+        auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
+        switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT:
+            // The list's own highlight is not drawn: the rules' selection is.
+            draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+            return CDRF_NOTIFYSUBITEMDRAW;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+            const int step = static_cast<int>(draw.nmcd.dwItemSpec);
+            const int page = draw.iSubItem - 1;
+            Colour back = palette::kBackground;
+            if (page >= 0 && m_pattern != nullptr) {
+                if (m_pattern->held(page, step))
+                    back = palette::kHeldSteps;
+                if (m_selection && m_selection->containsPage(page) &&
+                    m_selection->containsStep(step))
+                    back = palette::kSelection;
+                if (page == m_cursor.page && step == m_cursor.step)
+                    back = palette::kMarkedFrame;
+            }
+            draw.clrTextBk = colorRef(back);
+            draw.clrText = back == palette::kMarkedFrame ? RGB(0xff, 0xff, 0xff)
+                                                         : colorRef(palette::kText);
+            return CDRF_NEWFONT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+        }
+    }
+    return 0;
+}
+
+void PatternGrid::beginTyping()
+{
+    endTyping(true);
+    RECT cell{};
+    cell.top = m_cursor.page + 1;
+    cell.left = LVIR_LABEL;
+    if (!::SendMessageW(m_grid, LVM_GETSUBITEMRECT, static_cast<WPARAM>(m_cursor.step),
+                        reinterpret_cast<LPARAM>(&cell)))
+        return;
+    const std::uint8_t value = m_pattern != nullptr ? m_pattern->cell(m_cursor.page, m_cursor.step)
+                                                    : 0;
+    const std::wstring text = value == kHoldMarker ? L"*" : std::to_wstring(value);
+    ::MapWindowPoints(m_grid, m_parent, reinterpret_cast<POINT*>(&cell), 2);
+    m_typedCell = m_cursor;
+    m_field = createChild(m_parent, L"EDIT", text.c_str(), ES_AUTOHSCROLL | ES_RIGHT | WS_BORDER,
+                             cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top,
+                             m_fieldId, m_font, kCannotCreate);
+    ::SetWindowPos(m_field, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetWindowSubclass(m_field, fieldKeys, 1, reinterpret_cast<DWORD_PTR>(this));
+    ::SendMessageW(m_field, EM_SETSEL, 0, -1);
+    ::SetFocus(m_field);
+}
+
+LRESULT CALLBACK PatternGrid::fieldKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR self)
+{
+    auto& grid = *reinterpret_cast<PatternGrid*>(self);
+    if (message == WM_GETDLGCODE)
+        return DLGC_WANTALLKEYS;
+    if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+        grid.endTyping(wParam == VK_RETURN);
+        ::SetFocus(grid.m_grid);
+        return 0;
+    }
+    if (message == WM_CHAR && (wParam == L'\r' || wParam == 27))
+        return 0; // no beep for the keys handled above
+    return ::DefSubclassProc(control, message, wParam, lParam);
+}
+
+void PatternGrid::endTyping(bool keep)
+{
+    if (m_field == nullptr)
+        return;
+    HWND edit = m_field;
+    m_field = nullptr; // the focus leaving it as it goes ends nothing twice
+    const std::optional<PatternCursor> cell = m_typedCell;
+    m_typedCell.reset();
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
+    ::GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
+    text.resize(text.size() - 1);
+    ::DestroyWindow(edit);
+    if (keep && cell)
+        m_handlers.typed(cell->page, cell->step, narrow(text));
+}
+
+
+} // namespace vellaro::win32
