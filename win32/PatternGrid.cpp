@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PatternGrid.h"
 
 #include "ChildControl.h"
