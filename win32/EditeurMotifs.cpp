@@ -299,10 +299,9 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     // arose in is abandoned and the window keeps running.
     try {
         return dispatchMessage(message, wParam, lParam);
-    } catch (const std::exception& failure) {
-        showErrorBox(m_window, widen(standardErrorText(failure.what())), applicationTitle());
     } catch (...) {
-        showErrorBox(m_window, widen(standardErrorText("Erreur inconnue")), applicationTitle());
+        showErrorBox(m_window, widen(standardErrorText(std::current_exception())),
+                     applicationTitle());
     }
     return 0;
 }
@@ -415,10 +414,8 @@ LRESULT CALLBACK TEditeurMotifs::areaProc(HWND window, UINT message, WPARAM wPar
     }
     try {
         return self->areaMessage(message, wParam, lParam);
-    } catch (const std::exception& failure) {
-        showErrorBox(self->m_window, widen(standardErrorText(failure.what())), applicationTitle());
     } catch (...) {
-        showErrorBox(self->m_window, widen(standardErrorText("Erreur inconnue")),
+        showErrorBox(self->m_window, widen(standardErrorText(std::current_exception())),
                      applicationTitle());
     }
     return 0;
