@@ -17,4 +17,27 @@ HWND createChild(HWND parent, const wchar_t* className, const wchar_t* text, DWO
     return child;
 }
 
+void registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                         HCURSOR cursor, HBRUSH background, HICON icon, HICON smallIcon,
+                         const char* failure)
+{
+    WNDCLASSEXW known{};
+    known.cbSize = sizeof known;
+    if (::GetClassInfoExW(instance, name, &known))
+        return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.cbWndExtra = sizeof(void*);
+    windowClass.hInstance = instance;
+    windowClass.hCursor = cursor;
+    windowClass.hbrBackground = background;
+    windowClass.hIcon = icon;
+    windowClass.hIconSm = smallIcon;
+    windowClass.lpszClassName = name;
+    if (!::RegisterClassExW(&windowClass))
+        throw std::runtime_error(failure);
+}
+
 } // namespace vellaro::win32

@@ -32,28 +32,6 @@ constexpr int kFindingListHeight = 150;
 /// Long enough for any path the converter takes, so the dialog never runs short.
 constexpr std::size_t kPathCapacity = 32768;
 
-void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HCURSOR cursor,
-                   HBRUSH background, HICON icon, HICON smallIcon)
-{
-    WNDCLASSEXW known{};
-    known.cbSize = sizeof known;
-    if (GetClassInfoExW(instance, name, &known))
-        return;
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.cbWndExtra = sizeof(void*);
-    windowClass.hInstance = instance;
-    windowClass.hCursor = cursor;
-    windowClass.hbrBackground = background;
-    windowClass.hIcon = icon;
-    windowClass.hIconSm = smallIcon;
-    windowClass.lpszClassName = name;
-    if (!RegisterClassExW(&windowClass))
-        throw std::runtime_error(kCannotCreate);
-}
-
 std::optional<DiagramKey> scrollKey(WPARAM key)
 {
     switch (key) {
@@ -97,11 +75,6 @@ std::wstring windowText(HWND window)
 
 } // namespace
 
-LRESULT DiagramArea::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return m_owner.areaMessage(message, wParam, lParam);
-}
-
 ChronogrammeWindow::ChronogrammeWindow(HINSTANCE instance, HWND owner, HFONT font)
     : m_instance(instance), m_owner(owner), m_font(font)
 {
@@ -114,12 +87,13 @@ ChronogrammeWindow::ChronogrammeWindow(HINSTANCE instance, HWND owner, HFONT fon
                                                 GetSystemMetrics(SM_CXSMICON),
                                                 GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     const auto arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    registerClass(instance, kFrameClass, &windowProcedure<ChronogrammeWindow>, arrow,
-                  reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon, m_smallIcon);
+    registerWindowClass(instance, kFrameClass, &windowProcedure<ChronogrammeWindow>, arrow,
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon, m_smallIcon,
+                        kCannotCreate);
     // No background brush for the diagram: its paint covers it all.
-    registerClass(instance, kAreaClass, &windowProcedure<DiagramArea>,
-                  LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS)), nullptr, nullptr,
-                  nullptr);
+    registerWindowClass(instance, kAreaClass, &windowProcedure<ChildArea<ChronogrammeWindow>>,
+                        LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS)), nullptr,
+                        nullptr, nullptr, kCannotCreate);
     LOGFONTW bold{};
     if (GetObjectW(font, sizeof bold, &bold) != 0) {
         bold.lfWeight = FW_BOLD;

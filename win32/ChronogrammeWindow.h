@@ -16,23 +16,6 @@
 
 namespace vellaro::win32 {
 
-class ChronogrammeWindow;
-
-/// The diagram's own child window: scroll bars, paint, wheel, keys, pointer.
-class DiagramArea {
-public:
-    explicit DiagramArea(ChronogrammeWindow& owner) : m_owner(owner) {}
-    HWND handle() const { return m_window; }
-
-private:
-    friend LRESULT CALLBACK windowProcedure<DiagramArea>(HWND, UINT, WPARAM, LPARAM);
-    friend class ChronogrammeWindow;
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
-    ChronogrammeWindow& m_owner;
-    HWND m_window = nullptr;
-};
-
 /// The "Chronogramme" window: the timing diagram of the last image converted,
 /// the hovered step's details, the cursors and the sheet's findings, wired to
 /// ChronogrammeRules and painted with GDI from their paint plan. Not modal;
@@ -92,7 +75,7 @@ public:
 
 private:
     friend LRESULT CALLBACK windowProcedure<ChronogrammeWindow>(HWND, UINT, WPARAM, LPARAM);
-    friend class DiagramArea;
+    friend class ChildArea<ChronogrammeWindow>;
     static LRESULT CALLBACK forwardKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR, DWORD_PTR self);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -120,7 +103,7 @@ private:
     HFONT m_boldFont = nullptr;
     HICON m_smallIcon = nullptr;
     HWND m_window = nullptr;
-    DiagramArea m_area{*this};
+    ChildArea<ChronogrammeWindow> m_area{*this};
     HWND m_imageName = nullptr;
     HWND m_pageChoice = nullptr;
     HWND m_fit = nullptr;

@@ -43,33 +43,6 @@ int commandId(PatternCommand command)
     return TEditeurMotifs::kFirstCommand + static_cast<int>(command);
 }
 
-void registerClasses(HINSTANCE instance, WNDPROC areaProc)
-{
-    WNDCLASSEXW known{};
-    known.cbSize = sizeof known;
-    if (::GetClassInfoExW(instance, kFrameClass, &known))
-        return;
-    WNDCLASSEXW frame{};
-    frame.cbSize = sizeof frame;
-    frame.lpfnWndProc = &windowProcedure<TEditeurMotifs>;
-    frame.hInstance = instance;
-    frame.hIcon = ::LoadIconW(instance, L"MAINICON");
-    frame.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    frame.lpszClassName = kFrameClass;
-    frame.cbWndExtra = sizeof(void*);
-    WNDCLASSEXW area{};
-    area.cbSize = sizeof area;
-    area.style = CS_DBLCLKS;
-    area.lpfnWndProc = areaProc;
-    area.hInstance = instance;
-    area.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32515)); // IDC_CROSS
-    area.lpszClassName = kAreaClass; // no background brush: the paint covers it all
-    area.cbWndExtra = sizeof(void*);
-    if (!::RegisterClassExW(&frame) || !::RegisterClassExW(&area))
-        throw std::runtime_error(kCannotCreate);
-}
-
 std::optional<PatternKey> movementKey(WPARAM key)
 {
     switch (key) {
@@ -136,7 +109,14 @@ TEditeurMotifs::TEditeurMotifs(HINSTANCE instance, HWND owner, HFONT font,
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
-    registerClasses(instance, areaProc);
+    registerWindowClass(instance, kFrameClass, &windowProcedure<TEditeurMotifs>,
+                        ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), // IDC_ARROW
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                        ::LoadIconW(instance, L"MAINICON"), nullptr, kCannotCreate);
+    // No background brush for the diagram: its paint covers it all.
+    registerWindowClass(instance, kAreaClass, &windowProcedure<ChildArea<TEditeurMotifs>>,
+                        ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32515)), // IDC_CROSS
+                        nullptr, nullptr, nullptr, kCannotCreate);
     LOGFONTW bold{};
     if (::GetObjectW(font, sizeof bold, &bold) != 0) {
         bold.lfWeight = FW_BOLD;
@@ -207,10 +187,10 @@ void TEditeurMotifs::createControls()
     m_note = createChild(m_window, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 10, 10,
                          kNoteId, m_font, kCannotCreate);
     ::ShowWindow(m_note, SW_HIDE);
-    m_diagramArea = ::CreateWindowExW(
-        WS_EX_CLIENTEDGE, kAreaClass, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP,
-        0, 0, 10, 10, m_window, reinterpret_cast<HMENU>(INT_PTR(kDiagramId)), m_instance, this);
-    if (m_diagramArea == nullptr)
+    ::CreateWindowExW(WS_EX_CLIENTEDGE, kAreaClass, L"",
+                      WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP, 0, 0, 10, 10,
+                      m_window, reinterpret_cast<HMENU>(INT_PTR(kDiagramId)), m_instance, &m_area);
+    if (m_area.handle() == nullptr)
         throw std::runtime_error(kCannotCreate);
 
     m_grid = std::make_unique<PatternGrid>(
@@ -265,7 +245,7 @@ void TEditeurMotifs::layout()
         ::MoveWindow(m_findingList, kMargin, diagramBottom + kMargin, gridLeft - 2 * kMargin,
                      kFindingListHeight, TRUE);
     }
-    ::MoveWindow(m_diagramArea, kMargin, top, std::max(0, gridLeft - 2 * kMargin),
+    ::MoveWindow(m_area.handle(), kMargin, top, std::max(0, gridLeft - 2 * kMargin),
                  std::max(0, diagramBottom - top), TRUE);
 }
 
@@ -280,7 +260,7 @@ void TEditeurMotifs::open()
         return;
     ::ShowWindow(m_window, ::IsIconic(m_window) ? SW_RESTORE : SW_SHOW);
     ::SetForegroundWindow(m_window);
-    ::SetFocus(m_diagramArea);
+    ::SetFocus(m_area.handle());
 }
 
 bool TEditeurMotifs::mayClose()
@@ -317,7 +297,7 @@ LRESULT TEditeurMotifs::dispatchMessage(UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
-            ::SetFocus(m_grid->typingField() != nullptr ? m_grid->typingField() : m_diagramArea);
+            ::SetFocus(m_grid->typingField() != nullptr ? m_grid->typingField() : m_area.handle());
         return 0;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
@@ -399,29 +379,19 @@ bool TEditeurMotifs::editingKey(UINT message, WPARAM wParam)
     return false;
 }
 
-LRESULT CALLBACK TEditeurMotifs::areaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<TEditeurMotifs*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        ::SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(self));
-        self->m_diagramArea = window;
-    }
-    auto* self = reinterpret_cast<TEditeurMotifs*>(::GetWindowLongPtrW(window, 0));
-    if (self == nullptr || message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(window, 0, 0);
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
+    // As for the frame: a failure never crosses the system's call back into us.
     try {
-        return self->areaMessage(message, wParam, lParam);
+        return diagramAreaMessage(message, wParam, lParam);
     } catch (...) {
-        showErrorBox(self->m_window, widen(standardErrorText(std::current_exception())),
+        showErrorBox(m_window, widen(standardErrorText(std::current_exception())),
                      applicationTitle());
     }
     return 0;
 }
 
-LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TEditeurMotifs::diagramAreaMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SIZE:
@@ -431,7 +401,7 @@ LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-        paintWithoutFlicker(m_diagramArea, [this](HDC dc) { paintDiagram(dc); });
+        paintWithoutFlicker(m_area.handle(), [this](HDC dc) { paintDiagram(dc); });
         return 0;
     case WM_HSCROLL:
         scrollMessage(SB_HORZ, wParam);
@@ -441,7 +411,7 @@ LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEWHEEL: {
         POINT pointer{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ::ScreenToClient(m_diagramArea, &pointer);
+        ::ScreenToClient(m_area.handle(), &pointer);
         const WORD keys = GET_KEYSTATE_WPARAM(wParam);
         m_viewport.wheel(GET_WHEEL_DELTA_WPARAM(wParam), (keys & MK_CONTROL) != 0,
                          (keys & MK_SHIFT) != 0, pointer.x);
@@ -457,7 +427,7 @@ LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        ::SetFocus(m_diagramArea);
+        ::SetFocus(m_area.handle());
         const std::optional<PatternCursor> cell =
             patternCellAt(m_viewport, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (!cell)
@@ -468,7 +438,7 @@ LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         m_rules->click(*cell, (wParam & MK_SHIFT) != 0);
         m_dragging = true;
-        ::SetCapture(m_diagramArea);
+        ::SetCapture(m_area.handle());
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -490,18 +460,18 @@ LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    return ::DefWindowProcW(m_diagramArea, message, wParam, lParam);
+    return ::DefWindowProcW(m_area.handle(), message, wParam, lParam);
 }
 
 void TEditeurMotifs::viewportChanged()
 {
-    showViewportInScrollBars(m_diagramArea, m_viewport);
+    showViewportInScrollBars(m_area.handle(), m_viewport);
 }
 
 void TEditeurMotifs::scrollMessage(int bar, WPARAM wParam)
 {
     if (const std::optional<POINT> offsets =
-            offsetsOfScrollMessage(m_diagramArea, m_viewport, bar, wParam)) {
+            offsetsOfScrollMessage(m_area.handle(), m_viewport, bar, wParam)) {
         m_viewport.scrollTo(offsets->x, offsets->y);
         viewportChanged();
     }
@@ -510,7 +480,7 @@ void TEditeurMotifs::scrollMessage(int bar, WPARAM wParam)
 void TEditeurMotifs::paintDiagram(HDC dc) const
 {
     RECT client{};
-    ::GetClientRect(m_diagramArea, &client);
+    ::GetClientRect(m_area.handle(), &client);
     ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     if (!m_shownImage)
         return;

@@ -47,7 +47,7 @@ public:
     void conversionStateChanged();
 
     PatternEditorRules& rules() { return *m_rules; }
-    HWND diagramArea() const { return m_diagramArea; }
+    HWND diagramArea() const { return m_area.handle(); }
     HWND grid() const { return m_grid->handle(); }
     const DiagramViewport& viewport() const { return m_viewport; }
     /// Paints the diagram area, as it appears, into @p dc at (0, 0).
@@ -55,10 +55,11 @@ public:
 
 private:
     friend LRESULT CALLBACK windowProcedure<TEditeurMotifs>(HWND, UINT, WPARAM, LPARAM);
-    static LRESULT CALLBACK areaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class ChildArea<TEditeurMotifs>;
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT areaMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT diagramAreaMessage(UINT message, WPARAM wParam, LPARAM lParam);
     /// A key for the rules, from the diagram or the grid; true when taken.
     bool editingKey(UINT message, WPARAM wParam);
 
@@ -96,7 +97,7 @@ private:
     HMENU m_menu = nullptr;
     HACCEL m_shortcuts = nullptr;
     HWND m_note = nullptr;
-    HWND m_diagramArea = nullptr;
+    ChildArea<TEditeurMotifs> m_area{*this};
     std::unique_ptr<PatternGrid> m_grid;
     HWND m_findingList = nullptr;
 
