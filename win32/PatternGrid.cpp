@@ -4,6 +4,7 @@
 #include "ChildControl.h"
 #include "ChronogrammeTexts.h"
 #include "Palette.h"
+#include "PlanPainter.h"
 #include "WideText.h"
 
 #include <commctrl.h>
@@ -15,12 +16,6 @@ namespace vellaro::win32 {
 namespace {
 
 constexpr char kCannotCreate[] = "Impossible de créer la grille de l'éditeur de motifs";
-
-COLORREF colorRef(Colour colour)
-{
-    const Colour opaque = colour.opacity < 1 ? overBackground(colour) : colour;
-    return RGB(opaque.red, opaque.green, opaque.blue);
-}
 
 } // namespace
 
@@ -135,9 +130,9 @@ LRESULT PatternGrid::notification(NMHDR& header)
                 if (page == m_cursor.page && step == m_cursor.step)
                     back = palette::kMarkedFrame;
             }
-            draw.clrTextBk = colorRef(back);
+            draw.clrTextBk = toColorRef(back);
             draw.clrText = back == palette::kMarkedFrame ? RGB(0xff, 0xff, 0xff)
-                                                         : colorRef(palette::kText);
+                                                         : toColorRef(palette::kText);
             return CDRF_NEWFONT;
         }
         default:

@@ -20,13 +20,6 @@ RECT toRect(const PlanBox& box)
     return {toPixel(box.x), toPixel(box.y), toPixel(box.right()), toPixel(box.bottom())};
 }
 
-// GDI does not blend: a see-through colour is drawn as it looks over the background
-// (fills multiply what is under them instead).
-COLORREF toColorRef(Colour colour)
-{
-    const Colour opaque = colour.opacity < 1 ? overBackground(colour) : colour;
-    return RGB(opaque.red, opaque.green, opaque.blue);
-}
 
 /// A GDI object deleted at the end of the scope.
 class GdiObject {
@@ -59,6 +52,12 @@ UINT alignmentOf(PlanAlign align)
 }
 
 } // namespace
+
+COLORREF toColorRef(Colour colour)
+{
+    const Colour opaque = colour.opacity < 1 ? overBackground(colour) : colour;
+    return RGB(opaque.red, opaque.green, opaque.blue);
+}
 
 void paintPlan(HDC dc, const PaintPlan& plan, HFONT font, HFONT boldFont)
 {
