@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "DumpReader.h"
 
+#include "HexDigit.h"
 #include "IntelHex.h"
 #include "PathParts.h"
 #include "SRecord.h"
@@ -29,11 +30,11 @@ constexpr NamedForm kNamedForms[] = {
     {"bin", DumpFormat::Binary},   {"rom", DumpFormat::Binary},   {"img", DumpFormat::Binary},
 };
 
-/// Bytes no text file holds: controls other than tabs, line and page ends and
-/// the old end-of-file mark.
+/// Bytes no record text holds: a NUL or any control other than a tab and the
+/// line ends. An image full of them is binary whatever its first bytes spell.
 bool isBinaryByte(unsigned char c)
 {
-    if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x1A)
+    if (c == '\t' || c == '\n' || c == '\r')
         return false;
     return c < 0x20 || c == 0x7F;
 }
@@ -43,26 +44,20 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool isHexDigit(char c)
-{
-    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
 /// The form of the first line of @p head that starts a record; nullopt when
 /// none does. Without @p textOnly, a record start must be followed by a digit,
-/// and a binary byte up to the end of that line means the file is no text (a
-/// damaged record further on is the record reader's to report).
+/// and a head holding a binary byte anywhere is no text.
 std::optional<DumpFormat> formatOfHead(std::string_view head, bool textOnly)
 {
     if (head.starts_with("\xEF\xBB\xBF"))
         head.remove_prefix(3);
+    if (!textOnly &&
+        std::any_of(head.begin(), head.end(), [](char c) { return isBinaryByte(c); }))
+        return std::nullopt;
     while (!head.empty()) {
         const std::size_t end = std::min(head.find_first_of("\r\n"), head.size());
         const std::string_view line = head.substr(0, end);
         head.remove_prefix(std::min(end + 1, head.size()));
-        if (!textOnly &&
-            std::any_of(line.begin(), line.end(), [](char c) { return isBinaryByte(c); }))
-            return std::nullopt;
         if (line.empty() || line.size() > kLongestRecordLine)
             continue;
         const bool digitFollows = line.size() > 1 && isHexDigit(line[1]);

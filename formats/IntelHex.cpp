@@ -60,8 +60,7 @@ DumpResult readIntelHex(ByteSource& source)
         if (result == RecordLines::Result::End) {
             DumpResult read = builder.finish();
             lines.addNotes(read);
-            read.notes.push_back({0, "pas d'enregistrement de fin (01) : le fichier est "
-                                     "peut-être incomplet"});
+            read.notes.push_back(missingEndRecordNote("01"));
             return read;
         }
         if (result != RecordLines::Result::Line)

@@ -1,25 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "RecordLines.h"
 
+#include "HexDigit.h"
 #include "platform/FileIO.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace vellaro {
-namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
 
 int RecordLines::get()
 {
@@ -127,8 +115,8 @@ std::optional<std::vector<std::uint8_t>> hexBytes(const std::string& text, std::
     std::vector<std::uint8_t> bytes;
     bytes.reserve((text.size() - offset) / 2);
     for (std::size_t i = offset; i < text.size(); i += 2) {
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
+        const int high = hexDigitValue(text[i]);
+        const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
@@ -141,12 +129,32 @@ bool DumpBuilder::put(std::uint64_t address, std::uint8_t byte)
     if (address >= m_dump.extent)
         m_dump.extent = address + 1;
     if (address >= kImageSize)
-        return true;
+        return putBeyond(address, byte);
     const auto index = static_cast<std::size_t>(address);
     if (m_given[index] && m_dump.bytes[index] != byte)
         return false;
     m_given[index] = true;
     m_dump.bytes[index] = byte;
+    return true;
+}
+
+bool DumpBuilder::putBeyond(std::uint64_t address, std::uint8_t byte)
+{
+    auto next = m_beyond.upper_bound(address);
+    if (next != m_beyond.begin()) {
+        const auto run = std::prev(next);
+        const std::uint64_t end = run->first + run->second.length;
+        if (address < end)
+            return m_beyondBytes[run->second.offset + (address - run->first)] == byte;
+        // The run that ends here and was the last one stored grows in place.
+        if (address == end && run->second.offset + run->second.length == m_beyondBytes.size()) {
+            ++run->second.length;
+            m_beyondBytes.push_back(byte);
+            return true;
+        }
+    }
+    m_beyond.emplace_hint(next, address, Run{1, m_beyondBytes.size()});
+    m_beyondBytes.push_back(byte);
     return true;
 }
 
@@ -163,6 +171,12 @@ DumpResult DumpBuilder::finish() const
     DumpResult result;
     result.dump = m_dump;
     return result;
+}
+
+DumpNote missingEndRecordNote(const std::string& endRecords)
+{
+    return {0, "pas d'enregistrement de fin (" + endRecords +
+                   ") : le fichier est peut-être incomplet"};
 }
 
 std::string conflictMessage(std::uint64_t address)

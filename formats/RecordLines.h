@@ -2,13 +2,14 @@
 #pragma once
 /// @file
 /// What the two text forms share: reading records line by line, their hex
-/// digits, and gathering the bytes they give into the image.
+/// digit pairs, and gathering the bytes they give into the image.
 
 #include "ByteReader.h"
 #include "Dump.h"
 
 #include <bitset>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,7 +66,8 @@ private:
 std::optional<std::vector<std::uint8_t>> hexBytes(const std::string& text, std::size_t offset);
 
 /// Collects the bytes of the records into the image, refusing an address given
-/// twice with two values and a file that leaves an address of the image out.
+/// twice with two values, wherever it lies, and a file that leaves an address
+/// of the image out.
 class DumpBuilder {
 public:
     explicit DumpBuilder(DumpFormat format) { m_dump.format = format; }
@@ -75,9 +77,22 @@ public:
     DumpResult finish() const;
 
 private:
+    /// A run of bytes given beyond the image, kept in m_beyondBytes from @p offset.
+    struct Run {
+        std::uint64_t length = 0;
+        std::size_t offset = 0;
+    };
+    bool putBeyond(std::uint64_t address, std::uint8_t byte);
+
     Dump m_dump;
     std::bitset<kImageSize> m_given;
+    /// Records mostly follow each other, so runs stay few and each byte costs one.
+    std::map<std::uint64_t, Run> m_beyond;
+    std::vector<std::uint8_t> m_beyondBytes;
 };
+
+/// The note for a file that ends without its end record, @p endRecords naming them.
+DumpNote missingEndRecordNote(const std::string& endRecords);
 
 /// Messages the readers share.
 std::string conflictMessage(std::uint64_t address);

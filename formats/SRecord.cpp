@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "SRecord.h"
 
+#include "HexDigit.h"
 #include "RecordLines.h"
 #include "RecordWriter.h"
 
@@ -50,11 +51,6 @@ int addressBytes(char type)
     }
 }
 
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 } // namespace
 
 std::string sRecordText(const Image& dataprog, const std::string& header)
@@ -81,10 +77,11 @@ DumpResult readSRecord(ByteSource& source)
     for (;;) {
         const RecordLines::Result result = lines.next(line);
         if (result == RecordLines::Result::End) {
-            // Tools leave the end record out when there is no start address.
             DumpResult read = builder.finish();
             lines.addNotes(read);
             read.notes.insert(read.notes.end(), notes.begin(), notes.end());
+            if (endLine == 0)
+                read.notes.push_back(missingEndRecordNote("S7, S8 ou S9"));
             return read;
         }
         if (result != RecordLines::Result::Line)

@@ -18,8 +18,8 @@ std::string sRecordText(const Image& dataprog, const std::string& header);
 /// Reads S1, S2 and S3 data records, checks every checksum, record length
 /// and the S5 or S6 record count when present. Lines that do not start with
 /// "S" are passed over with a note. An S7, S8 or S9 record ends the data, yet
-/// records after it are read as programmer tools read them, with a note; many
-/// tools leave it out, so the end of the file serves too.
+/// records after it are read as programmer tools read them, with a note; a
+/// file without one is read, with the note a truncated file deserves.
 DumpResult readSRecord(ByteSource& source);
 
 } // namespace vellaro

@@ -147,7 +147,10 @@ TEST(DumpReader, NameDecidesThenContentUnlessForced)
         {badFirst, "chip.ihx", C::Guess, "error 1"},
         {badFirst, "chip.dump", C::Guess, "error 1"},
         {"; read back\r\n" + srec, "chip.dat", C::Guess, "S-record"},
-        {commented.substr(0, 500) + '\0' + commented.substr(500), "chip.txt", C::Guess, "error 12"},
+        {commented.substr(0, 500) + '\0' + commented.substr(500), "chip.txt", C::Guess, "binaire"},
+        {commented.substr(0, 500) + '\0' + commented.substr(500), "chip", C::Text, "error 12"},
+        {commented + "\x1A", "chip", C::Guess, "binaire"},
+        {"\t\r\n" + commented, "chip", C::Guess, "Intel HEX"},
         {"Seq 4 read back\r\n" + srec, "chip.dat", C::Guess, "error 1"}, // an "S" starts a record
         {srec, "chip.s37", C::Guess, "S-record"},
         {srec, "chip.mot", C::Guess, "S-record"},
@@ -159,6 +162,23 @@ TEST(DumpReader, NameDecidesThenContentUnlessForced)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(static_cast<int>(c.choice)));
         EXPECT_EQ(formRead(c.bytes, c.name, c.choice), c.form);
+    }
+}
+
+TEST(DumpReader, AnImageThatStartsLikeRecordsIsBinary)
+{
+    // Any NUL or control byte in what is sniffed makes a file binary, wherever it lies.
+    for (const std::string start : {":", ":10000000", "S1", "S0030000FC\r\nS1", "\xEF\xBB\xBF:1"}) {
+        for (unsigned seed = 0; seed < 50; ++seed) {
+            SCOPED_TRACE(start + " " + std::to_string(seed));
+            Image image = randomImage(seed);
+            std::copy(start.begin(), start.end(), image.begin());
+            const DumpResult result =
+                read(std::string(reinterpret_cast<const char*>(image.data()), image.size()));
+            ASSERT_TRUE(result.dump) << result.error;
+            EXPECT_EQ(result.dump->format, DumpFormat::Binary);
+            EXPECT_EQ(result.dump->bytes, image);
+        }
     }
 }
 
@@ -216,6 +236,8 @@ TEST(DumpReader, NotesWhatItTakesOnTrust)
         {"text after the end", hex + "\r\ntrailer\r\n", "chip.hex", 259, "la suite est ignorée"},
         {"records after the end", srec + firstData, "chip.s19", 259,
          "après celui de fin de la ligne 258"},
+        {"no S9 record", srec.substr(0, srec.size() - 12), "chip.s19", 0,
+         "pas d'enregistrement de fin (S7, S8 ou S9) : le fichier est peut-être incomplet"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

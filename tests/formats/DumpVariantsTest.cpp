@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -200,6 +202,21 @@ std::vector<Variant> intelHexVariants(const Image& image)
              l.insert(l.end() - 1, ihex(0x0000, 4, {0x00, 0x10}));
              l.insert(l.end() - 1, ihex(0x0000, 0, {4, 5, 6}));
          })},
+        {"two values for one address past the image", edited([](Lines& l) {
+             l.insert(l.end() - 1, ihex(0x1000, 0, {1, 2, 3}));
+             l.insert(l.end() - 1, ihex(0x1002, 0, {3, 4}));
+             l.insert(l.end() - 1, ihex(0x1001, 0, {7}));
+         })},
+        {"two values for one address at the top of 4 GiB", edited([](Lines& l) {
+             l.insert(l.end() - 1, ihex(0, 4, {0xFF, 0xFF}));
+             l.insert(l.end() - 1, ihex(0xFFF0, 0, {1, 2, 3, 4}));
+             l.insert(l.end() - 1, ihex(0xFFF3, 0, {5}));
+         })},
+        {"a segmented offset wrapping onto a byte given", edited([](Lines& l) {
+             l.insert(l.end() - 1, ihex(0, 2, {0x10, 0x00}));
+             l.insert(l.end() - 1, ihex(0x0000, 0, {1, 2}));
+             l.insert(l.end() - 1, ihex(0xFFFF, 0, {9, 2}));
+         })},
         {"a linear address past the image", edited([](Lines& l) {
              l.insert(l.begin(), ihex(0, 4, {0x00, 0x01}));
          })},
@@ -333,6 +350,19 @@ std::vector<Variant> sRecordVariants(const Image& image)
         {"a record left out", edited([](Lines& l) { l.erase(l.begin() + 17); })},
         {"more than the image", edited([](Lines& l) {
              l.insert(l.end() - 1, srec('2', {0x01, 0, 0, 9}));
+         })},
+        {"two values for one address past the image", edited([](Lines& l) {
+             l.insert(l.end() - 1, srec('2', {0x01, 0, 0, 9, 8, 7}));
+             l.insert(l.end() - 1, srec('1', {0x20, 0, 1}));
+             l.insert(l.end() - 1, srec('3', {0, 0x01, 0, 2, 6}));
+         })},
+        {"the same values twice past the image", edited([](Lines& l) {
+             l.insert(l.end() - 1, srec('2', {0x01, 0, 0, 9, 8, 7}));
+             l.insert(l.end() - 1, srec('3', {0, 0x01, 0, 1, 8, 7}));
+         })},
+        {"two values for the last address of 4 GiB", edited([](Lines& l) {
+             l.insert(l.begin() + 1, srec('3', {0xFF, 0xFF, 0xFF, 0xFF, 1}));
+             l.insert(l.end() - 1, srec('3', {0xFF, 0xFF, 0xFF, 0xFE, 0, 2}));
          })},
         {"S1 addresses running on past 64 KiB", edited([&](Lines& l) {
              std::vector<std::uint8_t> fields = {0xFF, 0xF8, 1, 2, 3, 4, 5, 6, 7, 8};
@@ -577,6 +607,22 @@ TEST_F(DumpVariants, WhatSrecCatWritesInAnyStyleReadsAsTheImage)
                 ASSERT_TRUE(ours.dump) << ours.errorLine << ": " << ours.error;
                 EXPECT_EQ(ours.dump->bytes, image);
                 EXPECT_EQ(ours.dump->larger(), !input.empty());
+                const bool endNoted =
+                    std::any_of(ours.notes.begin(), ours.notes.end(), [](const DumpNote& note) {
+                        return note.text.starts_with("pas d'enregistrement de fin");
+                    });
+                // srec_cat ends S-records with S7 to S9 only for a start address.
+                const bool ended = std::regex_search(test::readBytes(path),
+                                                     std::regex("(^|[\r\n])(:00[0-9A-F]{4}01|S[789])"));
+                EXPECT_EQ(endNoted, !ended);
+                // Without its extension the file is told by its content alone.
+                const std::string bare = path.substr(0, path.rfind('.'));
+                std::filesystem::rename(path, bare);
+                const DumpResult sniffed = readDumpFile(bare);
+                ASSERT_TRUE(sniffed.dump) << sniffed.errorLine << ": " << sniffed.error;
+                EXPECT_EQ(sniffed.dump->format, ours.dump->format);
+                EXPECT_EQ(sniffed.dump->bytes, image);
+                std::filesystem::rename(bare, path);
                 if (std::string(end) != "cr") { // CR alone srec_cat does not read back
                     const SrecCatReading reference = srecCatReads(path, form.form);
                     EXPECT_TRUE(reference.complete) << reference.messages;
