@@ -1,12 +1,16 @@
 # SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a build folder gives vellaro_<version>_<arch>.deb
-# with Vellaro, vellaro-convert, the desktop entry and the icon under /usr.
+# with Vellaro, vellaro-convert, the desktop entry, the icon, the metainfo, the
+# manual pages and the guide under /usr; tests/packaging holds it to lintian.
 set(CPACK_PACKAGE_NAME vellaro)
 set(CPACK_PACKAGE_VENDOR "Halvik")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Vellaro turns a text sheet of signal patterns into the 4096-byte memory image of a signal generator, in a small window or from the command line.")
+# Debian's control file wants lines of 80 characters at most.
+set(CPACK_PACKAGE_DESCRIPTION [=[Vellaro turns a text sheet of signal patterns into the 4096-byte memory
+image of a signal generator, in a small window or from the command line,
+with a timing diagram, a pattern editor, programmer files (Intel HEX and
+S-records) and the check of a chip read back.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
@@ -26,10 +30,16 @@ else()
         "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation")
 endif()
 
-# Debian keeps every package's licence at /usr/share/doc/<package>/copyright.
+# Debian keeps every package's licence at /usr/share/doc/<package>/copyright,
+# and a native package's history beside it as changelog.gz.
 if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
-    install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright
-        DESTINATION share/doc/${CPACK_PACKAGE_NAME})
+    include(DebianGzip)
+    set(debian_docs share/doc/${CPACK_PACKAGE_NAME})
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright DESTINATION ${debian_docs})
+    set(changelog ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+    vellaro_debian_gzip(${PROJECT_SOURCE_DIR}/resources/debian/changelog ${changelog})
+    add_custom_target(vellaro_debian_changelog ALL DEPENDS ${changelog})
+    install(FILES ${changelog} DESTINATION ${debian_docs})
 endif()
 
 include(CPack)

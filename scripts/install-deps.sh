@@ -17,6 +17,8 @@ test=("${build[@]}" "${windows[@]}" libgtest-dev googletest libbenchmark-dev xvf
       # fuzzing, and the real programs that read the files we write
       clang libclang-rt-14-dev srecord sigrok-cli gtkwave librsvg2-bin libxml2-utils
       libjpeg-turbo-progs icoutils
+      # the packages as Debian, desktops and Windows users get them
+      lintian appstream man-db nsis
       # counting the converter's writes to the console
       strace)
 
