@@ -5,6 +5,7 @@
 #include "DiagramView.h"
 #include "ElidedLabel.h"
 #include "ErrorBox.h"
+#include "FindingList.h"
 #include "WindowPlacement.h"
 
 #include <QCheckBox>
@@ -94,8 +95,10 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     m_findingList->setObjectName(QStringLiteral("FindingList"));
     m_findingList->setRootIsDecorated(false);
     m_findingList->setUniformRowHeights(true);
-    m_findingList->setHeaderLabels(
-        {QStringLiteral("Ligne"), QStringLiteral("Colonne"), QStringLiteral("Message")});
+    QStringList headings;
+    for (const FindingListColumn& column : findingListColumns())
+        headings << QString::fromUtf8(column.heading);
+    m_findingList->setHeaderLabels(headings);
     m_findingList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_findingList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_findingList->setMinimumSize(160, 40);
@@ -219,8 +222,8 @@ void TChronogramme::saveChronogramme()
         connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
             const bool isSvg = filter == svg;
             dialog.setDefaultSuffix(isSvg ? QStringLiteral("svg") : QStringLiteral("vcd"));
-            dialog.selectFile(QString::fromStdString(m_rules.suggestedPath(
-                isSvg ? ChronogrammeFile::Svg : ChronogrammeFile::Vcd)));
+            dialog.selectFile(QString::fromStdString(
+                m_rules.suggestedPath(isSvg ? ChronogrammeFile::Svg : ChronogrammeFile::Vcd)));
         });
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             const QString path = dialog.selectedFiles().front();
@@ -246,10 +249,10 @@ void TChronogramme::showFindings(const std::string& title, const std::vector<Fin
     QList<QTreeWidgetItem*> rows;
     rows.reserve(static_cast<qsizetype>(listed.size()));
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        const Finding& finding = listed[i];
-        auto* row =
-            new QTreeWidgetItem({QString::number(finding.line), QString::number(finding.column),
-                                 QString::fromStdString(finding.message)});
+        QStringList texts;
+        for (const std::string& cell : findingListRow(listed[i]))
+            texts << QString::fromStdString(cell);
+        auto* row = new QTreeWidgetItem(texts);
         row->setData(0, kFindingRole, static_cast<uint>(i));
         rows.append(row);
     }

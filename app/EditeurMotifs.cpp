@@ -2,7 +2,9 @@
 #include "EditeurMotifs.h"
 
 #include "CaptureImportForm.h"
+#include "ElidedLabel.h"
 #include "ErrorBox.h"
+#include "FindingList.h"
 #include "PatternDiagramView.h"
 #include "PatternGridModel.h"
 
@@ -23,8 +25,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -193,9 +197,23 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     m_findingList->setObjectName(QStringLiteral("PatternFindings"));
     m_findingList->setRootIsDecorated(false);
     m_findingList->setUniformRowHeights(true);
-    m_findingList->setHeaderLabels({QStringLiteral("Ligne"), QStringLiteral("Page"),
-                                    QStringLiteral("Pas"), text(patterntexts::kFindingsTitle)});
+    QStringList headings;
+    for (const FindingListColumn& column : findingListColumns())
+        headings << text(column.heading);
+    m_findingList->setHeaderLabels(headings);
+    m_findingList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_findingList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_findingList->hide();
+
+    m_pointerStatus = new ElidedLabel(this);
+    m_pointerStatus->setObjectName(QStringLiteral("PointerStatus"));
+    m_selectionStatus = new QLabel(this);
+    m_selectionStatus->setObjectName(QStringLiteral("SelectionStatus"));
+    m_resultStatus = new ElidedLabel(this);
+    m_resultStatus->setObjectName(QStringLiteral("ResultStatus"));
+    statusBar()->addWidget(m_pointerStatus, 3);
+    statusBar()->addWidget(m_selectionStatus);
+    statusBar()->addWidget(m_resultStatus, 2);
 
     auto* left = new QSplitter(Qt::Vertical, this);
     left->addWidget(m_diagram);
@@ -226,6 +244,14 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
             [this](PatternCursor cell) { m_rules->drag(cell); });
     connect(m_diagram, &PatternDiagramView::cellDoubleClicked, this,
             [this](PatternCursor cell) { m_rules->doubleClick(cell); });
+    connect(m_diagram, &PatternDiagramView::cellHovered, this,
+            [this](PatternCursor cell) { m_rules->pointerOver(cell); });
+    connect(m_diagram, &PatternDiagramView::pointerLeftCells, this,
+            [this] { m_rules->pointerOver(std::nullopt); });
+    m_grid->setMouseTracking(true);
+    connect(m_grid, &QTableView::entered, this, [this](const QModelIndex& index) {
+        m_rules->pointerOver(PatternCursor{index.column(), m_rules->cursor().line, index.row()});
+    });
     connect(m_gridModel, &PatternGridModel::cellTyped, this,
             [this](int page, int step, const QString& typed) {
                 m_rules->typeCell(page, step, typed.toStdString());
@@ -234,12 +260,12 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
         const PatternCursor cell{index.column(), m_rules->cursor().line, index.row()};
         m_rules->click(cell, QApplication::keyboardModifiers() & Qt::ShiftModifier);
     });
-    connect(m_findingList, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        const int page = item->data(1, Qt::UserRole).toInt();
-        const int step = item->data(2, Qt::UserRole).toInt();
-        if (step >= 0)
-            m_rules->click({page >= 0 ? page : m_rules->cursor().page, 0, step}, false);
-    });
+    const auto chooseFinding = [this](QTreeWidgetItem* item) {
+        if (item != nullptr)
+            m_rules->chooseFinding(item->data(0, Qt::UserRole).toUInt());
+    };
+    connect(m_findingList, &QTreeWidget::itemActivated, this, chooseFinding);
+    connect(m_findingList, &QTreeWidget::currentItemChanged, this, chooseFinding);
 }
 
 TEditeurMotifs::~TEditeurMotifs()
@@ -282,6 +308,12 @@ bool TEditeurMotifs::mayClose()
     return !isVisible() || m_rules->closeRequested();
 }
 
+void TEditeurMotifs::closeUnasked()
+{
+    m_closeAnswered = true;
+    close();
+}
+
 void TEditeurMotifs::conversionStateChanged()
 {
     m_rules->conversionStateChanged();
@@ -289,7 +321,7 @@ void TEditeurMotifs::conversionStateChanged()
 
 void TEditeurMotifs::closeEvent(QCloseEvent* event)
 {
-    if (m_rules->closeRequested())
+    if (m_closeAnswered || m_rules->closeRequested())
         event->accept();
     else
         event->ignore();
@@ -353,19 +385,31 @@ void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
 {
     m_findings.listed = findings;
     m_findings.total = findings.size();
+    const QSignalBlocker quiet(m_findingList);
     m_findingList->clear();
-    for (const Finding& finding : findings) {
-        auto* item = new QTreeWidgetItem(m_findingList);
-        item->setText(0, QString::number(finding.line));
-        item->setText(1, finding.page >= 0 ? QString::number(finding.page) : QString());
-        item->setText(2, finding.step >= 0 ? QString::number(finding.step) : QString());
-        item->setText(3, QString::fromStdString(finding.message));
-        item->setData(1, Qt::UserRole, finding.page);
-        item->setData(2, Qt::UserRole, finding.step);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(static_cast<qsizetype>(findings.size()));
+    for (std::size_t index = 0; index < findings.size(); ++index) {
+        QStringList texts;
+        for (const std::string& cell : findingListRow(findings[index]))
+            texts << QString::fromStdString(cell);
+        auto* row = new QTreeWidgetItem(texts);
+        row->setData(0, Qt::UserRole, static_cast<uint>(index));
+        rows.append(row);
     }
+    m_findingList->addTopLevelItems(rows);
     m_findingList->setVisible(!findings.empty());
     if (m_shownImage)
         rebuildDiagram(*m_shownImage);
+}
+
+void TEditeurMotifs::showStatus(const PatternStatus& status)
+{
+    m_pointerStatus->setFullText(QString::fromStdString(status.pointer));
+    m_selectionStatus->setText(QString::fromStdString(status.selection));
+    m_resultStatus->setFullText(QString::fromStdString(status.result));
+    // The diagram's tooltip tells what the status line does of the cell under the pointer.
+    m_diagram->viewport()->setToolTip(QString::fromStdString(status.pointer));
 }
 
 void TEditeurMotifs::showNote(const std::string& note)
@@ -542,8 +586,8 @@ bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QDir::toNativeSeparators(QString::fromStdString(form.path)),
-                                 &dialog));
+    layout->addWidget(
+        new QLabel(QDir::toNativeSeparators(QString::fromStdString(form.path)), &dialog));
     layout->addWidget(new QLabel(text(capturetexts::kSignals), &dialog));
     layout->addWidget(signalList);
     layout->addLayout(fields);

@@ -20,6 +20,7 @@ class QTreeWidget;
 
 namespace vellaro {
 
+class ElidedLabel;
 class PatternDiagramView;
 class PatternGridModel;
 
@@ -36,6 +37,8 @@ public:
     void start(const std::optional<std::string>& sheetPath);
     /// Asks about unsaved changes; true when the window may go.
     bool mayClose();
+    /// Closes without a question: the user answered it for the whole quit.
+    void closeUnasked();
     void conversionStateChanged();
 
     PatternEditorRules& rules() { return *m_rules; }
@@ -57,6 +60,7 @@ private:
     void showPattern(const Pattern& pattern, const PatternCursor& cursor,
                      const std::optional<CellRange>& selection) override;
     void showFindings(const std::vector<Finding>& findings) override;
+    void showStatus(const PatternStatus& status) override;
     void showNote(const std::string& text) override;
     void showCommandEnabled(PatternCommand command, bool enabled) override;
     SaveAnswer askSaveChanges(const std::string& question) override;
@@ -84,8 +88,12 @@ private:
     QTableView* m_grid = nullptr;
     PatternGridModel* m_gridModel = nullptr;
     QTreeWidget* m_findingList = nullptr;
+    ElidedLabel* m_pointerStatus = nullptr;
+    QLabel* m_selectionStatus = nullptr;
+    ElidedLabel* m_resultStatus = nullptr;
     SheetFindings m_findings; ///< those still standing, marked on the diagram
     std::optional<Image> m_shownImage;
+    bool m_closeAnswered = false;
 };
 
 } // namespace vellaro

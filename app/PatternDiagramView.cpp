@@ -54,11 +54,22 @@ void PatternDiagramView::mousePressEvent(QMouseEvent* event)
 
 void PatternDiagramView::mouseMoveEvent(QMouseEvent* event)
 {
+    const std::optional<PatternCursor> cell = patternCellAt(event->position().toPoint());
     if (event->buttons() & Qt::LeftButton) {
-        if (const std::optional<PatternCursor> cell = patternCellAt(event->position().toPoint()))
+        if (cell)
             emit cellDragged(*cell);
+    } else if (cell) {
+        emit cellHovered(*cell);
+    } else {
+        emit pointerLeftCells();
     }
     DiagramView::mouseMoveEvent(event);
+}
+
+void PatternDiagramView::leaveEvent(QEvent* event)
+{
+    emit pointerLeftCells();
+    DiagramView::leaveEvent(event);
 }
 
 void PatternDiagramView::mouseDoubleClickEvent(QMouseEvent* event)

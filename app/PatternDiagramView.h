@@ -28,12 +28,15 @@ signals:
     void cellPressed(vellaro::PatternCursor cell, bool shift);
     void cellDragged(vellaro::PatternCursor cell);
     void cellDoubleClicked(vellaro::PatternCursor cell);
+    void cellHovered(vellaro::PatternCursor cell);
+    void pointerLeftCells();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     PatternCursor m_cursor;

@@ -355,4 +355,10 @@ bool TForm1::patternEditorMayClose()
     return m_editeurMotifs == nullptr || m_editeurMotifs->mayClose();
 }
 
+void TForm1::closePatternEditor()
+{
+    if (m_editeurMotifs != nullptr)
+        m_editeurMotifs->closeUnasked();
+}
+
 } // namespace vellaro

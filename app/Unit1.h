@@ -83,6 +83,7 @@ private:
     void openChronogramme(bool onFindings) override;
     void openPatternEditor(const std::optional<std::string>& sheetPath) override;
     bool patternEditorMayClose() override;
+    void closePatternEditor() override;
 
     void buildToolBar();
     void buildStatusBar();

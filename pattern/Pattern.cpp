@@ -140,27 +140,35 @@ bool Pattern::shift(const CellRange& range, const ShiftSettings& settings)
     });
 }
 
-bool Pattern::setHold(const CellRange& range, bool hold)
+StepTable Pattern::heldCells(const CellRange& range) const
 {
     StepTable cells = m_cells;
     for (int page = range.firstPage; page <= range.lastPage; ++page) {
         for (int step = range.firstStep; step <= range.lastStep; ++step) {
-            if (hold)
-                cells[page][step] = kHoldMarker;
-            else if (held(page, step))
-                cells[page][step] = shown(page, step);
+            const bool afterHeld = step > range.firstStep && cells[page][step - 1] == kHoldMarker;
+            // The hold before shows the cell before it; written plain, that value is held on.
+            const std::uint8_t heldValue = step >= 2 ? cells[page][step - 2] & 0x7F : 0;
+            cells[page][step] = afterHeld ? heldValue : kHoldMarker;
         }
     }
+    return cells;
+}
+
+bool Pattern::setHold(const CellRange& range, bool hold)
+{
+    if (hold)
+        return commit(heldCells(range));
+    StepTable cells = m_cells;
+    for (int page = range.firstPage; page <= range.lastPage; ++page)
+        for (int step = range.firstStep; step <= range.lastStep; ++step)
+            if (held(page, step))
+                cells[page][step] = shown(page, step);
     return commit(cells);
 }
 
 bool Pattern::toggleHold(const CellRange& range)
 {
-    bool allHeld = true;
-    for (int page = range.firstPage; page <= range.lastPage && allHeld; ++page)
-        for (int step = range.firstStep; step <= range.lastStep && allHeld; ++step)
-            allHeld = held(page, step);
-    return setHold(range, !allHeld);
+    return setHold(range, heldCells(range) != m_cells);
 }
 
 std::string Pattern::copy(const CellRange& range) const
@@ -184,19 +192,28 @@ std::string Pattern::cut(const CellRange& range)
     return text;
 }
 
-bool Pattern::paste(int page, int step, std::string_view text)
+bool Pattern::paste(int page, int step, std::string_view text, PasteExtent* extent)
 {
     StepTable cells = m_cells;
+    PasteExtent placed;
     std::string field;
     int row = step;
     std::size_t lineStart = 0;
-    while (lineStart < text.size() && row < kSteps) {
+    while (lineStart < text.size()) {
         std::size_t lineEnd = text.find('\n', lineStart);
         if (lineEnd == std::string_view::npos)
             lineEnd = text.size();
         std::string_view line = text.substr(lineStart, lineEnd - lineStart);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
+        lineStart = lineEnd + 1;
+        if (row >= kSteps) {
+            ++placed.stepsLeftOut;
+            continue;
+        }
+        ++placed.steps;
+        const auto fields = static_cast<int>(std::count(line.begin(), line.end(), '\t')) + 1;
+        placed.pagesLeftOut = std::max(placed.pagesLeftOut, page + fields - kPages);
         int column = page;
         std::size_t fieldStart = 0;
         while (column < kPages) {
@@ -212,8 +229,9 @@ bool Pattern::paste(int page, int step, std::string_view text)
             ++column;
         }
         ++row;
-        lineStart = lineEnd + 1;
     }
+    if (extent != nullptr)
+        *extent = placed;
     return commit(cells);
 }
 

@@ -74,19 +74,30 @@ public:
     bool clock(const CellRange& range, const ClockSettings& settings);
     bool counter(const CellRange& range, const CounterSettings& settings);
     bool shift(const CellRange& range, const ShiftSettings& settings);
-    /// Makes every step of the range a hold, or releases it keeping the value it shows.
+    /// Holds the range's steps, or releases them keeping the value they show.
+    /// A hold after a hold writes 255, so within the range a step after a step
+    /// just held is written as the value held instead: the range shows one
+    /// value throughout, its hold marker on every other step.
     bool setHold(const CellRange& range, bool hold);
-    /// Releases the range's steps when all are holds, makes them holds otherwise.
+    /// Releases the range's steps when holding them would change nothing,
+    /// holds them otherwise.
     bool toggleHold(const CellRange& range);
     /// The cells of the range's pages and steps as a spreadsheet holds them:
     /// a row per step, a tab-separated field per page, values or "*", CR LF.
     std::string copy(const CellRange& range) const;
     /// Copies the range, then sets its bits to 0.
     std::string cut(const CellRange& range);
+    /// How much of a paste found room: its rows written, and those (and the
+    /// columns) that fell past step 255 (page 15) and were left out.
+    struct PasteExtent {
+        int steps = 0;
+        int stepsLeftOut = 0;
+        int pagesLeftOut = 0;
+    };
     /// Writes the cells of @p text (as copy() gives, or a spreadsheet's rows)
     /// from (page, step) on, each field read as a sheet's field is; an empty
     /// field leaves its cell, and what falls past step 255 or page 15 is left out.
-    bool paste(int page, int step, std::string_view text);
+    bool paste(int page, int step, std::string_view text, PasteExtent* extent = nullptr);
     /// Replaces every cell, as one undo step.
     bool replaceAll(const StepTable& cells);
 
@@ -118,6 +129,8 @@ private:
     /// gets (page, step, shown) and returns the new shown value.
     template <class Rule> bool rewriteShown(const CellRange& range, Rule next);
     void rebuildImage();
+    /// The cells with the range's steps held as setHold() holds them.
+    StepTable heldCells(const CellRange& range) const;
     std::uint64_t revision() const { return m_done == 0 ? 0 : m_history[m_done - 1].revision; }
 
     StepTable m_cells{};

@@ -155,6 +155,12 @@ std::string patternSheetText(const std::string& header, const StepTable& cells)
     return text + "\r\n" + sheetRows(plain);
 }
 
+std::vector<Finding> patternSheetFindings(const std::string& header, const StepTable& cells)
+{
+    MemorySource sheet(patternSheetText(header, cells));
+    return findSheetFindings(sheet, SheetFindings::kListAll).listed;
+}
+
 std::optional<std::string> saveRefusal(const std::string& path,
                                        const std::vector<std::string>& filesInUse)
 {

@@ -61,6 +61,10 @@ OpenResult openDumpPattern(const std::string& path);
 /// with CR LF.
 std::string patternSheetText(const std::string& header, const StepTable& cells);
 
+/// The findings of the sheet patternSheetText() writes for @p cells: what the
+/// pattern as it stands would make the converter say (a hold after a hold…).
+std::vector<Finding> patternSheetFindings(const std::string& header, const StepTable& cells);
+
 /// Why @p path must not receive a sheet, or std::nullopt when it may: an
 /// image's name, or one of @p filesInUse (the file a running conversion reads,
 /// the dump the pattern came from), told apart by the files' identity.

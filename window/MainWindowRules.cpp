@@ -70,17 +70,19 @@ bool MainWindowRules::FormClose()
     if (!m_view.patternEditorMayClose())
         return false;
     stopJobs();
+    bool closing = true;
     try {
         settings::SaveConfiguration();
-        return true;
     } catch (const std::exception&) {
         showFailure(std::current_exception());
         // A store that stays unwritable must not hold the window open for good:
         // the error is shown each time, and the second request closes.
-        const bool closeAnyway = m_saveFailed;
+        closing = m_saveFailed;
         m_saveFailed = true;
-        return closeAnyway;
     }
+    if (closing)
+        m_view.closePatternEditor();
+    return closing;
 }
 
 void MainWindowRules::Ouvrir1Click()
@@ -257,7 +259,6 @@ void MainWindowRules::findingsNoticeClick()
     if (m_lastFindings && m_lastFindings->total > 0)
         m_view.openChronogramme(true);
 }
-
 
 WindowCommandLine parseWindowCommandLine(const std::vector<std::string>& arguments,
                                          const std::string& version)

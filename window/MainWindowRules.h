@@ -66,7 +66,8 @@ public:
     /// open dialog offers the remembered sheet until a sheet is chosen.
     void FormShow();
     /// Asks the pattern editor about its unsaved changes, cancels a running
-    /// job and saves the setting; true when the window may close. A failed save is shown and keeps
+    /// job and saves the setting; true when the window may close, and then the
+    /// editor is closed with it, without a second question. A failed save is shown and keeps
     /// the window open, but only once in a row, so a store that stays unwritable cannot hold it
     /// open for good.
     bool FormClose();

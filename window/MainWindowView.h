@@ -66,11 +66,14 @@ public:
 
     /// Opens the non-modal pattern editor on @p sheetPath (a new pattern when
     /// none), or brings it forward as it is. A front end without the editor
-    /// may leave these two as they are.
+    /// may leave these three as they are.
     virtual void openPatternEditor(const std::optional<std::string>& sheetPath) { (void)sheetPath; }
     /// Before the main window closes: an open editor asks about its unsaved
     /// changes; false keeps both windows open.
     virtual bool patternEditorMayClose() { return true; }
+    /// The main window is going: an open editor, already asked, goes with it
+    /// without asking again, so the process ends with its last window.
+    virtual void closePatternEditor() {}
 };
 
 } // namespace vellaro

@@ -3,6 +3,7 @@
 
 #include "CaptureImportForm.h"
 #include "CapturePattern.h"
+#include "ChronogrammeTexts.h"
 #include "PathParts.h"
 
 #include "SheetFindings.h"
@@ -48,6 +49,69 @@ constexpr std::array<PatternMenu, 2> kMenus = {{
 
 constexpr int kLastLine = kSignalLines - 1;
 
+/// "1 pas", "3 pas"; "1 maintien relâché", "2 maintiens relâchés".
+std::string counted(int count, const char* one, const char* many)
+{
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
+void appendPart(std::string& text, const std::string& part)
+{
+    if (part.empty())
+        return;
+    if (!text.empty())
+        text += " ; ";
+    text += part;
+}
+
+bool isHoldFinding(const Finding& finding)
+{
+    return finding.code == findingcodes::kHoldAfterHold ||
+           finding.code == findingcodes::kHoldAtStepZero;
+}
+
+bool sameFinding(const Finding& a, const Finding& b)
+{
+    return a.line == b.line && a.column == b.column && a.page == b.page && a.step == b.step &&
+           a.code == b.code && a.message == b.message;
+}
+
+int releasedHolds(const StepTable& before, const StepTable& after)
+{
+    int released = 0;
+    for (int page = 0; page < kPages; ++page)
+        for (int step = 0; step < kSteps; ++step)
+            released += before[page][step] == kHoldMarker && after[page][step] != kHoldMarker;
+    return released;
+}
+
+/// The first hold chain of @p after that @p before did not have, told where it is.
+std::string newHoldChainText(const std::vector<Finding>& before, const std::vector<Finding>& after)
+{
+    for (const Finding& finding : after) {
+        if (finding.code != findingcodes::kHoldAfterHold)
+            continue;
+        const bool known = std::any_of(before.begin(), before.end(), [&](const Finding& old) {
+            return old.code == finding.code && old.page == finding.page && old.step == finding.step;
+        });
+        if (!known)
+            return "un maintien après un maintien écrit 255 : page " +
+                   std::to_string(finding.page) + ", pas " + std::to_string(finding.step);
+    }
+    return {};
+}
+
+std::string selectionText(const std::optional<CellRange>& selection)
+{
+    if (!selection)
+        return {};
+    std::string text = "Sélection : " + counted(selection->steps(), "pas", "pas") + " × ";
+    if (selection->firstPage == selection->lastPage)
+        return text + counted(selection->lines(), "ligne", "lignes") + " de la page " +
+               std::to_string(selection->firstPage);
+    return text + counted(selection->lastPage - selection->firstPage + 1, "page", "pages");
+}
+
 } // namespace
 
 std::span<const PatternMenu> patternEditorMenus()
@@ -81,6 +145,8 @@ void PatternEditorRules::load(OpenedPattern opened)
     m_cursor = {};
     m_anchor.reset();
     m_selection.reset();
+    m_shownCells = m_pattern.cells();
+    m_status.result.clear();
     showAll();
 }
 
@@ -294,10 +360,10 @@ void PatternEditorRules::run(PatternCommand command)
         m_view.closeWindow();
         return;
     case PatternCommand::Undo:
-        edited(m_pattern.undo());
+        edited(m_pattern.undo(), {}, true);
         return;
     case PatternCommand::Redo:
-        edited(m_pattern.redo());
+        edited(m_pattern.redo(), {}, true);
         return;
     case PatternCommand::Cut:
         m_view.setClipboardText(m_pattern.copy(*m_selection));
@@ -307,7 +373,7 @@ void PatternEditorRules::run(PatternCommand command)
         m_view.setClipboardText(m_pattern.copy(*m_selection));
         return;
     case PatternCommand::Paste:
-        edited(m_pattern.paste(m_cursor.page, m_cursor.step, m_view.clipboardText()));
+        paste();
         return;
     case PatternCommand::SelectAll:
         m_anchor = PatternCursor{};
@@ -325,13 +391,9 @@ void PatternEditorRules::run(PatternCommand command)
         edited(m_pattern.invert(editedRange()));
         return;
     case PatternCommand::ToggleHold:
-        edited(m_pattern.toggleHold(editedSteps()));
-        return;
     case PatternCommand::HoldOn:
-        edited(m_pattern.setHold(editedSteps(), true));
-        return;
     case PatternCommand::HoldOff:
-        edited(m_pattern.setHold(editedSteps(), false));
+        hold(command);
         return;
     case PatternCommand::Clock: {
         ClockSettings settings = m_clock;
@@ -358,6 +420,73 @@ void PatternEditorRules::run(PatternCommand command)
         return;
     }
     }
+}
+
+void PatternEditorRules::paste()
+{
+    Pattern::PasteExtent extent;
+    const bool changed =
+        m_pattern.paste(m_cursor.page, m_cursor.step, m_view.clipboardText(), &extent);
+    std::string result = counted(extent.steps, "pas collé", "pas collés");
+    if (extent.stepsLeftOut > 0)
+        result += ", " + std::to_string(extent.stepsLeftOut) + " hors de la page";
+    if (extent.pagesLeftOut > 0)
+        result += ", " + counted(extent.pagesLeftOut, "colonne", "colonnes") + " après la page 15";
+    edited(changed, result);
+}
+
+void PatternEditorRules::hold(PatternCommand command)
+{
+    const CellRange range = editedSteps();
+    bool changed = false;
+    if (command == PatternCommand::ToggleHold)
+        changed = m_pattern.toggleHold(range);
+    else
+        changed = m_pattern.setHold(range, command == PatternCommand::HoldOn);
+    int held = 0;
+    for (int page = range.firstPage; page <= range.lastPage; ++page)
+        for (int step = range.firstStep; step <= range.lastStep; ++step)
+            held += m_pattern.held(page, step);
+    const int steps = range.steps() * (range.lastPage - range.firstPage + 1);
+    // Held where asked, it needs no word; steps written as values instead do.
+    std::string result;
+    if (held > 0 && held < steps)
+        result = counted(held, "pas maintenu", "pas maintenus") + ", " +
+                 counted(steps - held, "écrit", "écrits") +
+                 " en valeur : un maintien après un maintien écrirait 255";
+    edited(changed, result, true);
+}
+
+void PatternEditorRules::chooseFinding(std::size_t index)
+{
+    if (index >= m_findings.listed.size())
+        return;
+    const Finding& finding = m_findings.listed[index];
+    if (finding.page >= 0 && finding.page < kPages)
+        m_cursor.page = finding.page;
+    if (finding.step >= 0 && finding.step < kSteps)
+        m_cursor.step = finding.step;
+    m_anchor.reset();
+    m_selection.reset();
+    m_status.result = finding.message;
+    edited(false);
+}
+
+void PatternEditorRules::pointerOver(const std::optional<PatternCursor>& cell)
+{
+    m_status.pointer.clear();
+    if (cell) {
+        const int page = cell->page, step = cell->step;
+        const std::string value = m_pattern.held(page, step)
+                                      ? "* (" + std::to_string(m_pattern.shown(page, step)) + ")"
+                                      : std::to_string(m_pattern.cell(page, step));
+        // The time at the Chronogramme's step time until the editor has its own.
+        m_status.pointer = laneName(cell->line) + " = " +
+                           (m_pattern.bit(page, cell->line, step) ? "1" : "0") + ", valeur " +
+                           value + ", t = " + durationText(step * 1e9) + " à 1 µs le pas ; " +
+                           stepText(m_pattern.image(), m_findings, page, step);
+    }
+    showStatus();
 }
 
 bool PatternEditorRules::closeRequested()
@@ -466,7 +595,7 @@ bool PatternEditorRules::saveTo(const std::string& path)
     m_opened.findings = findSheetFindings(path).value_or(SheetFindings{});
     m_opened.note.clear();
     m_view.showNote(m_opened.note);
-    showStandingFindings(true);
+    refreshFindings(true);
     showCaption();
     showCommands();
     return true;
@@ -492,11 +621,22 @@ bool PatternEditorRules::typeCell(int page, int step, std::string_view text)
     return changed;
 }
 
-void PatternEditorRules::edited(bool changed)
+void PatternEditorRules::edited(bool changed, std::string result, bool releasesHolds)
 {
     m_view.showPattern(m_pattern, m_cursor, m_selection);
-    if (changed)
-        showStandingFindings(false);
+    if (changed) {
+        if (!releasesHolds) {
+            if (const int released = releasedHolds(m_shownCells, m_pattern.cells()))
+                appendPart(result, counted(released, "maintien relâché", "maintiens relâchés"));
+        }
+        const std::vector<Finding> before = m_findings.listed;
+        refreshFindings(false);
+        appendPart(result, newHoldChainText(before, m_findings.listed));
+        m_shownCells = m_pattern.cells();
+    }
+    if (changed || !result.empty())
+        m_status.result = std::move(result);
+    showStatus();
     showCaption();
     showCommands();
 }
@@ -504,10 +644,20 @@ void PatternEditorRules::edited(bool changed)
 void PatternEditorRules::showAll()
 {
     m_view.showNote(m_opened.note);
-    showStandingFindings(true);
+    refreshFindings(true);
     m_view.showPattern(m_pattern, m_cursor, m_selection);
+    showStatus();
     showCaption();
     showCommands();
+}
+
+void PatternEditorRules::showStatus()
+{
+    m_status.selection = selectionText(m_selection);
+    if (m_status == m_shownStatus)
+        return;
+    m_shownStatus = m_status;
+    m_view.showStatus(m_status);
 }
 
 void PatternEditorRules::showCaption()
@@ -519,13 +669,26 @@ void PatternEditorRules::showCaption()
     m_view.showCaption(text);
 }
 
-void PatternEditorRules::showStandingFindings(bool always)
+void PatternEditorRules::refreshFindings(bool always)
 {
-    std::vector<std::size_t> standing = standingIndices();
-    if (!always && standing == m_lastStanding)
+    std::vector<Finding> live;
+    // The holds are the cells' own: found again from the sheet they make now.
+    for (Finding& finding : standingFindings())
+        if (!isHoldFinding(finding))
+            live.push_back(std::move(finding));
+    for (Finding& finding : patternSheetFindings(m_opened.header, m_pattern.cells()))
+        if (isHoldFinding(finding))
+            live.push_back(std::move(finding));
+    std::stable_sort(live.begin(), live.end(), [](const Finding& a, const Finding& b) {
+        return std::pair(a.step, a.page) < std::pair(b.step, b.page);
+    });
+    const bool same = std::equal(live.begin(), live.end(), m_findings.listed.begin(),
+                                 m_findings.listed.end(), sameFinding);
+    if (same && !always)
         return;
-    m_lastStanding = std::move(standing);
-    m_view.showFindings(standingFindings());
+    m_findings.listed = std::move(live);
+    m_findings.total = m_findings.listed.size();
+    m_view.showFindings(m_findings.listed);
 }
 
 void PatternEditorRules::showCommands()

@@ -117,6 +117,12 @@ public:
     /// cursor on that cell. Nothing typed changes nothing.
     bool typeCell(int page, int step, std::string_view text);
 
+    /// The finding at @p index of the list shown was chosen: the cursor goes to
+    /// its cell (its step on the cursor's page when it names no page).
+    void chooseFinding(std::size_t index);
+    /// The pointer is over @p cell of the diagram or the grid, or over none.
+    void pointerOver(const std::optional<PatternCursor>& cell);
+
     /// Asks about unsaved changes; true when the window may close.
     bool closeRequested();
     /// A conversion of the main window started or ended: what is offered changes.
@@ -131,9 +137,16 @@ public:
     std::string caption() const;
     /// The opened sheet's findings whose cells have not been edited.
     std::vector<Finding> standingFindings() const;
+    /// The findings as the pattern stands: those of the opened sheet still
+    /// standing, and the holds the cells make now (a hold at step 0, a hold
+    /// after a hold), as the saved sheet would have them; in the order of the steps.
+    const SheetFindings& findings() const { return m_findings; }
+    const PatternStatus& status() const { return m_status; }
 
 private:
     std::vector<std::size_t> standingIndices() const;
+    /// Finds the findings again; shows them when they changed or @p always.
+    void refreshFindings(bool always);
     /// Takes @p opened as the pattern, cursor at its start.
     void load(OpenedPattern opened);
     /// Asks before unsaved changes go; false when the user would rather keep them.
@@ -154,12 +167,16 @@ private:
     /// The selection, or the cursor's line over every step of its page.
     CellRange operationRange() const;
 
-    /// After an edit: the cells, the findings, the caption, the menus.
-    void edited(bool changed);
+    /// After an edit: the cells, the findings, the caption, the menus, and in
+    /// the status line @p result with what the edit did besides (holds it
+    /// released unless @p releasesHolds, a hold chain it began).
+    void edited(bool changed, std::string result = {}, bool releasesHolds = false);
+    void paste();
+    void hold(PatternCommand command);
+    void showStatus();
     void showAll();
     void showCommands();
     void showCaption();
-    void showStandingFindings(bool always);
 
     PatternEditorView& m_view;
     PatternEditorHost& m_host;
@@ -174,7 +191,11 @@ private:
     CounterSettings m_counter;
     ShiftSettings m_shift;
     std::string m_lastCaption;
-    std::vector<std::size_t> m_lastStanding; ///< indices into the opened findings
+    SheetFindings m_findings;
+    /// The cells as the last edit left them, to tell what the next one changed.
+    StepTable m_shownCells{};
+    PatternStatus m_status;
+    PatternStatus m_shownStatus;
 };
 
 } // namespace vellaro

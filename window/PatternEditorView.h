@@ -57,6 +57,14 @@ struct PatternCursor {
     friend bool operator==(const PatternCursor&, const PatternCursor&) = default;
 };
 
+/// The editor's status line, each part empty when it has nothing to tell.
+struct PatternStatus {
+    std::string pointer;   ///< the cell under the pointer: page, step, line, value, address, byte
+    std::string selection; ///< the selection's size
+    std::string result;    ///< what the last operation did beyond what was asked
+    friend bool operator==(const PatternStatus&, const PatternStatus&) = default;
+};
+
 /// The pattern editor's window as the rules drive it. Every call comes on the
 /// window's thread. Texts are UTF-8; paths are spelt the platform's way.
 class PatternEditorView {
@@ -68,8 +76,11 @@ public:
     /// and the grid of numbers show them again, the cursor's cell in sight.
     virtual void showPattern(const Pattern& pattern, const PatternCursor& cursor,
                              const std::optional<CellRange>& selection) = 0;
-    /// The findings still standing, in the order of the sheet.
+    /// The pattern's findings as they stand after the last edit, in the order
+    /// of the steps: rows of findingListRow(), marks on the diagram.
     virtual void showFindings(const std::vector<Finding>& findings) = 0;
+    /// The status line changed.
+    virtual void showStatus(const PatternStatus& status) { (void)status; }
     /// A line above the pattern: what opening did (empty for none).
     virtual void showNote(const std::string& text) = 0;
     virtual void showCommandEnabled(PatternCommand command, bool enabled) = 0;

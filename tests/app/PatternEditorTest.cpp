@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -90,6 +91,27 @@ private slots:
         // Ctrl+E again brings the same window forward.
         QTest::keyClick(m_form.get(), Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(m_form->editeurMotifs(), editor);
+    }
+
+    void aHoldChainIsListedAtOnceAsTheChronogrammeListsIt()
+    {
+        TEditeurMotifs* editor = openEditor();
+        auto* list = editor->findChild<QTreeWidget*>(QStringLiteral("PatternFindings"));
+        QVERIFY(list != nullptr);
+        QVERIFY(list->isHidden());
+        for (const Qt::Key key :
+             {Qt::Key_1, Qt::Key_Right, Qt::Key_Asterisk, Qt::Key_Right, Qt::Key_Asterisk})
+            QTest::keyClick(editor->diagramView(), key);
+        QVERIFY(!list->isHidden());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Colonne"));
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("4"));
+        QVERIFY(child<QLabel>(*editor, "ResultStatus")
+                    ->text()
+                    .startsWith(QStringLiteral("un maintien après un maintien")));
+        QTest::keyClick(editor->diagramView(), Qt::Key_Home);
+        list->setCurrentItem(list->topLevelItem(0));
+        QCOMPARE(editor->rules().cursor(), (PatternCursor{0, 0, 2}));
     }
 
     void clockDialogAndGrid()
@@ -193,10 +215,12 @@ private slots:
         TEditeurMotifs* editor = openEditor();
         QTest::keyClick(editor->diagramView(), Qt::Key_Space);
         QString asked;
-        const auto answer = [&asked](const QString& button) {
-            return [&asked, button](QDialog& dialog) {
+        int questions = 0;
+        const auto answer = [&asked, &questions](const QString& button) {
+            return [&asked, &questions, button](QDialog& dialog) {
                 auto& box = static_cast<QMessageBox&>(dialog);
                 asked = box.text();
+                ++questions;
                 QStringList buttons;
                 for (QAbstractButton* shown : box.buttons())
                     buttons << shown->text();
@@ -214,16 +238,37 @@ private slots:
         QCOMPARE(asked, QStringLiteral("Enregistrer les modifications de « Sans titre » ?"));
         QVERIFY(editor->isVisible());
 
-        // Quitter in the main window asks too, and Annuler keeps both open.
+        // Quitter in the main window asks once; Annuler keeps both open.
         m_answers.append(answer(QStringLiteral("Annuler")));
+        questions = 0;
         child<QAction>(*m_form, "Quitter1")->trigger();
         QVERIFY(m_form->isVisible());
-        QVERIFY(m_answers.isEmpty());
+        QVERIFY(editor->isVisible());
+        QCOMPARE(questions, 1);
 
+        // Non closes both, still with one question.
         m_answers.append(answer(QStringLiteral("Non")));
+        questions = 0;
+        child<QAction>(*m_form, "Quitter1")->trigger();
+        QVERIFY(!m_form->isVisible());
+        QTRY_VERIFY(m_form->editeurMotifs() == nullptr);
+        QCOMPARE(questions, 1);
+    }
+
+    void closingTheEditorAloneWithNonGivesTheChangesUp()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QTest::keyClick(editor->diagramView(), Qt::Key_Space);
+        m_answers.append([](QDialog& dialog) {
+            for (QAbstractButton* shown : static_cast<QMessageBox&>(dialog).buttons())
+                if (shown->text() == QLatin1String("Non"))
+                    shown->click();
+            return 0;
+        });
         editor->close();
         QTRY_VERIFY(m_form->editeurMotifs() == nullptr);
         QVERIFY(m_answers.isEmpty());
+        QVERIFY(m_form->isVisible());
     }
 
     void aRefusedSaveIsToldAndKeepsTheChanges()
@@ -257,8 +302,8 @@ private slots:
             auto* step = dialog.findChild<QLineEdit*>(QStringLiteral("StepTime"));
             stepTime = step->text();
             step->setText(QStringLiteral("1us"));
-            dialog.findChild<QLineEdit*>(QStringLiteral("Map"))->setText(
-                QStringLiteral("bus=1.d0-d1"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("Map"))
+                ->setText(QStringLiteral("bus=1.d0-d1"));
             return int(QDialog::Accepted);
         });
         child<QAction>(*editor, "ImporterCapture1")->trigger();

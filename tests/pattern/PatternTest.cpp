@@ -105,9 +105,19 @@ TEST(Pattern, OperationsOnKnownCells)
              return p.shift(d0Steps0To4, {9, false, false});
          },
          {0, 0, 0, 0, 0, 0, 0, 0}},
+        // A hold after a hold writes 255: a range holds its first step's value
+        // with the marker on every other step.
         {"hold on",
          {5, 6, 7, 0, 0, 0, 0, 0},
          [](Pattern& p) { return p.setHold(CellRange::wholeSteps(0, 0, 1, 2), true); },
+         {5, H, 5, 0, 0, 0, 0, 0}},
+        {"hold on a longer range",
+         {5, 6, 7, 0, 0, 0, 0, 0},
+         [](Pattern& p) { return p.setHold(CellRange::wholeSteps(0, 0, 1, 5), true); },
+         {5, H, 5, H, 5, H, 0, 0}},
+        {"hold on one step after a hold is a hold",
+         {5, H, 0, 0, 0, 0, 0, 0},
+         [](Pattern& p) { return p.setHold(CellRange::wholeSteps(0, 0, 2, 2), true); },
          {5, H, H, 0, 0, 0, 0, 0}},
         // Released steps keep what they showed: the first shows 5, the chain all ones.
         {"hold off keeps what was shown",
@@ -117,11 +127,15 @@ TEST(Pattern, OperationsOnKnownCells)
         {"toggle a mixed run holds it",
          {5, H, 7, 0, 0, 0, 0, 0},
          [](Pattern& p) { return p.toggleHold(CellRange::wholeSteps(0, 0, 1, 2)); },
-         {5, H, H, 0, 0, 0, 0, 0}},
-        {"toggle a held run releases it",
+         {5, H, 5, 0, 0, 0, 0, 0}},
+        {"toggle a chain of holds holds it as meant",
          {5, H, H, 0, 0, 0, 0, 0},
          [](Pattern& p) { return p.toggleHold(CellRange::wholeSteps(0, 0, 1, 2)); },
-         {5, 5, 127, 0, 0, 0, 0, 0}},
+         {5, H, 5, 0, 0, 0, 0, 0}},
+        {"toggle a held run releases it",
+         {5, H, 5, H, 0, 0, 0, 0},
+         [](Pattern& p) { return p.toggleHold(CellRange::wholeSteps(0, 0, 1, 3)); },
+         {5, 5, 5, 5, 0, 0, 0, 0}},
         {"hold at step 0 shows 0",
          {H, 3, 0, 0, 0, 0, 0, 0},
          [](Pattern& p) { return p.setHold(CellRange::wholeSteps(0, 0, 0, 0), false); },
@@ -215,10 +229,18 @@ TEST(Pattern, CopyAndPasteAsSpreadsheetText)
     EXPECT_EQ(text, "1\t0\r\n*\t0\r\n127\t0\r\n");
 
     Pattern target;
-    EXPECT_TRUE(target.paste(14, 254, text));
+    Pattern::PasteExtent extent;
+    EXPECT_TRUE(target.paste(14, 254, text, &extent));
     EXPECT_EQ(target.cell(14, 254), 1);
     EXPECT_EQ(target.cell(14, 255), H);
     EXPECT_EQ(target.cell(15, 254), 0);
+    EXPECT_EQ(extent.steps, 2);
+    EXPECT_EQ(extent.stepsLeftOut, 1) << "the third row falls past step 255";
+    EXPECT_EQ(extent.pagesLeftOut, 0);
+    target.paste(15, 0, text, &extent);
+    EXPECT_EQ(extent.steps, 3);
+    EXPECT_EQ(extent.stepsLeftOut, 0);
+    EXPECT_EQ(extent.pagesLeftOut, 1) << "the second column falls past page 15";
 
     // A spreadsheet's rows: LF ends, empty fields leave their cells, numbers as a sheet reads them.
     Pattern sheetLike(firstSteps({9, 9, 9}));

@@ -7,9 +7,9 @@
 #include "WindowTestSupport.h"
 
 #include "Configuration.h"
+#include "FreshStore.h"
 #include "LastFilePath.h"
 #include "MainWindowRules.h"
-#include "FreshStore.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +109,10 @@ TEST_F(MainWindowRulesTest, AFailedSaveKeepsTheWindowOpenOnceThenCloses)
         "standard error Erreur à la définition des données pour 'Configuration'";
     EXPECT_FALSE(rules->FormClose());
     EXPECT_EQ(view.events, std::vector<std::string>{box});
+    EXPECT_EQ(view.editorClosings, 0) << "the editor stays with the window";
     EXPECT_TRUE(rules->FormClose());
     EXPECT_EQ(view.events, (std::vector<std::string>{box, box}));
+    EXPECT_EQ(view.editorClosings, 1);
 }
 
 TEST_F(MainWindowRulesTest, ACancelledDialogChangesNothing)
@@ -208,7 +210,8 @@ TEST_F(MainWindowRulesTest, TheRememberedSheetIsOfferedUntilOneIsChosen)
 {
     ASSERT_TRUE(store.putValue(ValueType::Binary, blockWith("C:\\mes\\seq.txt")));
     rules->FormShow();
-    EXPECT_EQ(view.events, (std::vector<std::string>{"offer C:\\mes\\seq.txt", "caption Vellaro "}));
+    EXPECT_EQ(view.events,
+              (std::vector<std::string>{"offer C:\\mes\\seq.txt", "caption Vellaro "}));
     EXPECT_EQ(store.value()->data, blockWith("C:\\mes\\seq.txt")); // offering writes nothing
 
     // Shown again after a choice (the dialog keeps its own), nothing is offered.
@@ -301,8 +304,11 @@ TEST_F(MainWindowRulesTest, ThePatternEditorConvertsThroughTheWindowsJob)
     EXPECT_FALSE(rules->FormClose());
     EXPECT_EQ(view.editorQuestions, 1);
     EXPECT_FALSE(store.value().has_value());
+    EXPECT_EQ(view.editorClosings, 0);
     view.editorMayClose = true;
     EXPECT_TRUE(rules->FormClose());
+    EXPECT_EQ(view.editorQuestions, 2);
+    EXPECT_EQ(view.editorClosings, 1) << "asked once, it goes with the main window";
 }
 
 TEST_F(MainWindowRulesTest, ClosingDuringAJobCancelsItAndLeavesTheOldImage)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "CaptureImportForm.h"
 #include "PatternEditorRules.h"
+#include "CaptureImportForm.h"
 #include "SheetFindings.h"
 #include "TestSupport.h"
 
@@ -29,6 +29,7 @@ public:
         selection = range;
     }
     void showFindings(const std::vector<Finding>& shown) override { findings = shown; }
+    void showStatus(const PatternStatus& shown) override { status = shown; }
     void showNote(const std::string& text) override { note = text; }
     void showCommandEnabled(PatternCommand command, bool enabled) override
     {
@@ -79,6 +80,7 @@ public:
     PatternCursor cursor;
     std::optional<CellRange> selection;
     std::vector<Finding> findings;
+    PatternStatus status;
     std::string note;
     std::map<PatternCommand, bool> enabled;
     SaveAnswer answer = SaveAnswer::Cancel;
@@ -235,12 +237,10 @@ TEST(PatternEditorRules, ValueTypedIntoTheGridIsOneFieldAndOneUndoStep)
         std::uint8_t cell; ///< at (page 3, step 7) after typing
     };
     const Case cases[] = {
-        {"5", true, 5},
-        {"*", true, kHoldMarker},
-        {"300", true, 44},    // low 8 bits, as a sheet reads them
-        {"12\t99", true, 12}, // the first field only
-        {"", false, 12},
-        {"12", false, 12}, // the same value again
+        {"5", true, 5},       {"*", true, kHoldMarker},
+        {"300", true, 44},                       // low 8 bits, as a sheet reads them
+        {"12\t99", true, 12},                    // the first field only
+        {"", false, 12},      {"12", false, 12}, // the same value again
     };
     for (const Case& c : cases) {
         EXPECT_EQ(editor.rules.typeCell(3, 7, c.typed), c.changes) << c.typed;
@@ -260,12 +260,12 @@ void press(Editor& editor, const std::string& name)
     const bool shift = name.rfind("shift+", 0) == 0;
     const std::string key = shift ? name.substr(6) : name;
     static const std::map<std::string, PatternKey> keys = {
-        {"Left", K::Left}, {"Right", K::Right}, {"Up", K::Up},         {"Down", K::Down},
-        {"Home", K::Home}, {"End", K::End},     {"1", K::One},         {"0", K::Zero},
+        {"Left", K::Left},   {"Right", K::Right},  {"Up", K::Up}, {"Down", K::Down},
+        {"Home", K::Home},   {"End", K::End},      {"1", K::One}, {"0", K::Zero},
         {"space", K::Space}, {"asterisk", K::Star}};
     static const std::map<std::string, PatternCommand> commands = {
-        {"ctrl+z", PatternCommand::Undo}, {"ctrl+y", PatternCommand::Redo},
-        {"ctrl+c", PatternCommand::Copy}, {"ctrl+x", PatternCommand::Cut},
+        {"ctrl+z", PatternCommand::Undo},  {"ctrl+y", PatternCommand::Redo},
+        {"ctrl+c", PatternCommand::Copy},  {"ctrl+x", PatternCommand::Cut},
         {"ctrl+v", PatternCommand::Paste}, {"ctrl+a", PatternCommand::SelectAll}};
     if (const auto found = keys.find(key); found != keys.end())
         editor.rules.keyPressed(found->second, shift);
@@ -465,6 +465,84 @@ TEST(PatternEditorRules, FindingsLeaveAsTheirCellsAreEdited)
     ASSERT_EQ(missing.view.errors.size(), 1u);
 }
 
+TEST(PatternEditorRules, AHoldChainIsToldAtTheEditThatMakesIt)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    editor.keys({K::One, K::Right, K::Star});
+    EXPECT_TRUE(editor.view.findings.empty()) << "one hold after a value holds it";
+    editor.keys({K::Right, K::Star});
+    ASSERT_EQ(editor.view.findings.size(), 1u);
+    const Finding& chain = editor.view.findings[0];
+    EXPECT_EQ(chain.code, "hold-after-hold");
+    EXPECT_EQ(std::pair(chain.page, chain.step), std::pair(0, 2));
+    EXPECT_EQ(chain.line, 4) << "where the saved sheet has it";
+    EXPECT_EQ(editor.view.status.result, "un maintien après un maintien écrit 255 : page 0, pas 2");
+    EXPECT_EQ(editor.rules.findings().listed.size(), 1u);
+
+    // Chosen in the list, it puts the cursor on its cell.
+    editor.keys({K::Home});
+    editor.rules.chooseFinding(0);
+    EXPECT_EQ(editor.view.cursor, (PatternCursor{0, 0, 2}));
+
+    editor.rules.run(PatternCommand::Undo);
+    EXPECT_TRUE(editor.view.findings.empty());
+    editor.keys({K::Home, K::Star});
+    ASSERT_EQ(editor.view.findings.size(), 2u);
+    EXPECT_EQ(editor.view.findings[0].code, "hold-at-step-0");
+    EXPECT_EQ(editor.view.findings[1].code, "hold-after-hold") << "step 1 now follows a hold";
+}
+
+TEST(PatternEditorRules, HoldingARangeNeverGives255Unannounced)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    editor.keys({K::One, K::Right});
+    editor.keys({K::End}, true);
+    editor.rules.run(PatternCommand::HoldOn);
+    const Pattern& held = editor.rules.pattern();
+    for (int step = 1; step < kSteps; ++step) {
+        ASSERT_EQ(held.shown(0, step), 1) << step;
+        ASSERT_NE(held.byte(0, step), 255) << step;
+    }
+    EXPECT_TRUE(editor.view.findings.empty());
+    EXPECT_EQ(
+        editor.view.status.result,
+        "128 pas maintenus, 127 écrits en valeur : un maintien après un maintien écrirait 255");
+    editor.rules.run(PatternCommand::ToggleHold);
+    EXPECT_EQ(editor.view.status.result, "");
+    EXPECT_EQ(held.cell(0, 1), 1);
+    EXPECT_FALSE(held.held(0, 1));
+}
+
+TEST(PatternEditorRules, TheStatusLineTellsWhatAnEditDidBesides)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    editor.keys({K::End});
+    editor.view.clipboard = "1\t2\r\n3\t4\r\n5\t6\r\n";
+    editor.rules.run(PatternCommand::Paste);
+    EXPECT_EQ(editor.view.status.result, "1 pas collé, 2 hors de la page");
+    editor.keys({K::Home});
+    editor.rules.run(PatternCommand::Paste);
+    EXPECT_EQ(editor.view.status.result, "3 pas collés");
+
+    // A value written over held steps releases them, and says so.
+    editor.keys({K::Right, K::Star, K::Right, K::Right, K::Star});
+    editor.keys({K::Home});
+    editor.keys({K::End}, true);
+    editor.rules.run(PatternCommand::SetZero);
+    EXPECT_EQ(editor.view.status.result, "2 maintiens relâchés");
+    EXPECT_EQ(editor.view.status.selection, "Sélection : 256 pas × 1 ligne de la page 0");
+
+    editor.rules.pointerOver(PatternCursor{0, 2, 3});
+    EXPECT_EQ(editor.view.status.pointer,
+              "d2 = 1, valeur 4, t = 3 µs à 1 µs le pas ; page 0, pas 3 : adresse 6 (0x006), "
+              "octet 4 (0x04), bits 0000 0100");
+    editor.rules.pointerOver(std::nullopt);
+    EXPECT_EQ(editor.view.status.pointer, "");
+}
+
 TEST(PatternEditorRules, DumpIsSavedAsANewSheetBesideIt)
 {
     TempDir dir;
@@ -490,7 +568,8 @@ TEST(PatternEditorRules, MenusOfTheEditor)
         sheetItems.push_back(std::string(item.text) + " " + item.shortcut);
     EXPECT_EQ(sheetItems,
               (std::vector<std::string>{"&Nouvelle Ctrl+N", "&Ouvrir… Ctrl+O",
-                                        "&Importer une capture (VCD)… ", "&Enregistrer Ctrl+S", "Enregistrer &sous… Ctrl+Shift+S",
+                                        "&Importer une capture (VCD)… ", "&Enregistrer Ctrl+S",
+                                        "Enregistrer &sous… Ctrl+Shift+S",
                                         "Enregistrer et &transformer Ctrl+T", "&Fermer Ctrl+W"}));
     std::map<std::string, std::string> editShortcuts;
     for (const PatternMenuItem& item : menus[1].items)
@@ -509,8 +588,11 @@ TEST(PatternEditorRules, ImportCaptureOpensItAsANewUnsavedPattern)
     editor.rules.start(std::nullopt);
     editor.view.captureChoice = (dir / "bus.vcd").string();
     editor.view.captureFills = {
-        [](CaptureForm& form) { form.stepTime = "soon"; },                        // refused
-        [](CaptureForm& form) { form.stepTime = "1us"; form.map = "nosuch=0.d0"; }, // refused
+        [](CaptureForm& form) { form.stepTime = "soon"; }, // refused
+        [](CaptureForm& form) {
+            form.stepTime = "1us";
+            form.map = "nosuch=0.d0";
+        }, // refused
         [](CaptureForm& form) { form.map = "bus=2.d0-d1,strobe=3.d6"; },
     };
     editor.rules.run(PatternCommand::ImportCapture);

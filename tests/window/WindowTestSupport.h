@@ -44,6 +44,7 @@ public:
         ++editorQuestions;
         return editorMayClose;
     }
+    void closePatternEditor() override { ++editorClosings; }
 
     /// The findings notice's texts, kept apart from the events.
     void showFindingsNotice(const std::string& text) override { notices.push_back(text); }
@@ -51,6 +52,7 @@ public:
 
     bool editorMayClose = true;
     int editorQuestions = 0;
+    int editorClosings = 0;
 
     std::optional<std::string> nextChoice;
     std::vector<std::string> events;
