@@ -18,6 +18,11 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <tuple>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -113,19 +118,116 @@ int answerOnTheConsole(const WindowCommandLine& line)
     return refused ? 2 : 0;
 }
 
+/// The arguments after the program's name without the options Qt takes for
+/// itself ("-platform offscreen", "--style=Fusion", "-reverse"…), which only
+/// the application can strip, once a display has been reached.
+std::vector<std::string> withoutQtOptions(int argc, char** argv)
+{
+    static const char* const kWithValue[] = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "geometry", "qwindowicon", "icon", "qwindowtitle", "title", "display", "style",
+        "stylesheet", "session", "name", "qmljsdebugger"};
+    static const char* const kAlone[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    const auto named = [](std::string_view option, const auto& names) {
+        return std::any_of(std::begin(names), std::end(names),
+                           [&](const char* name) { return option == name; });
+    };
+    std::vector<std::string> kept;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "--") {
+            kept.insert(kept.end(), argv + i, argv + argc);
+            break;
+        }
+        std::string_view option = argument;
+        if (option.substr(0, 2) == "--")
+            option.remove_prefix(2);
+        else if (option.substr(0, 1) == "-")
+            option.remove_prefix(1);
+        else
+            option = {};
+        const std::string_view bare = option.substr(0, option.find('='));
+        if (!option.empty() && named(bare, kWithValue)) {
+            if (bare.size() == option.size())
+                ++i; // its value follows
+            continue;
+        }
+        if (!option.empty() && named(option, kAlone))
+            continue;
+        kept.emplace_back(argument);
+    }
+    return kept;
+}
+
+/// While the application is being made: Qt ends the process when no display
+/// can be reached (abort, with its own English text). French words for it are
+/// said instead, with the status of a usage error. Qt's other messages
+/// meanwhile are passed on afterwards.
+class NoDisplayAnswer {
+public:
+    NoDisplayAnswer()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&NoDisplayAnswer::handle);
+    }
+    NoDisplayAnswer(const NoDisplayAnswer&) = delete;
+    NoDisplayAnswer& operator=(const NoDisplayAnswer&) = delete;
+    ~NoDisplayAnswer()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+        for (const auto& [type, context, text] : m_held) {
+            const QMessageLogContext where(context.file, context.line, context.function,
+                                           context.category);
+            if (m_previous)
+                m_previous(type, where, text);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, where, text)));
+        }
+    }
+
+private:
+    struct HeldContext {
+        const char* file;
+        int line;
+        const char* function;
+        const char* category;
+    };
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type != QtFatalMsg) {
+            if (NoDisplayAnswer* self = s_current)
+                self->m_held.push_back(
+                    {type, {context.file, context.line, context.function, context.category}, text});
+            return;
+        }
+        std::fputs(kNoDisplay, stderr);
+        std::fflush(stderr);
+        std::_Exit(2); // nothing has been written yet: nothing to finish
+    }
+
+    static constexpr const char* kNoDisplay =
+        "Vellaro : aucun affichage n'est disponible pour ouvrir la fenêtre (DISPLAY ou "
+        "WAYLAND_DISPLAY). Pour transformer une feuille sans fenêtre : vellaro-convert "
+        "FICHIER\n";
+    static inline NoDisplayAnswer* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    std::vector<std::tuple<QtMsgType, HeldContext, QString>> m_held;
+};
+
 } // namespace
 
 int runApplication(int argc, char** argv)
 {
-    // "--help" and "--version" answer before anything needs a display.
+    // "--help", "--version" and a usage error answer before anything needs a display.
     const WindowCommandLine early =
-        parseWindowCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
-                               VELLARO_VERSION);
-    if (early.kind == WindowCommandLine::Kind::Help ||
-        early.kind == WindowCommandLine::Kind::Version)
+        parseWindowCommandLine(withoutQtOptions(argc, argv), VELLARO_VERSION);
+    if (early.kind != WindowCommandLine::Kind::Window)
         return answerOnTheConsole(early);
     useFrenchLocale();
+    std::optional<NoDisplayAnswer> noDisplay(std::in_place);
     VellaroApplication application(argc, argv);
+    noDisplay.reset();
     // Read again without the options Qt has taken for itself (-platform and the like).
     const WindowCommandLine line =
         parseWindowCommandLine(argumentsAfterTheProgram(QCoreApplication::arguments()),

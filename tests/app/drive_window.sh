@@ -29,6 +29,17 @@ case $help in "Usage : Vellaro [FICHIER]"*) ;; *) fail "--help printed: $help" ;
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$vellaro" --version 2>&1) ||
     fail "--version ended with $?: $version"
 case $version in "Vellaro "[0-9]*) ;; *) fail "--version printed: $version" ;; esac
+# Without a display, a sheet to convert or an unknown option is told in French,
+# with the status of a usage error, and nothing is written.
+for arguments in "seq.txt" "--unknown" "-platform xcb seq.txt"; do
+    # shellcheck disable=SC2086 # the words of each case are its arguments
+    said=$(cd "$work/start" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vellaro" $arguments 2>&1)
+    status=$?
+    [ "$status" -eq 2 ] || fail "Vellaro $arguments without a display ended with $status: $said"
+    case $said in "Vellaro : "*) ;; *) fail "Vellaro $arguments without a display printed: $said" ;; esac
+    case $said in *qt.qpa* | *"failed to start"*) fail "Qt's own text was shown: $said" ;; esac
+done
+[ ! -e "$work/start/seq.BIN" ] || fail "Vellaro without a display wrote an image"
 
 start_xvfb
 cd "$work/start"
