@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -61,11 +62,11 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     fit->setObjectName(QStringLiteral("Ajuster1"));
     fit->setToolTip(QStringLiteral("Tous les pas dans la largeur (0)"));
     tools->addSeparator();
-    auto* stepTimeLabel = new QLabel(QStringLiteral("Durée d'un pas :"), tools);
+    auto* stepTimeLabel = new QLabel(QString::fromUtf8(kStepTimeLabel), tools);
     m_stepTime = new QLineEdit(QString::fromUtf8(ChronogrammeRules::kDefaultStepTime), tools);
     m_stepTime->setObjectName(QStringLiteral("StepTime"));
     m_stepTime->setMaximumWidth(90);
-    m_stepTime->setToolTip(QStringLiteral("Par exemple 250 ns, 1 µs, 2,5 ms ; vide : sans temps"));
+    m_stepTime->setToolTip(QString::fromUtf8(kStepTimeExpected));
     stepTimeLabel->setBuddy(m_stepTime);
     tools->addWidget(stepTimeLabel);
     tools->addWidget(m_stepTime);
@@ -125,8 +126,13 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(save, &QAction::triggered, this, &TChronogramme::saveChronogramme);
     connect(m_stepTime, &QLineEdit::textChanged, this, [this](const QString& text) {
         const bool valid = m_rules.setStepTime(text.toStdString());
-        // A field that is not a duration says so, as form fields do.
+        // A field that is not a duration says so, and what it takes, as form fields do.
         m_stepTime->setStyleSheet(valid ? QString() : QStringLiteral("color: #b3261e"));
+        if (valid)
+            QToolTip::hideText();
+        else
+            QToolTip::showText(m_stepTime->mapToGlobal(QPoint(0, m_stepTime->height())),
+                               m_stepTime->toolTip(), m_stepTime);
     });
     connect(m_rulerInTime, &QCheckBox::toggled, this,
             [this](bool checked) { m_rules.setRulerInTime(checked); });
@@ -208,6 +214,8 @@ void TChronogramme::placeBesideParent()
 
 void TChronogramme::saveChronogramme()
 {
+    if (!m_rules.readyToSave())
+        return;
     std::optional<std::pair<QString, ChronogrammeFile>> chosen;
     if (m_saveAnswer) {
         chosen = m_saveAnswer();

@@ -164,9 +164,11 @@ bool ChronogrammeRules::setStepTime(std::string_view text)
     std::string duration(text);
     std::replace(duration.begin(), duration.end(), ',', '.');
     m_stepTime = duration.empty() ? std::nullopt : parseStepTime(duration);
+    const bool readable = duration.empty() || m_stepTime.has_value();
+    m_unreadableStepTime = readable ? std::string() : std::string(text);
     showCursors();
     m_view.showDiagram();
-    return duration.empty() || m_stepTime.has_value();
+    return readable;
 }
 
 void ChronogrammeRules::setRulerInTime(bool inTime)
@@ -196,9 +198,22 @@ std::string ChronogrammeRules::fileBytes(ChronogrammeFile kind) const
     return diagramSvg(buildDiagram(m_outcome->dataprog, &m_findings), stemOf(m_outcome->imagePath));
 }
 
-bool ChronogrammeRules::save(const std::string& path, ChronogrammeFile kind)
+bool ChronogrammeRules::readyToSave()
 {
     if (!m_outcome)
+        return false;
+    // What the field says is what the user means the file to hold: a time it
+    // cannot read is not replaced by the default behind their back.
+    if (!stepTimeReadable()) {
+        m_view.showError(unreadableStepTimeMessage(m_unreadableStepTime), kNotSavedCaption);
+        return false;
+    }
+    return true;
+}
+
+bool ChronogrammeRules::save(const std::string& path, ChronogrammeFile kind)
+{
+    if (!readyToSave())
         return false;
     // Never over the sheet or the image this diagram was made from.
     if (const std::optional<OutputClash> clash =

@@ -67,6 +67,8 @@ public:
     /// duration, and then, as when it is empty, time is left out.
     bool setStepTime(std::string_view text);
     const std::optional<StepTime>& stepTime() const { return m_stepTime; }
+    /// Whether the field's text reads: a duration, or nothing (no time).
+    bool stepTimeReadable() const { return m_unreadableStepTime.empty(); }
     /// Whether the ruler counts time rather than steps (while a step time is set).
     void setRulerInTime(bool inTime);
     bool rulerInTime() const { return m_rulerInTime; }
@@ -79,8 +81,13 @@ public:
     /// The bytes the converter writes for this image with --vcd (at the step
     /// time set, 1 µs when none is) or --svg.
     std::string fileBytes(ChronogrammeFile kind) const;
-    /// Writes the file, complete or not at all; a failure is shown in an error
-    /// box and leaves what was at @p path as it was.
+    /// Whether there is something to save and the step time field reads; the
+    /// reason it does not is shown in an error box naming the field. Asked
+    /// before the save dialog, so no name is chosen for nothing.
+    bool readyToSave();
+    /// Writes the file, complete or not at all (refused as readyToSave()
+    /// refuses); a failure is shown in an error box and leaves what was at
+    /// @p path as it was.
     bool save(const std::string& path, ChronogrammeFile kind);
 
 private:
@@ -98,6 +105,8 @@ private:
     std::optional<DiagramHit> m_edgeLane;
     DiagramCursors m_cursors;
     std::optional<StepTime> m_stepTime = StepTime{};
+    /// The step time field's text when it is not a duration; empty when it reads.
+    std::string m_unreadableStepTime;
     bool m_rulerInTime = false;
 };
 

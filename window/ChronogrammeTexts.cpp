@@ -13,6 +13,15 @@
 
 namespace vellaro {
 
+std::string unreadableStepTimeMessage(const std::string& text)
+{
+    std::string label = kStepTimeLabel;
+    label.erase(label.find(" :"));
+    return label + " : « " + text +
+           " » n'est pas une durée. Attendu : une durée de 1 fs à 5 h, par exemple 250 ns, "
+           "1 µs ou 2,5 ms. Le chronogramme n'a pas été enregistré.";
+}
+
 std::string pageChoiceText(int page)
 {
     return page == kAllPages ? "Toutes les pages" : "Page " + std::to_string(page);

@@ -14,6 +14,17 @@ namespace vellaro {
 struct ConversionOutcome;
 struct SheetFindings;
 
+/// The step time field's label, and what it takes, as its tooltip says.
+inline constexpr const char* kStepTimeLabel = "Durée d'un pas :";
+inline constexpr const char* kStepTimeExpected =
+    "Une durée de 1 fs à 5 h, par exemple 250 ns, 1 µs ou 2,5 ms ; vide : sans temps";
+/// The caption of the box that refuses a save.
+inline constexpr const char* kNotSavedCaption = "Chronogramme non enregistré";
+
+/// Why the chronogramme is not saved with @p text in the step time field:
+/// the field named, what it holds, what it takes.
+std::string unreadableStepTimeMessage(const std::string& text);
+
 /// The page choice's entries: "Toutes les pages", then "Page 0" to "Page 15".
 std::string pageChoiceText(int page);
 

@@ -194,6 +194,33 @@ TEST_F(ChronogrammeRulesTest, SavesTheConvertersBytesCompleteOrNotAtAll)
                                   " | Erreur lors de l'écriture du fichier");
 }
 
+// A step time the field cannot read is never saved as the default behind the
+// user's back: the save is refused, naming the field, and nothing is written.
+TEST_F(ChronogrammeRulesTest, RefusesToSaveWithAStepTimeItCannotRead)
+{
+    test::TempDir dir;
+    rules.showConversion(outcomeWith((dir / "seq.BIN").string()), &findings);
+    EXPECT_FALSE(rules.setStepTime("abc"));
+    EXPECT_FALSE(rules.stepTimeReadable());
+    for (const ChronogrammeFile kind : {ChronogrammeFile::Vcd, ChronogrammeFile::Svg}) {
+        EXPECT_FALSE(rules.readyToSave());
+        EXPECT_FALSE(rules.save((dir / "a.vcd").string(), kind));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.vcd"));
+    ASSERT_EQ(view.errors.size(), 4u);
+    EXPECT_EQ(view.errors[0],
+              "Durée d'un pas : « abc » n'est pas une durée. Attendu : une durée de 1 fs à 5 h, "
+              "par exemple 250 ns, 1 µs ou 2,5 ms. Le chronogramme n'a pas été enregistré. | "
+              "Chronogramme non enregistré");
+
+    // An empty field reads as no time: the file takes the default, as the help says.
+    EXPECT_TRUE(rules.setStepTime(" "));
+    EXPECT_TRUE(rules.readyToSave());
+    ASSERT_TRUE(rules.save((dir / "a.vcd").string(), ChronogrammeFile::Vcd));
+    EXPECT_EQ(test::readBytes(dir / "a.vcd"), imageVcd(rules.outcome()->dataprog, StepTime{}));
+    EXPECT_EQ(view.errors.size(), 4u);
+}
+
 // Zoomed and scrolled anywhere: the names in their column, the ruler's labels
 // clear of one another and several in view.
 TEST_F(ChronogrammeRulesTest, TheLabelColumnAndTheRulerStayInPlaceAtEveryZoomAndScroll)
