@@ -40,16 +40,10 @@ HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD
 TAPropos::TAPropos(HINSTANCE instance, HWND owner, HFONT font)
     : m_instance(instance), m_owner(owner)
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &windowProcedure<TAPropos>;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    windowClass.cbWndExtra = sizeof(void*);
-    if (!::GetClassInfoExW(instance, kClassName, &windowClass) && !::RegisterClassExW(&windowClass))
-        throw std::runtime_error(kCannotCreate);
+    registerWindowClass(instance, kClassName, &windowProcedure<TAPropos>,
+                        ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), // IDC_ARROW
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr, nullptr,
+                        kCannotCreate);
 
     // Dialog border, system menu only; client area 258 x 345 at 435, 215.
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -91,6 +85,7 @@ void TAPropos::showModal()
     // the first time the box is asked for, and happens once.
     if (!m_picture)
         m_picture = loadAboutPicture(m_instance);
+    m_focus.reset();
     ::EnableWindow(m_owner, FALSE);
     ::ShowWindow(m_window, SW_SHOW);
     ::SetFocus(m_ok);
@@ -146,6 +141,10 @@ LRESULT TAPropos::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         OKClick();
         return 0;
+    case WM_ACTIVATE:
+        if (m_focus.activated(m_window, wParam, m_ok))
+            return 0;
+        break;
     case WM_CTLCOLORSTATIC: {
         // Both labels in black on the face colour.
         HDC dc = reinterpret_cast<HDC>(wParam);

@@ -40,6 +40,7 @@ private:
     HWND m_ok = nullptr;
     std::unique_ptr<JpegPicture> m_picture; // null until first shown
     bool m_showing = false;
+    FocusKeeper m_focus;
 };
 
 } // namespace vellaro::win32

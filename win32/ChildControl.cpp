@@ -19,7 +19,7 @@ HWND createChild(HWND parent, const wchar_t* className, const wchar_t* text, DWO
 
 void registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
                          HCURSOR cursor, HBRUSH background, HICON icon, HICON smallIcon,
-                         const char* failure)
+                         const char* failure, int extraBytes)
 {
     WNDCLASSEXW known{};
     known.cbSize = sizeof known;
@@ -29,7 +29,7 @@ void registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proced
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = procedure;
-    windowClass.cbWndExtra = sizeof(void*);
+    windowClass.cbWndExtra = extraBytes;
     windowClass.hInstance = instance;
     windowClass.hCursor = cursor;
     windowClass.hbrBackground = background;

@@ -11,10 +11,10 @@ HWND createChild(HWND parent, const wchar_t* className, const wchar_t* text, DWO
                  int y, int width, int height, int id, HFONT font, const char* failure);
 
 /// Registers the window class @p name once per process (double-clicks
-/// included, one pointer of window extra bytes for windowProcedure); throws
-/// std::runtime_error with @p failure when it cannot.
+/// included, @p extraBytes of window extra bytes: one pointer for
+/// windowProcedure); throws std::runtime_error with @p failure when it cannot.
 void registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
                          HCURSOR cursor, HBRUSH background, HICON icon, HICON smallIcon,
-                         const char* failure);
+                         const char* failure, int extraBytes = sizeof(void*));
 
 } // namespace vellaro::win32

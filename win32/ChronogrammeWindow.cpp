@@ -5,6 +5,7 @@
 #include "ChronogrammeTexts.h"
 #include "DiagramArea.h"
 #include "ErrorBox.h"
+#include "OpenDialog.h"
 #include "PlanPainter.h"
 #include "WideText.h"
 #include "WindowPlacement.h"
@@ -29,8 +30,9 @@ constexpr int kPageChoiceWidth = 150;
 constexpr int kRowHeight = 24;
 constexpr int kTextLineHeight = 16;
 constexpr int kFindingListHeight = 150;
-/// Long enough for any path the converter takes, so the dialog never runs short.
-constexpr std::size_t kPathCapacity = 32768;
+/// The step time field's text when it is not a duration: the Linux window's red.
+constexpr COLORREF kUnreadableText = RGB(0xb3, 0x26, 0x1e);
+constexpr char kSaveFilters[] = "Signaux VCD (*.vcd)|Chronogramme SVG (*.svg)";
 
 std::optional<DiagramKey> scrollKey(WPARAM key)
 {
@@ -136,19 +138,19 @@ LRESULT ChronogrammeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lP
     case WM_GETMINMAXINFO:
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {360, 300};
         return 0;
+    case WM_CTLCOLOREDIT:
+        if (reinterpret_cast<HWND>(lParam) == m_stepTime && !m_rules.stepTimeReadable()) {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, kUnreadableText);
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
+        break;
     case WM_CLOSE:
         ShowWindow(m_window, SW_HIDE); // kept for the next opening, still following conversions
         return 0;
     case WM_ACTIVATE:
-        // Back to the control that had the keyboard, not to the frame itself:
-        // Escape and the keys keep working after switching windows.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = GetFocus();
-            if (focus != nullptr && IsChild(m_window, focus))
-                m_lastFocus = focus;
-        } else {
-            SetFocus(m_lastFocus != nullptr ? m_lastFocus : m_area.handle());
-        }
+        m_focus.activated(m_window, wParam, m_area.handle());
         return 0;
     case WM_KEYDOWN:
     case WM_CHAR:
@@ -268,11 +270,12 @@ void ChronogrammeWindow::createControls()
                      reinterpret_cast<LPARAM>(widen(pageChoiceText(page)).c_str()));
     SendMessageW(m_pageChoice, CB_SETCURSEL, 0, 0);
     m_fit = child(L"BUTTON", L"Ajuster", BS_PUSHBUTTON | WS_TABSTOP, kFitId);
-    m_stepTimeLabel = child(L"STATIC", L"Durée d'un pas :", SS_LEFT | SS_NOPREFIX, 0);
+    m_stepTimeLabel = child(L"STATIC", widen(kStepTimeLabel).c_str(), SS_LEFT | SS_NOPREFIX, 0);
     m_stepTime = withClientEdge(createChild(
         m_window, L"EDIT", widen(ChronogrammeRules::kDefaultStepTime).c_str(),
         ES_AUTOHSCROLL | WS_TABSTOP, 0, 0, 10, 10, kStepTimeId, m_font, kCannotCreate));
     SetWindowSubclass(m_stepTime, forwardKeys, 1, reinterpret_cast<DWORD_PTR>(this));
+    addStepTimeTip();
     m_rulerInTime = child(L"BUTTON", L"Règle en temps", BS_AUTOCHECKBOX | WS_TABSTOP, kRulerInTimeId);
     m_save = child(L"BUTTON", L"Enregistrer le chronogramme…", BS_PUSHBUTTON | WS_TABSTOP, kSaveId);
 
@@ -440,7 +443,7 @@ void ChronogrammeWindow::focusFindings()
     const auto selected = SendMessageW(m_findingList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED);
     if (count > 0 && selected < 0)
         chooseFinding(0);
-    m_lastFocus = m_findingList;
+    m_focus.remember(m_findingList);
     SetFocus(m_findingList);
 }
 
@@ -464,38 +467,52 @@ void ChronogrammeWindow::chooseFinding(int index)
         m_rules.chooseFinding(static_cast<std::size_t>(index));
 }
 
+void ChronogrammeWindow::addStepTimeTip()
+{
+    // What the field takes, when the pointer rests on it.
+    m_stepTimeTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                                    m_instance, nullptr);
+    if (m_stepTimeTip == nullptr)
+        return; // the field works without it
+    std::wstring text = widen(kStepTimeExpected);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_window;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_stepTime);
+    tool.lpszText = text.data();
+    SendMessageW(m_stepTimeTip, TTM_SETMAXTIPWIDTH, 0, 400);
+    SendMessageW(m_stepTimeTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 void ChronogrammeWindow::stepTimeEdited()
 {
-    const bool valid = m_rules.setStepTime(narrow(windowText(m_stepTime)));
-    // A field that is not a duration says so in its tooltip-free way: a beep.
-    if (!valid)
-        MessageBeep(MB_OK);
+    // A field that is not a duration says so in red, as the Linux window does;
+    // its tooltip tells what it takes.
+    m_rules.setStepTime(narrow(windowText(m_stepTime)));
+    InvalidateRect(m_stepTime, nullptr, TRUE);
 }
 
 void ChronogrammeWindow::saveChronogramme()
 {
+    if (!m_rules.readyToSave())
+        return;
     std::optional<std::pair<std::string, ChronogrammeFile>> chosen;
     if (m_saveAnswer) {
         chosen = m_saveAnswer();
     } else {
-        std::wstring name = widen(m_rules.suggestedPath(ChronogrammeFile::Vcd));
-        name.resize(kPathCapacity, L'\0');
-        static const wchar_t kFilter[] =
-            L"Signaux VCD (*.vcd)\0*.vcd\0Chronogramme SVG (*.svg)\0*.svg\0";
-        OPENFILENAMEW dialog{};
-        dialog.lStructSize = sizeof dialog;
-        dialog.hwndOwner = m_window;
-        dialog.lpstrFilter = kFilter;
-        dialog.nFilterIndex = 1;
-        dialog.lpstrFile = name.data();
-        dialog.nMaxFile = static_cast<DWORD>(name.size());
-        dialog.lpstrTitle = L"Enregistrer le chronogramme";
-        dialog.lpstrDefExt = L"vcd";
-        dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER |
-                       OFN_NOCHANGEDIR;
-        if (GetSaveFileNameW(&dialog) && name[0] != L'\0') {
-            name.resize(wcslen(name.c_str()));
-            const bool svg = dialog.nFilterIndex == 2 ||
+        FileDialogRequest request;
+        request.save = true;
+        request.filter = dialogFilter(kSaveFilters);
+        request.name = widen(m_rules.suggestedPath(ChronogrammeFile::Vcd));
+        request.defaultExtension = L"vcd";
+        request.title = L"Enregistrer le chronogramme";
+        request.flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        if (const std::optional<FileDialogChoice> dialog = runFileDialog(m_window, request)) {
+            const std::wstring& name = dialog->name;
+            const bool svg = dialog->filter == 2 ||
                              (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".svg") == 0);
             chosen = {{narrow(name), svg ? ChronogrammeFile::Svg : ChronogrammeFile::Vcd}};
         }

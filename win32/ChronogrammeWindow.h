@@ -96,6 +96,7 @@ private:
     void placeBesideOwner();
     void scrollMessage(int bar, WPARAM wParam);
     void stepTimeEdited();
+    void addStepTimeTip();
 
     HINSTANCE m_instance;
     HWND m_owner;
@@ -109,6 +110,7 @@ private:
     HWND m_fit = nullptr;
     HWND m_stepTimeLabel = nullptr;
     HWND m_stepTime = nullptr;
+    HWND m_stepTimeTip = nullptr;
     HWND m_rulerInTime = nullptr;
     HWND m_save = nullptr;
     HWND m_stepDetails = nullptr;
@@ -116,7 +118,7 @@ private:
     HWND m_findingsTitle = nullptr;
     HWND m_findingList = nullptr;
     /// The control that had the keyboard when the window was last left.
-    HWND m_lastFocus = nullptr;
+    FocusKeeper m_focus;
     bool m_trackingLeave = false;
     bool m_placed = false;
     bool m_fillingList = false;

@@ -95,10 +95,10 @@ std::optional<std::string> runFileDialog(HWND owner, bool save, const char* filt
     request.name = widen(suggested);
     request.defaultExtension = save ? L"txt" : nullptr;
     request.flags = save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
-    const std::optional<std::wstring> chosen = win32::runFileDialog(owner, request);
+    const std::optional<FileDialogChoice> chosen = win32::runFileDialog(owner, request);
     if (!chosen)
         return std::nullopt;
-    return narrow(*chosen);
+    return narrow(chosen->name);
 }
 
 } // namespace
@@ -275,19 +275,6 @@ void TEditeurMotifs::conversionStateChanged()
 
 LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // A failure must not cross the system's call back into us: the command it
-    // arose in is abandoned and the window keeps running.
-    try {
-        return dispatchMessage(message, wParam, lParam);
-    } catch (...) {
-        showErrorBox(m_window, widen(standardErrorText(std::current_exception())),
-                     applicationTitle());
-    }
-    return 0;
-}
-
-LRESULT TEditeurMotifs::dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
     switch (message) {
     case WM_SIZE:
         layout();
@@ -305,7 +292,7 @@ LRESULT TEditeurMotifs::dispatchMessage(UINT message, WPARAM wParam, LPARAM lPar
             m_grid->endTyping(true);
             return 0;
         }
-        if (id >= kFirstCommand && id <= commandId(PatternCommand::Shift)) {
+        if (id >= kFirstCommand && id < commandId(PatternCommand::Count)) {
             m_grid->endTyping(true);
             m_rules->run(static_cast<PatternCommand>(id - kFirstCommand));
             return 0;
@@ -380,18 +367,6 @@ bool TEditeurMotifs::editingKey(UINT message, WPARAM wParam)
 }
 
 LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // As for the frame: a failure never crosses the system's call back into us.
-    try {
-        return diagramAreaMessage(message, wParam, lParam);
-    } catch (...) {
-        showErrorBox(m_window, widen(standardErrorText(std::current_exception())),
-                     applicationTitle());
-    }
-    return 0;
-}
-
-LRESULT TEditeurMotifs::diagramAreaMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_SIZE:

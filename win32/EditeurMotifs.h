@@ -57,9 +57,7 @@ private:
     friend LRESULT CALLBACK windowProcedure<TEditeurMotifs>(HWND, UINT, WPARAM, LPARAM);
     friend class ChildArea<TEditeurMotifs>;
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT areaMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT diagramAreaMessage(UINT message, WPARAM wParam, LPARAM lParam);
     /// A key for the rules, from the diagram or the grid; true when taken.
     bool editingKey(UINT message, WPARAM wParam);
 

@@ -3,6 +3,7 @@
 
 #include "ChildControl.h"
 #include "ErrorBox.h"
+#include "WindowProcedure.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,26 +22,6 @@ constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 24;
 constexpr int kFirstId = 200;
 constexpr int kFirstButtonId = 300;
-
-void registerClass()
-{
-    WNDCLASSEXW known{};
-    known.cbSize = sizeof known;
-    if (::GetClassInfoExW(::GetModuleHandleW(nullptr), ModalForm::kClassName, &known))
-        return;
-    WNDCLASSEXW form{};
-    form.cbSize = sizeof form;
-    // The dialog manager's own procedure underneath: the default button follows
-    // the focus, so Enter presses the button Tab moved to.
-    form.lpfnWndProc = ::DefDlgProcW; // then ours in front, per window
-    form.hInstance = ::GetModuleHandleW(nullptr);
-    form.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    form.lpszClassName = ModalForm::kClassName;
-    form.cbWndExtra = DLGWINDOWEXTRA;
-    if (!::RegisterClassExW(&form))
-        throw std::runtime_error(kCannotCreate);
-}
 
 } // namespace
 
@@ -112,7 +93,12 @@ void ModalForm::addButton(std::wstring text)
 
 void ModalForm::create()
 {
-    registerClass();
+    // The dialog manager's own procedure underneath ours: the default button
+    // follows the focus, so Enter presses the button Tab moved to.
+    registerWindowClass(::GetModuleHandleW(nullptr), kClassName, &ModalForm::procedure,
+                        ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), // IDC_ARROW
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr, nullptr,
+                        kCannotCreate, DLGWINDOWEXTRA);
     const int fieldsHeight = static_cast<int>(m_fields.size()) * kRowHeight;
     const int listHeight = m_listRows > 0 ? m_listRows * kListRowHeight + 4 + kMargin : 0;
     const int buttonsWidth = static_cast<int>(m_buttons.size()) * (kButtonWidth + kMargin) - kMargin;
@@ -139,7 +125,6 @@ void ModalForm::create()
     if (!m_window)
         throw std::runtime_error(kCannotCreate);
     ::SetWindowLongPtrW(m_window, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
-    ::SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure));
 
     int y = kMargin;
     const auto placeTexts = [&](bool onTop) {
@@ -240,7 +225,16 @@ LRESULT CALLBACK ModalForm::procedure(HWND window, UINT message, WPARAM wParam, 
     auto* self = reinterpret_cast<ModalForm*>(::GetWindowLongPtrW(window, DWLP_USER));
     if (self == nullptr)
         return ::DefDlgProcW(window, message, wParam, lParam);
-    const int last = static_cast<int>(self->m_buttons.size()) - 1;
+    try {
+        return self->handleMessage(message, wParam, lParam);
+    } catch (...) {
+        return answerEscapedFailure(window, message);
+    }
+}
+
+LRESULT ModalForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int last = static_cast<int>(m_buttons.size()) - 1;
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
@@ -254,18 +248,22 @@ LRESULT CALLBACK ModalForm::procedure(HWND window, UINT message, WPARAM wParam, 
         if (pressed < 0)
             break;
         // Only the first button takes the fields; the others give them up.
-        if (pressed == 0 && !self->m_fields.empty() && !self->takeFields())
+        if (pressed == 0 && !m_fields.empty() && !takeFields())
             return 0;
-        self->m_pressed = pressed;
+        m_pressed = pressed;
         return 0;
     }
     case WM_CLOSE:
-        self->m_pressed = last;
+        m_pressed = last;
         return 0;
+    case WM_ACTIVATE:
+        if (m_focus.activated(m_window, wParam, ::GetNextDlgTabItem(m_window, nullptr, FALSE)))
+            return 0;
+        break;
     default:
         break;
     }
-    return ::DefDlgProcW(window, message, wParam, lParam);
+    return ::DefDlgProcW(m_window, message, wParam, lParam);
 }
 
 int ModalForm::run()

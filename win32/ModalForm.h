@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "WindowProcedure.h"
+
 #include <windows.h>
 
 #include <string>
@@ -58,6 +60,7 @@ private:
     };
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void create();
     bool takeFields();
 
@@ -79,6 +82,7 @@ private:
     std::vector<std::wstring> m_buttons;
     HWND m_window = nullptr;
     int m_pressed = -1;
+    FocusKeeper m_focus;
 };
 
 } // namespace vellaro::win32

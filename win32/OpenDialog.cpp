@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "OpenDialog.h"
 
+#include "platform/FileIO.h"
 #include "WideText.h"
 
 #include <commctrl.h>
@@ -14,15 +15,28 @@
 namespace vellaro::win32 {
 namespace {
 
+/// What GetFileAttributesW says of @p name, long or not.
+DWORD attributesOf(const std::wstring& name)
+{
+    return ::GetFileAttributesW(withinLengthLimit(name).c_str());
+}
+
+std::wstring folderOf(const std::wstring& name)
+{
+    const std::size_t slash = name.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : name.substr(0, slash);
+}
+
 /// The classic dialog builds the confirmed name in buffers of MAX_PATH
 /// characters: a longer name typed into its name field overruns them (some
 /// versions end the program there). Such a name is taken here before the
 /// dialog sees it, completed with the dialog's folder when it is relative, and
 /// the dialog is cancelled; shorter names, folders and patterns stay the
-/// dialog's own to handle.
+/// dialog's own to handle. The checks the dialog would have made of the name
+/// are made here, so a long name is never less guarded than a short one.
 class LongNameGuard {
 public:
-    explicit LongNameGuard(HWND owner) : m_owner(owner)
+    LongNameGuard(HWND owner, DWORD flags) : m_owner(owner), m_flags(flags)
     {
         s_current = this;
         m_hook = ::SetWindowsHookExW(WH_CBT, &LongNameGuard::cbtHook, nullptr,
@@ -41,6 +55,8 @@ public:
 
     /// The long name taken, empty when the dialog ran its own course.
     const std::wstring& takenName() const { return m_taken; }
+    /// The filter shown when it was taken.
+    int takenFilter() const { return m_filter; }
 
 private:
     static LRESULT CALLBACK cbtHook(int code, WPARAM wParam, LPARAM lParam)
@@ -113,6 +129,38 @@ private:
         return name;
     }
 
+    /// The dialog's own checks of a confirmed name; false when it must stay open.
+    bool accepted(const std::wstring& name) const
+    {
+        const DWORD attributes = attributesOf(name);
+        const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+        const std::wstring caption = textOf(m_dialog);
+        const auto tell = [&](const std::wstring& text, UINT kind) {
+            return ::MessageBoxW(m_dialog, text.c_str(), caption.c_str(), kind);
+        };
+        if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            tell(name + L"\nest un dossier, pas un fichier.", MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        if (!exists && (m_flags & OFN_FILEMUSTEXIST)) {
+            tell(name + L"\nFichier introuvable.\nVérifiez que le nom est correct.",
+                 MB_OK | MB_ICONWARNING);
+            return false;
+        }
+        if (!exists && (m_flags & OFN_PATHMUSTEXIST)) {
+            const DWORD folder = attributesOf(folderOf(name));
+            if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY)) {
+                tell(name + L"\nLe dossier n'existe pas.\nVérifiez que le chemin est correct.",
+                     MB_OK | MB_ICONWARNING);
+                return false;
+            }
+        }
+        if (exists && (m_flags & OFN_OVERWRITEPROMPT))
+            return tell(name + L" existe déjà.\nVoulez-vous le remplacer ?",
+                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+        return true;
+    }
+
     static LRESULT CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam, UINT_PTR, DWORD_PTR data)
     {
@@ -120,6 +168,10 @@ private:
         if (message == WM_COMMAND && LOWORD(wParam) == IDOK && guard->m_taken.empty()) {
             std::wstring name = guard->longNameTyped();
             if (!name.empty()) {
+                if (!guard->accepted(name))
+                    return 0; // the dialog stays, as it does after its own refusals
+                guard->m_filter = static_cast<int>(
+                    ::SendMessageW(::GetDlgItem(window, cmb1), CB_GETCURSEL, 0, 0)) + 1;
                 guard->m_taken = std::move(name);
                 return ::DefSubclassProc(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                                          reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
@@ -135,14 +187,16 @@ private:
     // One dialog runs at a time on the window's thread.
     static inline LongNameGuard* s_current = nullptr;
     HWND m_owner;
+    DWORD m_flags;
     HHOOK m_hook = nullptr;
     HWND m_dialog = nullptr;
     std::wstring m_taken;
+    int m_filter = 1;
 };
 
 } // namespace
 
-std::optional<std::wstring> runFileDialog(HWND owner, const FileDialogRequest& request)
+std::optional<FileDialogChoice> runFileDialog(HWND owner, const FileDialogRequest& request)
 {
     std::vector<wchar_t> name(TOpenDialog::kNameCapacity, L'\0');
     request.name.copy(name.data(), std::min(request.name.size(), name.size() - 1));
@@ -154,19 +208,20 @@ std::optional<std::wstring> runFileDialog(HWND owner, const FileDialogRequest& r
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrDefExt = request.defaultExtension;
+    dialog.lpstrTitle = request.title;
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | request.flags;
-    LongNameGuard guard(owner);
+    LongNameGuard guard(owner, dialog.Flags);
     const BOOL chosen = request.save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
     if (!chosen) {
         // Cancelled, or failed (FNERR_BUFFERTOOSMALL among others): nothing chosen,
         // unless the name was one too long for the dialog's own handling.
         if (guard.takenName().empty())
             return std::nullopt;
-        return guard.takenName();
+        return FileDialogChoice{guard.takenName(), guard.takenFilter()};
     }
     if (name[0] == L'\0')
         return std::nullopt;
-    return std::wstring(name.data());
+    return FileDialogChoice{std::wstring(name.data()), static_cast<int>(dialog.nFilterIndex)};
 }
 
 std::wstring dialogFilter(std::string_view filters)
@@ -197,10 +252,10 @@ bool TOpenDialog::execute(HWND owner)
 {
     FileDialogRequest request;
     request.name = m_fileName;
-    const std::optional<std::wstring> chosen = runFileDialog(owner, request);
+    const std::optional<FileDialogChoice> chosen = runFileDialog(owner, request);
     if (!chosen)
         return false;
-    m_fileName = *chosen;
+    m_fileName = chosen->name;
     return true;
 }
 

@@ -20,15 +20,27 @@ struct FileDialogRequest {
     /// The name shown at first.
     std::wstring name;
     const wchar_t* defaultExtension = nullptr;
+    /// The dialog's caption; the system's own when null.
+    const wchar_t* title = nullptr;
     /// Added to OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING.
     DWORD flags = 0;
+};
+
+/// What the user confirmed in a file dialog.
+struct FileDialogChoice {
+    std::wstring name;
+    /// The filter shown when it was confirmed, the first being 1.
+    int filter = 1;
 };
 
 /// The system's open or save dialog, with room for the longest name the file
 /// calls take; the name confirmed, none when cancelled or when the dialog
 /// fails ("buffer too small" among others). A name too long for the dialog's
-/// own buffers is taken before the dialog sees it.
-std::optional<std::wstring> runFileDialog(HWND owner, const FileDialogRequest& request);
+/// own buffers is taken before the dialog sees it, with the dialog's own
+/// checks made here: the question before replacing a file
+/// (OFN_OVERWRITEPROMPT), a file or folder that must exist (OFN_FILEMUSTEXIST,
+/// OFN_PATHMUSTEXIST). Every file dialog of every window goes through here.
+std::optional<FileDialogChoice> runFileDialog(HWND owner, const FileDialogRequest& request);
 
 /// "Description (patterns)|…", patterns separated by spaces, as a dialog's filter.
 std::wstring dialogFilter(std::string_view filters);

@@ -65,18 +65,10 @@ TForm1::TForm1(HINSTANCE instance) : m_instance(instance)
                                                   ::GetSystemMetrics(SM_CXSMICON),
                                                   ::GetSystemMetrics(SM_CYSMICON), 0));
 
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &windowProcedure<TForm1>;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = m_bigIcon;
-    windowClass.hIconSm = m_smallIcon;
-    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    windowClass.cbWndExtra = sizeof(void*);
-    if (!::RegisterClassExW(&windowClass))
-        throw std::runtime_error(kCannotCreate);
+    registerWindowClass(instance, kClassName, &windowProcedure<TForm1>,
+                        ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), // IDC_ARROW
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), m_bigIcon, m_smallIcon,
+                        kCannotCreate);
 
     HMENU menu = ::LoadMenuW(instance, MAKEINTRESOURCEW(VELLARO_MAIN_MENU));
     RECT frame = {0, 0, kClientWidth, kClientHeight};
@@ -442,18 +434,6 @@ LRESULT TForm1::toolTipText(NMHDR& header)
 }
 
 LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // A failure must not cross the system's call back into us: the command it
-    // arose in is abandoned and the application keeps running.
-    try {
-        return dispatchMessage(message, wParam, lParam);
-    } catch (...) {
-        showStandardError(standardErrorText(std::current_exception()));
-    }
-    return 0;
-}
-
-LRESULT TForm1::dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WindowThreadQueue::kMessage:

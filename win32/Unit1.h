@@ -68,7 +68,6 @@ public:
 private:
     friend LRESULT CALLBACK windowProcedure<TForm1>(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT dispatchMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void createToolBar();
     void createStatusBar();

@@ -419,6 +419,8 @@ void PatternEditorRules::run(PatternCommand command)
         }
         return;
     }
+    case PatternCommand::Count:
+        return;
     }
 }
 

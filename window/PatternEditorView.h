@@ -41,6 +41,8 @@ enum class PatternCommand {
     Clock,
     Counter,
     Shift,
+    /// Not a command: how many there are, so a front end's range of ids follows the list.
+    Count,
 };
 
 /// The keys the editor answers to; each front end maps its own key codes.

@@ -40,6 +40,13 @@ std::string systemNarrowPath(const std::string& path);
 /// The reverse: a path kept in that form, in UTF-8.
 std::string pathFromSystemNarrow(const std::string& narrowPath);
 
+#ifdef _WIN32
+/// @p path as the system's wide calls take it: the plain form is limited to
+/// MAX_PATH characters, so a longer name goes in the extended form ("\\?\"),
+/// made a full path.
+std::wstring withinLengthLimit(std::wstring path);
+#endif
+
 /// Holds an image's name, and with it the files written beside the image,
 /// against every other conversion (in this process or another) that would
 /// write them, from tryAcquire() until it is destroyed: the files of one run

@@ -26,8 +26,8 @@ long long storedHandle(HANDLE handle)
     return static_cast<long long>(reinterpret_cast<std::intptr_t>(handle));
 }
 
-/// The plain form of a name is limited to MAX_PATH characters: long names go
-/// in the extended form, which must be a full path.
+} // namespace
+
 std::wstring withinLengthLimit(std::wstring path)
 {
     constexpr std::size_t kPlainLimit = MAX_PATH - 12; // what CreateDirectoryW allows
@@ -45,6 +45,8 @@ std::wstring withinLengthLimit(std::wstring path)
         return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }
+
+namespace {
 
 /// Our paths are UTF-8; the system's wide calls take UTF-16. An empty result
 /// means the path cannot be named (empty, or not valid UTF-8).
