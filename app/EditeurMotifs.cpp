@@ -465,7 +465,7 @@ std::optional<std::string> TEditeurMotifs::runOpenDialog()
 #endif
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(nameFilters(patterntexts::kOpenFilter));
+    dialog.setNameFilters(nameFilters(patterntexts::openFilter().c_str()));
     if (!m_rules->path().empty())
         dialog.selectFile(QString::fromStdString(m_rules->path()));
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())

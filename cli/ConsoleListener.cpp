@@ -3,27 +3,39 @@
 
 #include "Commands.h"
 #include "ConsoleText.h"
+#include "FileFormats.h"
 #include "FindingsReport.h"
-#include "IntelHex.h"
 #include "Messages.h"
 #include "PathParts.h"
-#include "SRecord.h"
 #include "SheetFindings.h"
 #include "SignalFiles.h"
 
 namespace vellaro::cli {
 namespace {
-constexpr const char* kIntelHex = ".hex";
-constexpr const char* kSRecord = ".s19";
+
+/// The programmer files --ihex and --srec ask for, as the table of forms writes them.
+std::vector<const FileFormat*> programmerFormats(const Options& options)
+{
+    std::vector<const FileFormat*> formats;
+    if (options.intelHex)
+        formats.push_back(&fileFormat(DumpFormat::IntelHex));
+    if (options.sRecord)
+        formats.push_back(&fileFormat(DumpFormat::SRecord));
+    return formats;
+}
+
+std::string writtenExtension(const FileFormat& format)
+{
+    return "." + std::string(format.extensions.front());
+}
+
 } // namespace
 
 std::vector<std::string> ConsoleListener::companionExtensions(const Options& options)
 {
     std::vector<std::string> extensions = signalFileExtensions(options);
-    if (options.intelHex)
-        extensions.emplace_back(kIntelHex);
-    if (options.sRecord)
-        extensions.emplace_back(kSRecord);
+    for (const FileFormat* format : programmerFormats(options))
+        extensions.push_back(writtenExtension(*format));
     return extensions;
 }
 
@@ -98,12 +110,9 @@ void ConsoleListener::conversionEnded(const ConversionOutcome& outcome)
     if (outcome.imageWritten) {
         unwritten = writeSignalFiles(m_options, outcome.dataprog, findings ? &*findings : nullptr,
                                      outcome.imagePath);
-        if (m_options.intelHex)
-            writeBesideImage(withExtension(outcome.imagePath, kIntelHex),
-                             intelHexText(outcome.dataprog), unwritten);
-        if (m_options.sRecord)
-            writeBesideImage(withExtension(outcome.imagePath, kSRecord),
-                             sRecordText(outcome.dataprog, fileNameOf(outcome.imagePath)),
+        for (const FileFormat* format : programmerFormats(m_options))
+            writeBesideImage(withExtension(outcome.imagePath, writtenExtension(*format)),
+                             format->write(outcome.dataprog, fileNameOf(outcome.imagePath)),
                              unwritten);
     }
     if (!m_traceNote.empty())

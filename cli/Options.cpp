@@ -4,6 +4,7 @@
 #include "ConsoleText.h"
 
 #include "CaptureImport.h"
+#include "FileFormats.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,10 +30,11 @@ struct OptionSpec {
     const char* alias = nullptr;     ///< a short spelling, or nullptr
     const char* valueName = nullptr; ///< for Kind::Value, as --help shows it
     Kind kind = Kind::Flag;
-    Mode mode = Mode::Convert;       ///< for Kind::Mode
-    bool Options::*flag = nullptr;   ///< for Kind::Flag
-    ValueReader readValue = nullptr; ///< for Kind::Value
-    const char* help = nullptr;      ///< French, one paragraph; --help wraps it
+    Mode mode = Mode::Convert;           ///< for Kind::Mode
+    bool Options::*flag = nullptr;       ///< for Kind::Flag
+    ValueReader readValue = nullptr;     ///< for Kind::Value
+    const char* help = nullptr;          ///< French, one paragraph; --help wraps it
+    std::string (*describe)() = nullptr; ///< the help, where it is made from other tables
 };
 
 std::string readStepTime(Options& options, const std::string& value)
@@ -65,19 +67,28 @@ std::string readMap(Options& options, const std::string& value)
 
 std::string readDumpFormat(Options& options, const std::string& value)
 {
-    constexpr std::pair<const char*, DumpFormatChoice> kForms[] = {
-        {"bin", DumpFormatChoice::Binary},
-        {"ihex", DumpFormatChoice::IntelHex},
-        {"srec", DumpFormatChoice::SRecord},
-        {"text", DumpFormatChoice::Text},
-    };
-    for (const auto& [name, choice] : kForms) {
-        if (value == name) {
-            options.dumpFormat = choice;
-            return {};
-        }
+    const std::optional<DumpFormatChoice> choice = dumpFormatChoiceOfWord(value);
+    if (!choice)
+        return "--dump-format : " + quotedShort(value) + " n'est pas " + dumpFormatWords();
+    options.dumpFormat = *choice;
+    return {};
+}
+
+/// --dump-format's help, from the table of forms.
+std::string dumpFormatHelp()
+{
+    std::string words;
+    std::string extensions;
+    const std::span<const FileFormat> formats = fileFormats();
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const char* separator = i == 0 ? "" : ", ";
+        words += separator + std::string(formats[i].word) + " (" + formats[i].name + ")";
+        extensions += separator + extensionList(formats[i]);
     }
-    return "--dump-format : " + quotedShort(value) + " n'est pas bin, ihex, srec ou text";
+    return "lit LECTURE ou IMAGE comme " + words +
+           " ou text (l'une des deux formes texte, selon le premier enregistrement) ; sans "
+           "elle, l'extension du nom décide (" +
+           extensions + "), puis le contenu";
 }
 
 constexpr OptionSpec kOptionTable[] = {
@@ -130,10 +141,7 @@ constexpr OptionSpec kOptionTable[] = {
      .valueName = "FORME",
      .kind = Kind::Value,
      .readValue = &readDumpFormat,
-     .help = "lit LECTURE ou IMAGE comme bin (binaire), ihex (Intel HEX), srec (S-records) ou text "
-             "(l'une des deux formes texte, selon le premier enregistrement) ; sans elle, "
-             "l'extension du nom décide (.hex .ihx .ihex .mcs, .s19 .s28 .s37 .srec .mot, "
-             ".bin .rom .img), puis le contenu"},
+     .describe = &dumpFormatHelp},
     {.name = "--from-vcd",
      .kind = Kind::Mode,
      .mode = Mode::FromVcd,
@@ -342,11 +350,11 @@ std::string helpText()
 {
     struct Row {
         std::string left;
-        const char* help;
+        std::string help;
     };
     std::vector<Row> rows;
     for (const OptionSpec& option : kOptionTable)
-        rows.push_back({spelling(option), option.help});
+        rows.push_back({spelling(option), option.describe ? option.describe() : option.help});
     rows.push_back({"--", kEndOfOptionsHelp});
     std::size_t column = 0;
     for (const Row& row : rows)
@@ -360,11 +368,11 @@ std::string helpText()
         line.append(column - 2 - shownWidth(row.left), ' ');
         std::size_t width = column;
         bool lineStart = true;
-        for (std::size_t at = 0; row.help[at] != '\0';) {
+        for (std::size_t at = 0; at < row.help.size();) {
             std::size_t wordEnd = at;
-            while (row.help[wordEnd] != '\0' && row.help[wordEnd] != ' ')
+            while (wordEnd < row.help.size() && row.help[wordEnd] != ' ')
                 ++wordEnd;
-            const std::string word(row.help + at, row.help + wordEnd);
+            const std::string word = row.help.substr(at, wordEnd - at);
             if (!lineStart && width + 1 + shownWidth(word) > kWidth) {
                 text += line + "\n";
                 line.assign(column, ' ');
@@ -378,7 +386,7 @@ std::string helpText()
             line += word;
             width += shownWidth(word);
             lineStart = false;
-            at = row.help[wordEnd] == ' ' ? wordEnd + 1 : wordEnd;
+            at = wordEnd < row.help.size() ? wordEnd + 1 : wordEnd;
         }
         text += line + "\n";
     }

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "DumpReader.h"
 
-#include "HexDigit.h"
-#include "IntelHex.h"
-#include "PathParts.h"
-#include "SRecord.h"
+#include "FileFormats.h"
 #include "platform/FileIO.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 namespace vellaro {
@@ -17,18 +13,6 @@ namespace {
 constexpr std::size_t kSniffSize = 64 * 1024;
 // Longer than any record, so a long line of the head is no record's.
 constexpr std::size_t kLongestRecordLine = 1024;
-
-struct NamedForm {
-    const char* extension;
-    DumpFormat format;
-};
-
-constexpr NamedForm kNamedForms[] = {
-    {"hex", DumpFormat::IntelHex}, {"ihx", DumpFormat::IntelHex}, {"ihex", DumpFormat::IntelHex},
-    {"mcs", DumpFormat::IntelHex}, {"s19", DumpFormat::SRecord},  {"s28", DumpFormat::SRecord},
-    {"s37", DumpFormat::SRecord},  {"srec", DumpFormat::SRecord}, {"mot", DumpFormat::SRecord},
-    {"bin", DumpFormat::Binary},   {"rom", DumpFormat::Binary},   {"img", DumpFormat::Binary},
-};
 
 /// Bytes no record text holds: a NUL or any control other than a tab and the
 /// line ends. An image full of them is binary whatever its first bytes spell.
@@ -39,20 +23,14 @@ bool isBinaryByte(unsigned char c)
     return c < 0x20 || c == 0x7F;
 }
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 /// The form of the first line of @p head that starts a record; nullopt when
-/// none does. Without @p textOnly, a record start must be followed by a digit,
-/// and a head holding a binary byte anywhere is no text.
+/// none does. Without @p textOnly, a record's mark must be followed by what
+/// its form puts there, and a head holding a binary byte anywhere is no text.
 std::optional<DumpFormat> formatOfHead(std::string_view head, bool textOnly)
 {
     if (head.starts_with("\xEF\xBB\xBF"))
         head.remove_prefix(3);
-    if (!textOnly &&
-        std::any_of(head.begin(), head.end(), [](char c) { return isBinaryByte(c); }))
+    if (!textOnly && std::any_of(head.begin(), head.end(), [](char c) { return isBinaryByte(c); }))
         return std::nullopt;
     while (!head.empty()) {
         const std::size_t end = std::min(head.find_first_of("\r\n"), head.size());
@@ -60,11 +38,11 @@ std::optional<DumpFormat> formatOfHead(std::string_view head, bool textOnly)
         head.remove_prefix(std::min(end + 1, head.size()));
         if (line.empty() || line.size() > kLongestRecordLine)
             continue;
-        const bool digitFollows = line.size() > 1 && isHexDigit(line[1]);
-        if (line[0] == ':' && (textOnly || digitFollows))
-            return DumpFormat::IntelHex;
-        if (line[0] == 'S' && (textOnly || (digitFollows && isDigit(line[1]))))
-            return DumpFormat::SRecord;
+        for (const FileFormat& row : fileFormats()) {
+            if (row.recordMark != '\0' && line[0] == row.recordMark &&
+                (textOnly || (line.size() > 1 && row.followsMark(line[1]))))
+                return row.format;
+        }
     }
     return std::nullopt;
 }
@@ -75,34 +53,6 @@ DumpResult readError()
 }
 
 } // namespace
-
-const char* dumpFormatName(DumpFormat format)
-{
-    switch (format) {
-    case DumpFormat::IntelHex:
-        return "Intel HEX";
-    case DumpFormat::SRecord:
-        return "S-record";
-    case DumpFormat::Binary:
-        break;
-    }
-    return "binaire";
-}
-
-std::optional<DumpFormat> dumpFormatOfName(std::string_view path)
-{
-    std::string extension = extensionOf(std::string(path));
-    if (extension.empty())
-        return std::nullopt;
-    extension.erase(0, 1); // the "."
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const NamedForm& form : kNamedForms) {
-        if (extension == form.extension)
-            return form.format;
-    }
-    return std::nullopt;
-}
 
 std::optional<DumpFormat> detectDumpFormat(ByteSource& source, bool textOnly)
 {
@@ -162,36 +112,18 @@ DumpResult readBinaryDump(ByteSource& source)
 DumpResult readDump(ByteSource& source, DumpFormatChoice choice, std::string_view path)
 {
     std::optional<DumpFormat> format;
-    switch (choice) {
-    case DumpFormatChoice::Binary:
-        format = DumpFormat::Binary;
-        break;
-    case DumpFormatChoice::IntelHex:
-        format = DumpFormat::IntelHex;
-        break;
-    case DumpFormatChoice::SRecord:
-        format = DumpFormat::SRecord;
-        break;
-    case DumpFormatChoice::Text:
-    case DumpFormatChoice::Guess:
-        if (choice == DumpFormatChoice::Guess)
-            format = dumpFormatOfName(path);
-        if (!format) {
-            format = detectDumpFormat(source, choice == DumpFormatChoice::Text);
-            if (!format || !source.rewind())
-                return readError();
-        }
-        break;
+    for (const FileFormat& row : fileFormats()) {
+        if (row.choice == choice)
+            format = row.format;
     }
-    switch (*format) {
-    case DumpFormat::IntelHex:
-        return readIntelHex(source);
-    case DumpFormat::SRecord:
-        return readSRecord(source);
-    case DumpFormat::Binary:
-        break;
+    if (!format && choice == DumpFormatChoice::Guess)
+        format = dumpFormatOfName(path);
+    if (!format) {
+        format = detectDumpFormat(source, choice == DumpFormatChoice::Text);
+        if (!format || !source.rewind())
+            return readError();
     }
-    return readBinaryDump(source);
+    return fileFormat(*format).read(source);
 }
 
 DumpResult readDumpFile(const std::string& path, DumpFormatChoice choice)

@@ -5,6 +5,7 @@
 /// content, or as the user forces it.
 
 #include "Dump.h"
+#include "FileFormats.h"
 
 #include <optional>
 #include <string>
@@ -14,14 +15,10 @@ namespace vellaro {
 
 class ByteSource;
 
-/// The form @p path's extension gives, in any case: .hex .ihx .ihex .mcs are
-/// Intel HEX, .s19 .s28 .s37 .srec .mot S-records, .bin .rom .img binary;
-/// nullopt for other names.
-std::optional<DumpFormat> dumpFormatOfName(std::string_view path);
-
-/// The form the first 64 KiB of @p source show: a text whose first record line
-/// starts with ":" is Intel HEX, with "S" and a digit S-records, anything else
-/// binary. With @p textOnly, never binary: ":" or "S" starting the first record
+/// The form the first 64 KiB of @p source show: a NUL or a control other
+/// than a tab or a line end makes it binary; else a text whose first record
+/// line starts with ":" is Intel HEX, with "S" and a digit S-records, anything
+/// else binary. With @p textOnly, never binary: ":" or "S" starting the first record
 /// decides. nullopt on a read error.
 std::optional<DumpFormat> detectDumpFormat(ByteSource& source, bool textOnly = false);
 

@@ -5,7 +5,6 @@
 #include "ImageDecoder.h"
 #include "MemorySource.h"
 #include "Messages.h"
-#include "PathParts.h"
 #include "Pattern.h"
 #include "SheetImage.h"
 #include "SheetReader.h"
@@ -13,8 +12,6 @@
 #include "platform/FileIO.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <system_error>
 
 namespace vellaro {
@@ -23,14 +20,6 @@ namespace {
 // A first line of 255 characters would end the job's first read before its
 // line feed, which would then be read as row 0.
 constexpr std::size_t kLongestHeader = LineBuffer::kCapacity - 2;
-
-std::string lowerExtension(const std::string& path)
-{
-    std::string extension = extensionOf(path);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
 
 /// Whether the file at @p path holds exactly @p text, read no further than needed.
 bool fileHolds(const std::string& path, const std::string& text)
@@ -68,11 +57,7 @@ OpenedPattern newPattern()
 
 bool isImagePath(const std::string& path)
 {
-    static const std::array<const char*, 9> kImageExtensions = {
-        ".bin", ".hex", ".ihx", ".ihex", ".s19", ".s28", ".s37", ".srec", ".mot"};
-    const std::string extension = lowerExtension(path);
-    return std::find(kImageExtensions.begin(), kImageExtensions.end(), extension) !=
-           kImageExtensions.end();
+    return dumpFormatOfName(path).has_value();
 }
 
 OpenResult openPatternFile(const std::string& path)

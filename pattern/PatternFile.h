@@ -43,8 +43,8 @@ std::string defaultSheetHeader();
 /// A new, empty pattern: every cell 0.
 OpenedPattern newPattern();
 
-/// Whether @p path names an image or a dump (.BIN, Intel HEX, S-records) by
-/// its extension, whatever its case; such a file is opened through the
+/// Whether @p path names an image or a dump by its extension, whatever its
+/// case, as the table of forms tells it; such a file is opened through the
 /// decoder and never written over with a sheet.
 bool isImagePath(const std::string& path);
 

@@ -568,7 +568,7 @@ void TEditeurMotifs::showError(const std::string& message)
 
 std::optional<std::string> TEditeurMotifs::runOpenDialog()
 {
-    return runFileDialog(m_window, false, patterntexts::kOpenFilter, m_rules->path());
+    return runFileDialog(m_window, false, patterntexts::openFilter().c_str(), m_rules->path());
 }
 
 std::optional<std::string> TEditeurMotifs::runSaveDialog(const std::string& suggestedPath)

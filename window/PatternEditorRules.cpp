@@ -4,6 +4,7 @@
 #include "CaptureImportForm.h"
 #include "CapturePattern.h"
 #include "ChronogrammeTexts.h"
+#include "FileFormats.h"
 #include "PathParts.h"
 
 #include "SheetFindings.h"
@@ -113,6 +114,17 @@ std::string selectionText(const std::optional<CellRange>& selection)
 }
 
 } // namespace
+
+std::string patterntexts::openFilter()
+{
+    std::string patterns = "*.txt";
+    std::string each = "Feuilles (*.txt)";
+    for (const FileFormat& format : fileFormats()) {
+        patterns += " " + dialogPatterns(format);
+        each += "|" + dialogFilter(format);
+    }
+    return "Feuilles et images (" + patterns + ")|" + each + "|Tous (*)";
+}
 
 std::span<const PatternMenu> patternEditorMenus()
 {

@@ -67,10 +67,10 @@ inline constexpr const char* kFindingsTitle = "Avertissements de la feuille";
 /// The file dialogs' captions.
 inline constexpr const char* kOpenTitle = "Ouvrir une feuille ou une image";
 inline constexpr const char* kSaveTitle = "Enregistrer la feuille";
-/// The file dialogs' filters, description and patterns separated by "|".
-inline constexpr const char* kOpenFilter =
-    "Feuilles et images (*.txt *.bin *.BIN *.hex *.ihx *.s19 *.s28 *.s37 *.srec)|Tous (*)";
+/// The file dialogs' filters, each "description (patterns)", separated by "|".
 inline constexpr const char* kSaveFilter = "Feuilles (*.txt)|Tous (*)";
+/// Sheets and every form of the table of forms, together, then one by one.
+std::string openFilter();
 } // namespace patterntexts
 
 /// What the operations' dialogs offer.

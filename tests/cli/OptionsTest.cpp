@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "FileFormats.h"
 #include "Options.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,29 @@ TEST(Options, HelpFitsEightyColumns)
     }
     EXPECT_NE(helpText().find("  -h, --help "), std::string::npos);
     EXPECT_NE(helpText().find("  --step-time DURÉE "), std::string::npos);
+}
+
+// --dump-format and its help read the table of forms: every form's word is
+// taken, and the help names it with every extension that tells it.
+TEST(Options, DumpFormatsComeFromTheTableOfForms)
+{
+    std::string help;
+    for (const char c : helpText()) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank || (!help.empty() && help.back() != ' '))
+            help += blank ? ' ' : c;
+    }
+    for (const FileFormat& row : fileFormats()) {
+        SCOPED_TRACE(row.word);
+        const ParsedOptions parsed = parseOptions({"--decode", "--dump-format", row.word, "chip"});
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(parsed.options->dumpFormat, row.choice);
+        EXPECT_NE(help.find(std::string(row.word) + " (" + row.name + ")"), std::string::npos)
+            << help;
+        EXPECT_NE(help.find(extensionList(row)), std::string::npos) << help;
+    }
+    EXPECT_EQ(summary({"--decode", "--dump-format", "s19", "chip"}),
+              "error: --dump-format : « s19 » n'est pas " + dumpFormatWords());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "PatternFile.h"
+#include "FileFormats.h"
 #include "IntelHex.h"
 #include "MemorySource.h"
 #include "Pattern.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <random>
 
 namespace vellaro {
@@ -158,14 +161,33 @@ TEST(PatternFile, NeverSavedOverAnImageOrAFileInUse)
 {
     TempDir dir;
     const StepTable cells{};
-    for (const char* name : {"seq.BIN", "seq.bin", "chip.hex", "chip.S19", "chip.srec"}) {
-        const auto target = dir / name;
-        writeBytes(target, "keep");
-        const std::optional<std::string> refused =
-            savePatternSheet(target.string(), "h", cells, {});
-        ASSERT_TRUE(refused) << name;
-        EXPECT_NE(refused->find(target.string()), std::string::npos);
-        EXPECT_EQ(readBytes(target), "keep") << name;
+    // Every name the table of forms gives an image, in either case, opens as
+    // an image and never receives a sheet.
+    std::mt19937 random(5);
+    MemorySource sheet(test::randomSheet(random));
+    const Image image = *imageOfSheet(sheet);
+    for (const FileFormat& format : fileFormats()) {
+        for (std::string extension : format.extensions) {
+            for (const bool upper : {false, true}) {
+                if (upper)
+                    std::transform(
+                        extension.begin(), extension.end(), extension.begin(),
+                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+                const auto target = dir / ("chip." + extension);
+                SCOPED_TRACE(target.string());
+                const std::string bytes = format.write(image, "chip.BIN");
+                writeBytes(target, bytes);
+                const OpenResult opened = openPatternFile(target.string());
+                ASSERT_TRUE(opened.pattern) << opened.error;
+                EXPECT_EQ(opened.pattern->origin, PatternOrigin::Dump);
+                EXPECT_EQ(opened.pattern->differingCells, 0);
+                const std::optional<std::string> refused =
+                    savePatternSheet(target.string(), "h", cells, {});
+                ASSERT_TRUE(refused);
+                EXPECT_NE(refused->find(target.string()), std::string::npos);
+                EXPECT_EQ(readBytes(target), bytes);
+            }
+        }
     }
 
     // The same file under another name is still the file in use.

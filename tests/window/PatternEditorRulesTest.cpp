@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "PatternEditorRules.h"
 #include "CaptureImportForm.h"
+#include "FileFormats.h"
 #include "SheetFindings.h"
 #include "TestSupport.h"
 
@@ -123,6 +124,24 @@ struct Editor {
 };
 
 using K = PatternKey;
+
+// Both front ends show this list: sheets and every form of the table, each
+// form also on its own.
+TEST(PatternEditorRules, OpenDialogOffersEveryFormOfTheTable)
+{
+    const std::string filter = patterntexts::openFilter();
+    const std::string all = filter.substr(0, filter.find('|'));
+    EXPECT_TRUE(all.starts_with("Feuilles et images (*.txt ")) << all;
+    for (const FileFormat& format : fileFormats()) {
+        SCOPED_TRACE(format.name);
+        EXPECT_NE(all.find(dialogPatterns(format)), std::string::npos) << all;
+        EXPECT_NE(filter.find("|" + dialogFilter(format) + "|"), std::string::npos) << filter;
+    }
+    EXPECT_NE(all.find("*.mcs"), std::string::npos);
+    EXPECT_NE(all.find("*.rom"), std::string::npos);
+    EXPECT_NE(all.find("*.img"), std::string::npos);
+    EXPECT_TRUE(filter.ends_with("|Tous (*)")) << filter;
+}
 
 TEST(PatternEditorRules, CursorKeys)
 {
