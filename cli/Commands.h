@@ -24,6 +24,7 @@ int runCheck(const Options& options);
 int runCompare(const Options& options);
 int runDecode(const Options& options);
 int runFromVcd(const Options& options);
+int runGenerate(const Options& options);
 
 /// The cells of a decoded sheet whose bytes differ from the image decoded, and
 /// the distance, one line each; empty when the sheet gives the image exactly.

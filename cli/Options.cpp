@@ -167,6 +167,13 @@ constexpr OptionSpec kOptionTable[] = {
          "avec "
          "--vcd revient par les noms, toute autre remplit d0 à d6 de la page 0, puis de la page 1, "
          "… dans l'ordre de déclaration"},
+    {.name = "--generate",
+     .kind = Kind::Mode,
+     .mode = Mode::Generate,
+     .help = "écrit sur la sortie standard la feuille que donne RECETTE (une opération par "
+             "ligne : NOM clé=valeur …, voir le README) appliquée à FEUILLE, ou à un motif vide ; "
+             "les avertissements de cette feuille sur la sortie d'erreur ; une recette fausse "
+             "est une erreur qui nomme sa ligne et sa colonne, et rien n'est écrit"},
     {.name = "--help",
      .alias = "-h",
      .kind = Kind::Mode,
@@ -184,6 +191,7 @@ constexpr const char* kSynopsis =
     "                        [--vcd [--step-time DURÉE]] [--svg] IMAGE\n"
     "        vellaro-convert --from-vcd [--step-time DURÉE] [--start INSTANT]\n"
     "                        [--map CORRESP] CAPTURE\n"
+    "        vellaro-convert --generate RECETTE [FEUILLE]\n"
     "        vellaro-convert -h | --help | --version\n"
     "\n"
     "Convertit chaque FEUILLE en une image de 4096 octets posée à côté d'elle\n"
@@ -279,6 +287,10 @@ ParsedOptions validated(Options options)
         if (count != 1)
             return refuse("--from-vcd demande une CAPTURE");
         break;
+    case Mode::Generate:
+        if (count != 1 && count != 2)
+            return refuse("--generate demande une RECETTE et au plus une FEUILLE");
+        break;
     }
     if (anyOutputFlag)
         return refuse("--ihex et --srec ne vont qu'avec une conversion");
@@ -319,7 +331,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
                 return {std::move(only), {}};
             }
             if (modeGiven && options.mode != option->mode)
-                return refuse("une seule option parmi --check, --compare, --decode et --from-vcd");
+                return refuse("une seule option parmi --check, --compare, --decode, --from-vcd et --generate");
             options.mode = option->mode;
             modeGiven = true;
             break;

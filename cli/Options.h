@@ -14,11 +14,11 @@
 namespace vellaro::cli {
 
 struct Options {
-    enum class Mode { Convert, Check, Compare, Decode, FromVcd, Help, Version };
+    enum class Mode { Convert, Check, Compare, Decode, FromVcd, Generate, Help, Version };
 
     Mode mode = Mode::Convert;
     /// Sheets to convert or check; the sheet and the dump to compare; the image to
-    /// decode; the capture to import.
+    /// decode; the capture to import; the recipe and the sheet it starts from.
     std::vector<std::string> files;
     /// Beside each .BIN, the same bytes as Intel HEX (.hex) and S-records (.s19).
     bool intelHex = false;

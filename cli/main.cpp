@@ -113,6 +113,8 @@ int main(int argc, char** argv)
         return cli::runDecode(options);
     case Options::Mode::FromVcd:
         return cli::runFromVcd(options);
+    case Options::Mode::Generate:
+        return cli::runGenerate(options);
     case Options::Mode::Convert:
         break;
     }

@@ -140,6 +140,18 @@ bool Pattern::shift(const CellRange& range, const ShiftSettings& settings)
     });
 }
 
+bool Pattern::drive(int page, int firstStep, const Waveform& wave)
+{
+    if (wave.levels.empty())
+        return false;
+    const int lastStep = std::min(kSteps - 1, firstStep + wave.steps() - 1);
+    const CellRange range = CellRange::wholeSteps(page, page, firstStep, lastStep);
+    return rewriteShown(range, [&](int, int step, std::uint8_t shownValue) {
+        const std::uint8_t level = wave.levels[static_cast<std::size_t>(step - firstStep)];
+        return (shownValue & ~wave.mask) | (level & wave.mask);
+    });
+}
+
 StepTable Pattern::heldCells(const CellRange& range) const
 {
     StepTable cells = m_cells;

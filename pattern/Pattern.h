@@ -5,6 +5,7 @@
 /// edit kept for undo and redo.
 
 #include "CellRange.h"
+#include "Generators.h"
 #include "StepTable.h"
 
 #include <cstdint>
@@ -74,6 +75,9 @@ public:
     bool clock(const CellRange& range, const ClockSettings& settings);
     bool counter(const CellRange& range, const CounterSettings& settings);
     bool shift(const CellRange& range, const ShiftSettings& settings);
+    /// Writes @p wave on @p page from @p firstStep on (its lines only, the
+    /// steps past 255 left out): one undo step.
+    bool drive(int page, int firstStep, const Waveform& wave);
     /// Holds the range's steps, or releases them keeping the value they show.
     /// A hold after a hold writes 255, so within the range a step after a step
     /// just held is written as the value held instead: the range shows one

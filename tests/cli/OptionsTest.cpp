@@ -15,8 +15,8 @@ std::string summary(const std::vector<std::string>& arguments)
     const ParsedOptions parsed = parseOptions(arguments);
     if (!parsed.options)
         return "error: " + parsed.error;
-    const char* const modes[] = {"convert", "check",    "compare",
-                                 "decode",  "from-vcd", "help",   "version"};
+    const char* const modes[] = {"convert",  "check",    "compare", "decode",
+                                 "from-vcd", "generate", "help",    "version"};
     std::ostringstream out;
     out << modes[static_cast<int>(parsed.options->mode)];
     for (const std::string& file : parsed.options->files)
@@ -61,8 +61,11 @@ TEST(Options, TableOfCommandLines)
         {{"--compare", "a.txt"}, "error: --compare demande une FEUILLE et une LECTURE"},
         {{"--decode", "a", "b"}, "error: --decode demande une IMAGE"},
         {{"--check", "--decode", "a"},
-         "error: une seule option parmi --check, --compare, --decode et --from-vcd"},
+         "error: une seule option parmi --check, --compare, --decode, --from-vcd et --generate"},
         {{"--check", "--ihex", "a"}, "error: --ihex et --srec ne vont qu'avec une conversion"},
+        {{"--generate", "r.recipe", "a.txt"}, "generate r.recipe a.txt"},
+        {{"--generate"}, "error: --generate demande une RECETTE et au plus une FEUILLE"},
+        {{"--generate", "r", "a", "b"}, "error: --generate demande une RECETTE et au plus une FEUILLE"},
         {{"--bogus", "a"}, "error: option inconnue « --bogus »"},
         {{"--vcd=yes", "a"}, "error: option inconnue « --vcd=yes »"},
         {{"--vcd", "--svg", "a.txt"}, "convert a.txt +vcd(1000000000) +svg"},
