@@ -77,6 +77,20 @@ focus_main() {
     sleep 0.2
 }
 click() { xdotool mousemove "$1" "$2" sleep 0.1 click 1; }
+# Another program made active, then the box shown in probe output $1 clicked on
+# its caption, as a person coming back with the mouse does: the box must keep
+# its keys. Call away_done once its keys are checked.
+away_pid=
+away_and_back() {
+    rm -f "$work/away.txt"
+    probe activate-away 3 >"$work/away.txt" &
+    away_pid=$!
+    for _ in $(seq 50); do grep -q away=1 "$work/away.txt" 2>/dev/null && break; sleep 0.1; done
+    grep -q away=1 "$work/away.txt" || fail "no other window could be made active"
+    click $(( $(value box.clientLeft "$1") + 30 )) $(( $(value box.clientTop "$1") - 9 ))
+    sleep 0.4
+}
+away_done() { wait "$away_pid"; }
 # Opens "Fichier" with the mouse; sets menu_left / menu_top.
 open_fichier() {
     local state left client_top menu
@@ -249,10 +263,12 @@ box=$(probe wait-dialog 20) || fail "a missing sheet showed no error box"
 expect boxCaption "$box" "Erreur lors de l'ouverture des fichiers"
 grep -qxF "text=Static|Impossible d'ouvrir le fichier $missing" <<<"$box" ||
     fail "the error box says: $(grep '^text=' <<<"$box" | tr '\n' ' ')"
+away_and_back "$box"
 xdotool key Return
-probe wait-no-dialog 10 >/dev/null || fail "OK did not close the error box"
+probe wait-no-dialog 10 >/dev/null || fail "Enter did not close the error box activated again"
+away_done
 [[ ! -e "$work/sheets/absente.BIN" ]] || fail "a missing sheet left an image"
-echo "ok: a missing sheet: \"Impossible d'ouvrir le fichier $missing\", nothing written"
+echo "ok: a missing sheet: \"Impossible d'ouvrir le fichier $missing\", nothing written; Enter closes its box after another program was active"
 
 # --- A Propos ----------------------------------------------------------------------
 state=$(main_state)
@@ -286,9 +302,11 @@ state=$(main_state)
 click $(( $(value left "$state") + 75 )) $(( $(value clientTop "$state") - 10 )) # the menu's "A Propos"
 box=$(probe wait-dialog 10) || fail "A Propos did not open a second time"
 expect boxCaption "$box" 'A Propos'
+away_and_back "$box"
 xdotool key Return
-probe wait-no-dialog 10 >/dev/null || fail "Enter did not close the About box"
-echo "ok: A Propos: at 435, 215, 258 x 345, the picture at its own size; OK closes it; it opens again"
+probe wait-no-dialog 10 >/dev/null || fail "Enter did not close the About box activated again"
+away_done
+echo "ok: A Propos: at 435, 215, 258 x 345, the picture at its own size; OK closes it; it opens again, and Enter closes it after another program was active"
 
 # --- Chronogramme and the findings notice -----------------------------------------
 # A sheet with mistakes: the status bar's second panel tells of its findings, a
@@ -387,8 +405,10 @@ box=$(probe wait-dialog 60) || fail "a string value showed no error box"
 expect boxCaption "$box" 'Vellaro'
 grep -qxF "text=Static|Type de données incorrect pour 'Configuration'" <<<"$box" ||
     fail "the error box says: $(grep '^text=' <<<"$box" | tr '\n' ' ')"
+away_and_back "$box"
 xdotool key Return
-probe wait-no-dialog 10 >/dev/null || fail "OK did not close the error box"
+probe wait-no-dialog 10 >/dev/null || fail "Enter did not close the error box activated again"
+away_done
 state=$(main_state)
 expect caption "$state" 'Form1'
 focus_main '^Form1$'
@@ -453,8 +473,10 @@ xdotool key Return
 form=$(probe wait-window VellaroModalForm 20) || fail "the capture showed no import dialog"
 expect boxCaption "$form" 'Importer une capture (VCD)'
 grep -q '^text=Button|Importer$' <<<"$form" || fail "the import dialog lacks Importer"
+away_and_back "$form"
 xdotool key Return
-probe wait-no-window VellaroModalForm 10 >/dev/null || fail "Importer did not close its dialog"
+probe wait-no-window VellaroModalForm 10 >/dev/null || fail "Enter did not import once the dialog was activated again"
+away_done
 box=$(probe wait-window $editor_class 5)
 expect boxCaption "$box" 'Éditeur de motifs - Sans titre *'
 xdotool key ctrl+shift+s
@@ -480,15 +502,17 @@ expect boxCaption "$question" 'Éditeur de motifs'
 for text in 'Button|Oui' 'Button|Non' 'Button|Annuler'; do
     grep -qxF "text=$text" <<<"$question" || fail "the question lacks $text"
 done
+away_and_back "$question"
 xdotool key Escape
-probe wait-no-window VellaroModalForm 10 >/dev/null || fail "Escape did not close the question"
+probe wait-no-window VellaroModalForm 10 >/dev/null || fail "Escape did not close the question activated again"
+away_done
 probe wait-window $editor_class 2 >/dev/null || fail "Annuler closed the editor"
 xdotool key ctrl+w
 probe wait-window VellaroModalForm 10 >/dev/null || fail "the question was not asked again"
 xdotool key Tab Return
 probe wait-no-window $editor_class 10 >/dev/null || fail "Non did not close the editor"
 [[ "$(sha256sum <"$dir/capture.txt")" == "$saved" ]] || fail "Non saved the changes"
-echo "ok: editor: closing with unsaved changes asks Oui / Non / Annuler; Annuler keeps it open, Non closes it and saves nothing"
+echo "ok: editor: closing with unsaved changes asks Oui / Non / Annuler; Annuler keeps it open, Non closes it and saves nothing; the question and the import dialog keep their keys when activated again"
 focus_main '^Vellaro'
 quit_window
 

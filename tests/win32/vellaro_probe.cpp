@@ -16,6 +16,9 @@
 //   menu                       where the open drop-down menu is
 //   watch-open SECONDS         the toolbar "Ouvrir" button's enabled states as they change,
 //                              until it was greyed and enabled again
+//   activate-away SECONDS      shows a window of its own in the desktop and makes it the
+//                              active one for SECONDS, as Alt+Tab to another program
+//                              does; prints "away=1" once it is active
 // Exit status 0 when found, 1 when not within the time, 2 on a usage error.
 
 #include "Utf16.h"
@@ -270,6 +273,36 @@ int watchOpen(double seconds)
     return 1;
 }
 
+/// A window of another program, active for @p seconds.
+int activateAway(double seconds)
+{
+    HDESK desktop = OpenDesktopW(g_desktopName, 0, FALSE, GENERIC_ALL);
+    if (!desktop || !SetThreadDesktop(desktop))
+        return 1;
+    HWND away = CreateWindowExW(0, L"STATIC", L"Ailleurs", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600,
+                                500, 300, 150, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                nullptr);
+    if (!away)
+        return 1;
+    SetForegroundWindow(away);
+    SetActiveWindow(away);
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+    bool told = false;
+    while (GetTickCount64() < deadline) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        if (!told && GetForegroundWindow() == away) {
+            std::printf("away=1\n");
+            std::fflush(stdout);
+            told = true;
+        }
+        Sleep(10);
+    }
+    DestroyWindow(away);
+    return told ? 0 : 1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -341,5 +374,7 @@ int wmain(int argc, wchar_t** argv)
         return waitUntil(seconds(3), [] { return ownedBox() == nullptr; }) ? 0 : 1;
     if (command == L"watch-open")
         return watchOpen(seconds(3));
+    if (command == L"activate-away")
+        return activateAway(seconds(3));
     return 2;
 }
