@@ -4,8 +4,7 @@
 #include "FindingsReport.h"
 
 #include "SheetFindings.h"
-
-#include <cstdio>
+#include "platform/FileIO.h"
 
 namespace vellaro::cli {
 
@@ -13,16 +12,16 @@ int runCheck(const Options& options)
 {
     bool anyFinding = false;
     for (const std::string& sheet : options.files) {
-        const std::optional<SheetFindings> findings = findSheetFindings(sheet);
-        if (!findings) {
-            std::fputs(consoleLine(sheet, cannotOpen(sheet)).c_str(), stderr);
+        const std::unique_ptr<ByteSource> source = openInput(sheet);
+        if (!source) {
             anyFinding = true;
             continue;
         }
-        printFindings(stderr, sheet, *findings);
-        if (findings->readFailed)
-            std::fputs(consoleLine(sheet, "erreur de lecture du fichier").c_str(), stderr);
-        anyFinding = anyFinding || findings->total > 0 || findings->readFailed;
+        const SheetFindings findings = findSheetFindings(*source);
+        printFindings(stderr, sheet, findings);
+        if (findings.readFailed)
+            printLine(consoleLine(sheet, "erreur de lecture du fichier"));
+        anyFinding = anyFinding || findings.total > 0 || findings.readFailed;
     }
     return anyFinding ? kFailure : kSuccess;
 }

@@ -8,6 +8,8 @@
 #include "Options.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace vellaro::cli {
 
@@ -30,10 +32,10 @@ int runGenerate(const Options& options);
 /// the distance, one line each; empty when the sheet gives the image exactly.
 std::string decodingReport(const std::string& path, const DecodedSheet& sheet);
 
-/// "vellaro-convert: PATH[:LINE]: MESSAGE" for a dump that cannot be read.
-void printDumpError(const std::string& path, std::uint64_t line, const std::string& message);
-/// "vellaro-convert: PATH[:LINE]: note : TEXT" for each note of a dump read or refused.
-void printDumpNotes(const std::string& path, const DumpResult& result);
+/// Opens and reads the dump at @p path, printing its notes
+/// ("vellaro-convert: PATH:LINE: note: TEXT"); nullopt, after saying why
+/// ("vellaro-convert: PATH[:LINE]: MESSAGE"), when it cannot be opened or read.
+std::optional<DumpResult> readDumpNamed(const std::string& path, DumpFormatChoice choice);
 
 enum class DumpUse { Compare, Decode };
 /// Tells that only the first 4096 bytes of a larger dump are used.

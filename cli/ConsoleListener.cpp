@@ -67,68 +67,95 @@ void ConsoleListener::resetProgress()
     }
 }
 
-void ConsoleListener::showError(const std::string& message, const std::string&)
+void ConsoleListener::showError(const std::string& message, const std::string& caption)
+{
+    showFileError(message, caption, FileError::None);
+}
+
+void ConsoleListener::showFileError(const std::string& message, const std::string&,
+                                    FileError reason)
 {
     m_failed = true;
     resetProgress();
-    std::fputs(jobErrorLine(message, m_sheetPath).c_str(), m_out);
+    printLine(jobErrorLine(message, m_sheetPath, reason), m_out);
     std::fflush(m_out);
 }
 
-void ConsoleListener::traceNotWritten(const std::string& tracePath, TraceProblem problem)
+std::string ConsoleListener::traceNoteLine(const TraceNote& note)
 {
-    switch (problem) {
+    const std::string why = reasonText(note.reason, "la trace existante est en lecture seule");
+    const std::string because = why.empty() ? std::string() : " (" + why + ")";
+    std::string text;
+    switch (note.problem) {
     case TraceProblem::CannotCreate:
-        m_traceNote =
-            tracePath + ": impossible de créer la trace ; la conversion continue sans elle";
+        text = "impossible de créer la trace" + because + " ; la conversion continue sans elle";
         break;
     case TraceProblem::CannotWrite:
-        m_traceNote =
-            tracePath + ": impossible d'écrire la trace ; le fichier est resté tel qu'il était";
+        text = "impossible d'écrire la trace" + because + " ; le fichier est resté tel qu'il était";
         break;
-    case TraceProblem::WouldReplaceSheet:
-        m_traceNote = tracePath + ": la trace remplacerait la feuille " + m_sheetPath +
-                      " ; elle n'est pas écrite";
+    case TraceProblem::WouldReplaceInput:
+        text = "la trace remplacerait la feuille " + note.input + " ; elle n'est pas écrite";
         break;
     case TraceProblem::NotFlushed:
-        m_traceNote = tracePath + ": la nouvelle trace est en place, mais son dossier n'a pas pu "
-                                  "être écrit sur le disque : elle pourrait ne pas survivre à "
-                                  "une coupure de courant";
+        text = "la nouvelle trace est en place, mais son dossier n'a pas pu être écrit sur le "
+               "disque : elle pourrait ne pas survivre à une coupure de courant";
         break;
     }
+    return noteLine(note.tracePath, 0, text);
+}
+
+void ConsoleListener::traceNotWritten(const TraceNote& note)
+{
+    m_traceNote = traceNoteLine(note);
 }
 
 void ConsoleListener::conversionEnded(const ConversionOutcome& outcome)
 {
     resetProgress();
     m_imageWritten = outcome.imageWritten;
-    // Findings only report: they never touch the image or the exit status.
+    // Findings only report: they never touch the image or the exit status,
+    // but a sheet whose findings cannot be read is a failure told as such,
+    // and the diagram is not drawn without the marks it owes them.
     const auto findings = findSheetFindings(outcome.sheetPath);
+    // Only a sheet read whole has findings to miss: one that failed has said so.
+    const bool findingsRead = (findings && !findings->readFailed) || !outcome.imageWritten;
+    Options signalOptions = m_options;
+    signalOptions.svg = m_options.svg && findingsRead;
     // Every file first: what is printed comes after, so a console that goes
     // away cannot leave a set of files half-written.
     UnwrittenFiles unwritten;
     if (outcome.imageWritten) {
-        unwritten = writeSignalFiles(m_options, outcome.dataprog, findings ? &*findings : nullptr,
-                                     outcome.imagePath);
+        unwritten = writeSignalFiles(signalOptions, outcome.dataprog,
+                                     findingsRead ? &*findings : nullptr, outcome.imagePath);
         for (const FileFormat* format : programmerFormats(m_options))
             writeBesideImage(withExtension(outcome.imagePath, writtenExtension(*format)),
                              format->write(outcome.dataprog, fileNameOf(outcome.imagePath)),
                              unwritten);
     }
-    if (!m_traceNote.empty())
-        std::fprintf(m_out, "%s: %s\n", kProgram, m_traceNote.c_str());
+    printLine(m_traceNote, m_out);
     if (findings)
         printFindings(m_out, outcome.sheetPath, *findings);
-    for (const std::string& message : unwritten)
-        showError(message, messages::kWriteCaption);
+    if (!findingsRead) {
+        m_failed = true;
+        printLine(consoleLine(outcome.sheetPath, "erreur de lecture du fichier : ses "
+                                                 "avertissements n'ont pas pu être lus"),
+                  m_out);
+        if (m_options.svg)
+            printLine(consoleLine(withExtension(outcome.imagePath, ".svg"),
+                                  "impossible d'écrire le fichier : les avertissements qu'il "
+                                  "marque n'ont pas pu être lus"),
+                      m_out);
+    }
+    for (const UnwrittenFile& file : unwritten)
+        showFileError(file.message, messages::kWriteCaption, file.reason);
 }
 
 void ConsoleListener::drawProgress()
 {
     if (!m_showProgress)
         return;
-    std::fprintf(m_out, "\r%s: %lld/%lld", m_sheetPath.c_str(), static_cast<long long>(m_position),
-                 static_cast<long long>(m_maximum));
+    std::fprintf(m_out, "\r%s: %lld/%lld", escapedControls(m_sheetPath).c_str(),
+                 static_cast<long long>(m_position), static_cast<long long>(m_maximum));
     std::fflush(m_out);
     m_lineOpen = true;
 }

@@ -27,8 +27,13 @@ public:
     void stepProgress() override;
     void resetProgress() override;
     void showError(const std::string& message, const std::string& caption) override;
+    void showFileError(const std::string& message, const std::string& caption,
+                       FileError reason) override;
     void conversionEnded(const ConversionOutcome& outcome) override;
-    void traceNotWritten(const std::string& tracePath, TraceProblem problem) override;
+    void traceNotWritten(const TraceNote& note) override;
+
+    /// The note for a trace passed over, in the console's one form for notes.
+    static std::string traceNoteLine(const TraceNote& note);
 
     /// The extensions of the files conversionEnded() writes beside the image.
     static std::vector<std::string> companionExtensions(const Options& options);

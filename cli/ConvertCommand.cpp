@@ -3,12 +3,14 @@
 #include "ConsoleListener.h"
 #include "ConsoleText.h"
 
+#include "OutputClash.h"
 #include "PathParts.h"
 #include "TLecture.h"
 #include "platform/FileIO.h"
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #ifdef _WIN32
@@ -21,6 +23,8 @@
 
 namespace vellaro::cli {
 namespace {
+
+constexpr const char* kTracePath = "debug.txt";
 
 /// An image this run has written, and the sheet it came from.
 struct WrittenImage {
@@ -35,28 +39,37 @@ const WrittenImage* earlierOwner(const std::string& sheetPath,
 {
     const std::string imagePath = imagePathFor(sheetPath);
     for (const WrittenImage& image : written) {
-        if (sameFile(image.imagePath, imagePath) && !sameFile(image.sheetPath, sheetPath))
+        if (sameFile(image.imagePath, imagePath))
             return &image;
     }
     return nullptr;
 }
 
-bool convert(const std::string& sheetPath, const Options& options, bool showProgress,
-             std::vector<WrittenImage>& written)
+/// Every file the run writes beside its sheets: each image and the files beside it.
+std::vector<std::string> imageOutputs(const std::vector<std::string>& sheets,
+                                      const std::vector<std::string>& companions)
+{
+    std::vector<std::string> outputs;
+    for (const std::string& sheet : sheets) {
+        const std::string image = imagePathFor(sheet);
+        outputs.push_back(image);
+        for (const std::string& extension : companions)
+            outputs.push_back(withExtension(image, extension));
+    }
+    return outputs;
+}
+
+bool convert(const std::string& sheetPath, const Options& options, const JobSettings& runSettings,
+             bool showProgress, std::vector<WrittenImage>& written)
 {
     if (const WrittenImage* owner = earlierOwner(sheetPath, written)) {
-        std::fputs(consoleLine(sheetPath, "son image " + imagePathFor(sheetPath) +
-                                              " remplacerait celle de la feuille " +
-                                              owner->sheetPath + " ; rien n'a été écrit")
-                       .c_str(),
-                   stderr);
+        printLine(consoleLine(sheetPath, "son image " + imagePathFor(sheetPath) +
+                                             " remplacerait celle de la feuille " +
+                                             owner->sheetPath + " ; rien n'a été écrit"));
         return false;
     }
     auto listener = std::make_shared<ConsoleListener>(sheetPath, stderr, showProgress, options);
-    JobSettings settings;
-    settings.linePause = {};
-    settings.imageCompanions = ConsoleListener::companionExtensions(options);
-    auto* job = new TLecture(sheetPath, listener, std::move(settings));
+    auto* job = new TLecture(sheetPath, listener, runSettings);
     job->resume();
     job->waitFor();
     delete job;
@@ -69,11 +82,31 @@ bool convert(const std::string& sheetPath, const Options& options, bool showProg
 
 int runConversions(const Options& options)
 {
+    // One run is one whole: no file it writes may be any file it reads, and
+    // that is settled for all its sheets before the first is converted.
+    const std::vector<std::string> sheets = distinctFiles(options.files);
+    JobSettings settings;
+    settings.linePause = {};
+    settings.imageCompanions = ConsoleListener::companionExtensions(options);
+    settings.tracePath = kTracePath;
+    settings.otherInputs = sheets;
+    if (const std::optional<OutputClash> clash =
+            findOutputClash(imageOutputs(sheets, settings.imageCompanions), sheets)) {
+        printLine(jobErrorLine(outputClashMessage(*clash), clash->input));
+        return kFailure;
+    }
+    // A trace that would be one of the sheets is left out of the whole run, once.
+    if (const std::optional<OutputClash> clash = findOutputClash({kTracePath}, sheets)) {
+        printLine(ConsoleListener::traceNoteLine(
+            {kTracePath, TraceProblem::WouldReplaceInput, clash->input}));
+        settings.tracePath.clear();
+    }
+
     const bool showProgress = isatty(fileno(stderr)) != 0;
     bool allConverted = true;
     std::vector<WrittenImage> written;
-    for (const auto& sheet : options.files)
-        allConverted = convert(sheet, options, showProgress, written) && allConverted;
+    for (const std::string& sheet : sheets)
+        allConverted = convert(sheet, options, settings, showProgress, written) && allConverted;
     return allConverted ? kSuccess : kFailure;
 }
 

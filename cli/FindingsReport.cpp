@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FindingsReport.h"
 
+#include "ConsoleText.h"
+
 #include "SheetFindings.h"
 
 namespace vellaro::cli {
@@ -8,12 +10,15 @@ namespace vellaro::cli {
 void printFindings(std::FILE* out, const std::string& sheetPath, const SheetFindings& findings)
 {
     for (const Finding& finding : findings.listed)
-        std::fprintf(out, "%s\n", formatFinding(sheetPath, finding).c_str());
+        printLine(escapedControls(formatFinding(sheetPath, finding)) + "\n", out);
     if (findings.total > findings.listed.size()) {
-        std::fprintf(out, "%s: note: %llu autres avertissements non listés (%llu en tout)\n",
-                     sheetPath.c_str(),
-                     static_cast<unsigned long long>(findings.total - findings.listed.size()),
-                     static_cast<unsigned long long>(findings.total));
+        const std::uint64_t rest = findings.total - findings.listed.size();
+        printLine(noteLine(sheetPath, static_cast<std::uint64_t>(findings.firstUnlistedLine),
+                           std::to_string(rest) +
+                               " autres avertissements non listés, dès cette "
+                               "ligne (" +
+                               std::to_string(findings.total) + " en tout)"),
+                  out);
     }
     std::fflush(out);
 }

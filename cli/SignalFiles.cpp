@@ -24,17 +24,17 @@ std::vector<std::string> signalFileExtensions(const Options& options)
     return extensions;
 }
 
-void writeBesideImage(const std::string& path, const std::string& bytes,
-                      UnwrittenFiles& unwritten)
+void writeBesideImage(const std::string& path, const std::string& bytes, UnwrittenFiles& unwritten)
 {
-    switch (replaceWholeFile(path, bytes)) {
+    FileError reason = FileError::None;
+    switch (replaceWholeFile(path, bytes, &reason)) {
     case WholeFileWrite::Written:
         break;
     case WholeFileWrite::NotWritten:
-        unwritten.push_back(messages::kCannotWriteImage + path);
+        unwritten.push_back({messages::kCannotWriteImage + path, reason});
         break;
     case WholeFileWrite::NotFlushed:
-        unwritten.push_back(messages::kNotFlushed + path + messages::kNotFlushedReason);
+        unwritten.push_back({messages::kNotFlushed + path + messages::kNotFlushedReason});
         break;
     }
 }

@@ -6,10 +6,19 @@
 #include "ConsoleText.h"
 #include "Options.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #ifdef _WIN32
 #include "Utf16.h"
@@ -50,23 +59,71 @@ std::optional<std::vector<std::string>> utf8Arguments()
 }
 #endif
 
+#ifndef _WIN32
+/// A descriptor 0 to 2 left closed by whoever started us would be taken by
+/// the next file opened (a temporary trace, say), and our messages would land
+/// in it: each closed one is opened on /dev/null first.
+void openMissingStandardStreams()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != fd) // the lowest free descriptor, so fd itself, or a failure
+            std::_Exit(vellaro::cli::kFailure);
+    }
+}
+#endif
+
+/// The last word when the run cannot go on at all; written without allocating.
+int endWith(const char* message)
+{
+    std::fputs(message, stderr);
+    std::fflush(stderr);
+    return vellaro::cli::kFailure;
+}
+
+int run(std::vector<std::string> arguments);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+#ifndef _WIN32
+    openMissingStandardStreams();
+#endif
+    try {
+#ifdef _WIN32
+        (void)argc;
+        (void)argv;
+        return run({});
+#else
+        return run(std::vector<std::string>(argv, argv + argc));
+#endif
+    } catch (const std::bad_alloc&) {
+        return endWith("vellaro-convert: mémoire insuffisante\n");
+    } catch (const std::system_error&) {
+        // A thread that cannot start: the system lacks the memory or the room for it.
+        return endWith("vellaro-convert: ressources du système insuffisantes pour la conversion\n");
+    } catch (...) {
+        return endWith("vellaro-convert: erreur inconnue\n");
+    }
+}
+
+namespace {
+
+int run(std::vector<std::string> arguments)
+{
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
     std::optional<std::vector<std::string>> wideArguments = utf8Arguments();
-    (void)argc;
-    (void)argv;
     if (!wideArguments) {
-        std::fputs(vellaro::cli::consoleLine("un argument n'est pas de l'Unicode valide").c_str(),
-                   stderr);
+        vellaro::cli::printLine(
+            vellaro::cli::consoleLine("un argument n'est pas de l'Unicode valide"));
         return vellaro::cli::kUsageOrInputError;
     }
-    std::vector<std::string> arguments = std::move(*wideArguments);
+    arguments = std::move(*wideArguments);
 #else
-    std::vector<std::string> arguments(argv, argv + argc);
     // A console that goes away (a reader such as "| head" that ends early)
     // fails the writes to it, and never ends the run half-way through its files.
     std::signal(SIGPIPE, SIG_IGN);
@@ -120,3 +177,5 @@ int main(int argc, char** argv)
     }
     return cli::runConversions(options);
 }
+
+} // namespace

@@ -24,7 +24,8 @@ bool DebugTrace::open(const std::string& path)
     discard();
     m_failed = false;
     m_inPlace = false;
-    m_file = ReplacementFile::create(path);
+    m_openError = m_writeError = FileError::None;
+    m_file = ReplacementFile::create(path, &m_openError);
     if (m_file && !m_buffer)
         m_buffer = std::make_unique<char[]>(kBufferSize);
     return isOpen();
@@ -37,6 +38,7 @@ bool DebugTrace::close()
         if (m_file && !m_file->commit()) {
             m_failed = true;
             m_inPlace = m_file->replaced();
+            m_writeError = m_file->error();
         }
         m_file.reset();
     }
@@ -52,6 +54,7 @@ void DebugTrace::discard()
 void DebugTrace::flush()
 {
     if (m_file && m_used > 0 && !m_file->write(m_buffer.get(), m_used)) {
+        m_writeError = m_file->error();
         m_file.reset(); // a failing trace is dropped, not retried; the old one stays
         m_failed = true;
     }

@@ -3,6 +3,8 @@
 /// @file
 /// The plain-text trace of one conversion, "debug.txt".
 
+#include "FileError.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -26,6 +28,10 @@ public:
     /// replaced, never written through); false when it cannot be created.
     bool open(const std::string& path);
     bool isOpen() const { return m_file != nullptr; }
+    /// After an open() that failed: what the system answered.
+    FileError openError() const { return m_openError; }
+    /// After a close() that failed: what the system answered.
+    FileError writeError() const { return m_writeError; }
     /// Puts the trace in place; false when one was opened and could not be
     /// written, in which case the old file at its path is as it was unless
     /// inPlace() says otherwise.
@@ -51,6 +57,8 @@ private:
     std::unique_ptr<ReplacementFile> m_file;
     bool m_failed = false;
     bool m_inPlace = false;
+    FileError m_openError = FileError::None;
+    FileError m_writeError = FileError::None;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
 };

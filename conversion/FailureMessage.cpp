@@ -3,12 +3,17 @@
 
 #include "Messages.h"
 
+#include <new>
+
 namespace vellaro {
 
 std::string failureMessage(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(std::move(failure));
+    } catch (const std::bad_alloc&) {
+        // The library's own words for it are English and say nothing to a user.
+        return messages::kOutOfMemory;
     } catch (const std::exception& error) {
         const char* what = error.what();
         if (what != nullptr && what[0] != '\0')

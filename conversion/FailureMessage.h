@@ -8,8 +8,9 @@
 
 namespace vellaro {
 
-/// The message of @p failure: what a std::exception says, or
-/// messages::kUnknownError when it says nothing or is no std::exception.
+/// The message of @p failure: messages::kOutOfMemory for memory running out,
+/// what any other std::exception says, or messages::kUnknownError when it says
+/// nothing or is no std::exception.
 std::string failureMessage(std::exception_ptr failure);
 
 } // namespace vellaro

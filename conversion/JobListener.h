@@ -3,6 +3,7 @@
 /// @file
 /// The notifications by which a conversion job keeps its window informed.
 
+#include "FileError.h"
 #include "StepTable.h"
 
 #include <cstdint>
@@ -27,11 +28,22 @@ enum class TraceProblem {
     CannotCreate,
     /// Writing or replacing it failed; the old trace is as it was.
     CannotWrite,
-    /// It names the sheet, which it would have replaced.
-    WouldReplaceSheet,
+    /// It names a file the run reads (the sheet, or another sheet of the run),
+    /// which it would have replaced.
+    WouldReplaceInput,
     /// The new trace replaced the old one, but its folder could not be
     /// flushed to disk: it may not outlast a power cut.
     NotFlushed,
+};
+
+/// A trace passed over, and why.
+struct TraceNote {
+    std::string tracePath;
+    TraceProblem problem = TraceProblem::CannotCreate;
+    /// For WouldReplaceInput: the file read that the trace would have replaced.
+    std::string input;
+    /// For CannotCreate and CannotWrite: what the system said.
+    FileError reason = FileError::None;
 };
 
 /// Called on the job's thread; an implementation carries each call over to the
@@ -52,17 +64,21 @@ public:
     virtual void stepProgress() = 0;
     virtual void resetProgress() = 0;
     virtual void showError(const std::string& message, const std::string& caption) = 0;
+    /// showError() for a file the system refused, with what it answered; the
+    /// window's message says enough, so by default the reason is dropped.
+    virtual void showFileError(const std::string& message, const std::string& caption,
+                               FileError reason)
+    {
+        (void)reason;
+        showError(message, caption);
+    }
     /// Once per job that was not cancelled, after the image stage and before the
     /// final status; on the job's thread, so a listener may do slow work here
     /// (such as reading the sheet's findings) before handing the result over.
     virtual void conversionEnded(const ConversionOutcome& outcome) { (void)outcome; }
-    /// The trace at @p tracePath was passed over and the job went on without
-    /// it; sent once, before conversionEnded(). The window shows nothing of it.
-    virtual void traceNotWritten(const std::string& tracePath, TraceProblem problem)
-    {
-        (void)tracePath;
-        (void)problem;
-    }
+    /// The trace was passed over and the job went on without it; sent once,
+    /// before conversionEnded(). The window shows nothing of it.
+    virtual void traceNotWritten(const TraceNote& note) { (void)note; }
 };
 
 } // namespace vellaro

@@ -34,6 +34,7 @@ inline constexpr const char* kReadCaption = "Erreur lors de la lecture du fichie
 
 /// A job that stopped on an unexpected failure: its own message, or this one.
 inline constexpr const char* kUnknownError = "Erreur inconnue";
+inline constexpr const char* kOutOfMemory = "Mémoire insuffisante";
 inline constexpr const char* kJobFailedCaption = "Erreur lors de la transformation du fichier";
 
 } // namespace vellaro::messages

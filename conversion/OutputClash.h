@@ -23,4 +23,8 @@ std::optional<OutputClash> findOutputClash(const std::vector<std::string>& outpu
 /// What the user is told of @p clash: both names, and that nothing was written.
 std::string outputClashMessage(const OutputClash& clash);
 
+/// @p paths without the names of a file already named before them (see
+/// sameFile()), in their order: a file named twice is read once.
+std::vector<std::string> distinctFiles(const std::vector<std::string>& paths);
+
 } // namespace vellaro

@@ -38,12 +38,13 @@ public:
     void run()
     {
         m_data = {};
-        m_sheet =
-            m_settings.openSheet ? m_settings.openSheet(m_sheetPath) : openSheetFile(m_sheetPath);
+        FileError refusal = FileError::None;
+        m_sheet = m_settings.openSheet ? m_settings.openSheet(m_sheetPath)
+                                       : openSheetFile(m_sheetPath, &refusal);
         if (m_sheet) {
-            if (const std::optional<OutputClash> clash = findOutputClash(outputs(), {m_sheetPath}))
+            if (const std::optional<OutputClash> clash = findOutputClash(outputs(), inputs()))
                 return refuse(*clash);
-            m_image = ReplacementFile::create(m_imagePath);
+            m_image = ReplacementFile::create(m_imagePath, &refusal);
         }
         openTrace();
         bool keepImage = true;
@@ -67,7 +68,7 @@ public:
         } else {
             const std::string message = m_sheet ? messages::kCannotCreateImage + m_imagePath
                                                 : messages::kCannotOpenSheet + m_sheetPath;
-            send([&] { m_listener.showError(message, messages::kOpenCaption); });
+            send([&] { m_listener.showFileError(message, messages::kOpenCaption, refusal); });
         }
         if (cancelled())
             return abandon();
@@ -84,6 +85,14 @@ private:
         return paths;
     }
 
+    /// The sheet and every other file of the run that is read.
+    std::vector<std::string> inputs() const
+    {
+        std::vector<std::string> paths = {m_sheetPath};
+        paths.insert(paths.end(), m_settings.otherInputs.begin(), m_settings.otherInputs.end());
+        return paths;
+    }
+
     /// A run whose output would replace its sheet converts nothing and writes nothing.
     void refuse(const OutputClash& clash)
     {
@@ -93,10 +102,13 @@ private:
 
     void openTrace()
     {
-        if (sameFile(m_settings.tracePath, m_sheetPath))
-            m_traceProblem = TraceProblem::WouldReplaceSheet;
-        else if (!m_trace.open(m_settings.tracePath))
-            m_traceProblem = TraceProblem::CannotCreate;
+        const std::string& path = m_settings.tracePath;
+        if (path.empty())
+            return;
+        if (const std::optional<OutputClash> clash = findOutputClash({path}, inputs()))
+            m_traceNote = TraceNote{path, TraceProblem::WouldReplaceInput, clash->input};
+        else if (!m_trace.open(path))
+            m_traceNote = TraceNote{path, TraceProblem::CannotCreate, {}, m_trace.openError()};
     }
 
     PassResult readSheet()
@@ -123,6 +135,7 @@ private:
         const bool imageOpen = m_image != nullptr;
         bool written = true;
         bool inPlace = true;
+        FileError writeError = FileError::None;
         // The image and the files the listener writes beside it are one set:
         // no other conversion writes any of them until the last one is written.
         ImageNameLock imageName(m_imagePath);
@@ -134,6 +147,7 @@ private:
                                          m_dataprog.size()) &&
                           m_image->commit();
                 inPlace = written || m_image->replaced();
+                writeError = m_image->error();
             }
             m_image.reset(); // an image not committed is removed here
         }
@@ -142,15 +156,18 @@ private:
             const std::string message =
                 inPlace ? messages::kNotFlushed + m_imagePath + messages::kNotFlushedReason
                         : messages::kCannotWriteImage + m_imagePath;
-            send([&] { m_listener.showError(message, messages::kWriteCaption); });
+            send([&] { m_listener.showFileError(message, messages::kWriteCaption, writeError); });
         }
         for (int step = 0; step < kSteps; ++step)
             m_trace.addressMapRecord(step, cible(0, step));
         if (!m_trace.close())
-            m_traceProblem =
-                m_trace.inPlace() ? TraceProblem::NotFlushed : TraceProblem::CannotWrite;
-        if (m_traceProblem)
-            send([&] { m_listener.traceNotWritten(m_settings.tracePath, *m_traceProblem); });
+            m_traceNote =
+                TraceNote{m_settings.tracePath,
+                          m_trace.inPlace() ? TraceProblem::NotFlushed : TraceProblem::CannotWrite,
+                          {},
+                          m_trace.writeError()};
+        if (m_traceNote)
+            send([&] { m_listener.traceNotWritten(*m_traceNote); });
         send([&] {
             ConversionOutcome outcome{m_sheetPath, m_imagePath, m_dataprog,
                                       imageOpen && keepImage && inPlace};
@@ -198,7 +215,7 @@ private:
     std::unique_ptr<ByteSource> m_sheet;
     std::unique_ptr<ReplacementFile> m_image;
     DebugTrace m_trace;
-    std::optional<TraceProblem> m_traceProblem;
+    std::optional<TraceNote> m_traceNote;
     LineBuffer m_line;
     StepTable m_data{};
     Image m_dataprog{};

@@ -22,8 +22,12 @@ class LastFilePathBlock;
 struct JobSettings {
     /// Pause after every line of the reading pass.
     std::chrono::microseconds linePause = std::chrono::milliseconds(1);
-    /// Where the trace goes, relative to the current directory unless absolute.
+    /// Where the trace goes, relative to the current directory unless absolute;
+    /// empty for a job that writes none.
     std::string tracePath = "debug.txt";
+    /// The other files the run reads (its other sheets): like the sheet, none
+    /// may be replaced by the image, a file beside it or the trace.
+    std::vector<std::string> otherInputs;
     /// The block that receives the sheet path; the process-wide one when null.
     LastFilePathBlock* lastFilePath = nullptr;
     /// Cancels the job and tells when it has finished; optional.
@@ -38,14 +42,13 @@ struct JobSettings {
 
 /// Converts the sheet at a path into "<sheet without extension>.BIN" beside it
 /// and the trace, telling the window through a JobListener. The image, or a
-/// companion file, that would be the sheet itself is refused before anything is
-/// written; a trace that would be the sheet is passed over. Create it with new,
-/// setFreeOnTerminate(true) and resume(); nobody needs to keep it.
-/// The image file is complete or untouched: it replaces the old one only once
-/// every byte is on disk, and a cancelled or failed job leaves the old one as it was.
-/// A job that meets an exception (a listener that throws, memory running out)
-/// still ends: it reports the failure, enables "Ouvrir" again, resets the bar
-/// and marks its control finished.
+/// companion file, that would be the sheet or another input of the run is
+/// refused before anything is written; a trace that would be one is passed over. Create it with
+/// new, setFreeOnTerminate(true) and resume(); nobody needs to keep it. The image file is complete
+/// or untouched: it replaces the old one only once every byte is on disk, and a cancelled or failed
+/// job leaves the old one as it was. A job that meets an exception (a listener that throws, memory
+/// running out) still ends: it reports the failure, enables "Ouvrir" again, resets the bar and
+/// marks its control finished.
 class TLecture : public WorkerThread {
 public:
     TLecture(std::string sheetPath, std::shared_ptr<JobListener> listener,

@@ -222,37 +222,71 @@ private:
                 const std::uint8_t value = fieldValue(start);
                 add(read, at(start), readNumber, page, step, codes::kEmptyField,
                     "champ vide : il prend le nombre du champ suivant, ici " + number(value));
+                // The number taken says here what it says in its own field.
+                const char* taken = c;
+                while (taken < textEnd && isSpace(*taken))
+                    ++taken;
+                const NumberText borrowed = scanNumber(taken, textEnd);
+                if (borrowed.digits != borrowed.end)
+                    checkValue(read, at(start), readNumber, page, step, borrowed, value);
                 checkHoldAtStepZero(read, at(start), readNumber, page, step, value);
             }
             return c;
         }
-        const char* const numberStart = c;
-        const auto column = at(numberStart);
-        const bool negative = *c == '-';
-        if (*c == '-' || *c == '+')
-            ++c;
-        const char* const digits = c;
-        unsigned long long magnitude = 0;
-        for (; c < textEnd && isDigit(*c); ++c) {
-            if (magnitude <= 1000)
-                magnitude = magnitude * 10 + static_cast<unsigned>(*c - '0');
-        }
-        if (c == digits) {
-            const bool spacedStar = *numberStart == '*';
+        const NumberText written = scanNumber(c, textEnd);
+        const auto column = at(written.start);
+        if (written.digits == written.end) {
+            const bool spacedStar = *written.start == '*';
             add(read, column, readNumber, page, step, codes::kNoDigits,
                 spacedStar ? "espace avant * : la case vaut 0, ce n'est pas un maintien"
                            : "champ sans chiffres : la case vaut 0");
-            return scanRest(c, firstText);
+            return scanRest(written.end, firstText);
         }
-        const char* const end = scanRest(c, firstText);
+        const char* const end = scanRest(written.end, firstText);
         const std::uint8_t value = fieldValue(start);
+        checkValue(read, column, readNumber, page, step, written, value);
+        checkHoldAtStepZero(read, column, readNumber, page, step, value);
+        if (firstText) {
+            add(read, at(firstText), readNumber, page, step, codes::kTrailingText,
+                "texte après le nombre ignoré : la case vaut " + number(value));
+        }
+        return end;
+    }
+
+    /// A number as written: its sign, its digits, and where it ends.
+    struct NumberText {
+        const char* start = nullptr;
+        const char* digits = nullptr;
+        const char* end = nullptr;
+        bool negative = false;
+        unsigned long long magnitude = 0; ///< capped past 1000, which is enough to judge it
+    };
+
+    static NumberText scanNumber(const char* c, const char* textEnd)
+    {
+        NumberText text{c, c, c, *c == '-'};
+        if (c < textEnd && (*c == '-' || *c == '+'))
+            ++c;
+        text.digits = c;
+        for (; c < textEnd && isDigit(*c); ++c) {
+            if (text.magnitude <= 1000)
+                text.magnitude = text.magnitude * 10 + static_cast<unsigned>(*c - '0');
+        }
+        text.end = c;
+        return text;
+    }
+
+    /// What the number @p text, which gives the cell @p value, says of it.
+    void checkValue(const PlacedRead& read, std::ptrdiff_t column, int readNumber, int page,
+                    int step, const NumberText& text, std::uint8_t value)
+    {
         if (value == kHoldMarker) {
             add(read, column, readNumber, page, step, codes::kHoldMarkerNumber,
-                "le nombre " + quotedNumber(numberStart, c) +
+                "le nombre " + quotedNumber(text.start, text.end) +
                     " donne 255, le marqueur de maintien (*)");
-        } else if (negative ? magnitude != 0 : magnitude > 255) {
+        } else if (text.negative ? text.magnitude != 0 : text.magnitude > 255) {
             add(read, column, readNumber, page, step, codes::kOutOfRange,
-                "le nombre " + quotedNumber(numberStart, c) +
+                "le nombre " + quotedNumber(text.start, text.end) +
                     " est hors de 0 à 255 : la case vaut " + number(value));
         }
         if (value >= 128 && value != kHoldMarker) {
@@ -260,12 +294,6 @@ private:
                 "la case vaut " + number(value) + " : l'image perd le bit 7 et écrit " +
                     number(value & 0x7F));
         }
-        checkHoldAtStepZero(read, column, readNumber, page, step, value);
-        if (firstText) {
-            add(read, at(firstText), readNumber, page, step, codes::kTrailingText,
-                "texte après le nombre ignoré : la case vaut " + number(value));
-        }
-        return end;
     }
 
     void checkHoldAtStepZero(const PlacedRead& read, std::ptrdiff_t offset, int readNumber,
@@ -280,8 +308,8 @@ private:
     /// The byte of a hold is the raw cell before it with bit 7 set, so a hold
     /// after a hold writes 255 rather than repeating the value: told once per
     /// run of holds, at its first such step, once the run's end is known.
-    void checkHoldAfterHold(const PlacedRead& read, std::ptrdiff_t offset, int readNumber,
-                            int page, int step)
+    void checkHoldAfterHold(const PlacedRead& read, std::ptrdiff_t offset, int readNumber, int page,
+                            int step)
     {
         if (!m_rowHolds[page] || !m_previousHolds[page])
             return;
@@ -289,11 +317,9 @@ private:
         run.last = step;
         if (run.open)
             return;
-        run = {true, step, step, m_out.listed.size() < m_listLimit
-                                     ? m_out.listed.size()
-                                     : kNotListed};
-        add(read, offset, readNumber, page, step, codes::kHoldAfterHold,
-            holdAfterHoldMessage(run));
+        run = {true, step, step,
+               m_out.listed.size() < m_listLimit ? m_out.listed.size() : kNotListed};
+        add(read, offset, readNumber, page, step, codes::kHoldAfterHold, holdAfterHoldMessage(run));
     }
 
     void endRow(int step)
@@ -335,19 +361,21 @@ private:
              int step, const char* code, std::string message)
     {
         const std::int64_t column = read.line.length == 0 ? read.startColumn
-                           : offset < static_cast<std::ptrdiff_t>(read.line.length)
-                               ? read.columnAt(static_cast<std::size_t>(offset))
-                               : read.columnAt(read.line.length - 1) + 1;
+                                    : offset < static_cast<std::ptrdiff_t>(read.line.length)
+                                        ? read.columnAt(static_cast<std::size_t>(offset))
+                                        : read.columnAt(read.line.length - 1) + 1;
         addAt(read.physicalLine, column, readNumber, page, step, code, std::move(message));
     }
 
-    void addAt(std::int64_t line, std::int64_t column, std::int64_t readNumber, int page,
-               int step, const char* code, std::string message)
+    void addAt(std::int64_t line, std::int64_t column, std::int64_t readNumber, int page, int step,
+               const char* code, std::string message)
     {
         ++m_out.total;
         if (m_out.listed.size() < m_listLimit)
             m_out.listed.push_back(
                 {line, column, readNumber, page, step, code, std::move(message)});
+        else if (m_out.firstUnlistedLine == 0)
+            m_out.firstUnlistedLine = line;
     }
 
     SheetFindings& m_out;
@@ -403,8 +431,7 @@ SheetFindings findSheetFindings(ByteSource& sheet, std::size_t listLimit)
     return findings;
 }
 
-std::optional<SheetFindings> findSheetFindings(const std::string& sheetPath,
-                                               std::size_t listLimit)
+std::optional<SheetFindings> findSheetFindings(const std::string& sheetPath, std::size_t listLimit)
 {
     const std::unique_ptr<ByteSource> sheet = openSheetFile(sheetPath);
     if (!sheet)

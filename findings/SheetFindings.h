@@ -34,6 +34,8 @@ struct SheetFindings {
 
     std::vector<Finding> listed; ///< the first few hundred, in file order
     std::uint64_t total = 0;     ///< every finding, listed or not
+    /// The line of the first finding not listed; 0 when all are.
+    std::int64_t firstUnlistedLine = 0;
     /// The sheet could not be read to its end; the job would keep no image.
     bool readFailed = false;
 };

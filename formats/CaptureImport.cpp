@@ -13,7 +13,7 @@
 namespace vellaro {
 namespace {
 
-constexpr int kLines = 8;       ///< d0 to d6, then hold
+constexpr int kLines = 8; ///< d0 to d6, then hold
 constexpr int kHoldLine = 7;
 constexpr int kSignalLines = 7; ///< what the declared order fills
 
@@ -97,8 +97,7 @@ std::optional<Mapping> mappingByName(const std::vector<VcdVariable>& variables)
     }
     if (!any)
         return std::nullopt;
-    mapping.descriptions.push_back(
-        "page0 … page15 : d0 … d6 et hold, chacun à sa ligne");
+    mapping.descriptions.push_back("page0 … page15 : d0 … d6 et hold, chacun à sa ligne");
     return mapping;
 }
 
@@ -137,7 +136,8 @@ Mapping mappingInDeclaredOrder(const std::vector<VcdVariable>& variables)
                                        " → " + linesText(lines));
     }
     if (!unplaced.empty()) {
-        std::string note = "plus de signaux que les 112 lignes d0 à d6 des 16 pages ; non importés :";
+        std::string note =
+            "plus de signaux que les 112 lignes d0 à d6 des 16 pages ; non importés :";
         for (const std::string& name : unplaced)
             note += " " + name;
         mapping.notes.push_back(note);
@@ -228,10 +228,8 @@ CaptureResult givenMapping(const std::vector<VcdVariable>& variables, const std:
     std::size_t from = 0;
     while (from <= text.size()) {
         const std::size_t comma = text.find(',', from);
-        const std::string entry =
-            trimmed(std::string_view(text).substr(from, comma == std::string::npos
-                                                            ? std::string::npos
-                                                            : comma - from));
+        const std::string entry = trimmed(std::string_view(text).substr(
+            from, comma == std::string::npos ? std::string::npos : comma - from));
         from = comma == std::string::npos ? text.size() + 1 : comma + 1;
         if (entry.empty())
             continue;
@@ -304,8 +302,7 @@ CaptureResult givenMapping(const std::vector<VcdVariable>& variables, const std:
             if (mapping.lines[page][line])
                 return mapError("la ligne " + std::to_string(page) + "." + lineName(line) +
                                 " reçoit deux signaux");
-            mapping.lines[page][line] =
-                LineSource{static_cast<int>(found.front()), positions[i]};
+            mapping.lines[page][line] = LineSource{static_cast<int>(found.front()), positions[i]};
         }
         mapping.descriptions.push_back(signal + " → " + linesText(*lines));
     }
@@ -335,8 +332,7 @@ bool readDefaults(VcdReader& reader, bool ownDump, Defaults& defaults)
     if (times.first)
         defaults.start = femtoseconds(*times.first, reader.timescale());
     // Our dumps end at the end of step 255.
-    if (ownDump && times.first == 0u && times.last && *times.last % kSteps == 0 &&
-        *times.last > 0)
+    if (ownDump && times.first == 0u && times.last && *times.last % kSteps == 0 && *times.last > 0)
         defaults.stepTime = femtoseconds(*times.last / kSteps, reader.timescale());
     else if (times.shortest)
         defaults.stepTime = femtoseconds(*times.shortest, reader.timescale());
@@ -460,10 +456,9 @@ CaptureOverview inspectCapture(ByteSource& capture)
     for (const VcdVariable& variable : reader.variables()) {
         if (!variable.hasBits)
             continue;
-        overview.signalNames.push_back(variable.path() +
-                                   (variable.width > 1 ? " [" + std::to_string(variable.width) +
-                                                             " bits]"
-                                                       : std::string()));
+        overview.signalNames.push_back(
+            variable.path() + (variable.width > 1 ? " [" + std::to_string(variable.width) + " bits]"
+                                                  : std::string()));
     }
     const bool ownDump = mappingByName(reader.variables()).has_value();
     overview.mapping = ownDump ? CaptureMapping::ByName : CaptureMapping::Declared;
@@ -482,9 +477,12 @@ std::string formatDuration(std::uint64_t femtoseconds)
 {
     if (femtoseconds == 0)
         return "0";
-    const std::pair<const char*, std::uint64_t> units[] = {
-        {"s", 1'000'000'000'000'000}, {"ms", 1'000'000'000'000}, {"us", 1'000'000'000},
-        {"ns", 1'000'000},            {"ps", 1'000},             {"fs", 1}};
+    const std::pair<const char*, std::uint64_t> units[] = {{"s", 1'000'000'000'000'000},
+                                                           {"ms", 1'000'000'000'000},
+                                                           {"us", 1'000'000'000},
+                                                           {"ns", 1'000'000},
+                                                           {"ps", 1'000},
+                                                           {"fs", 1}};
     for (const auto& [name, size] : units) {
         const std::uint64_t thousandth = size >= 1000 ? size / 1000 : 1;
         if (femtoseconds < size || femtoseconds % thousandth != 0)
@@ -505,9 +503,9 @@ std::string formatDuration(std::uint64_t femtoseconds)
 
 std::optional<std::uint64_t> parseStartTime(std::string_view text)
 {
-    if (const std::optional<StepTime> duration = parseStepTime(text))
-        return duration->femtoseconds;
-    // parseStepTime refuses a zero length; a start may be 0.
+    if (const std::optional<std::uint64_t> duration = parseDuration(text))
+        return *duration;
+    // parseDuration refuses a zero length; a start may be 0.
     std::size_t i = 0;
     bool digit = false;
     while (i < text.size() && (text[i] == '0' || text[i] == '.')) {
@@ -519,7 +517,7 @@ std::optional<std::uint64_t> parseStartTime(std::string_view text)
     std::string_view unit = text.substr(i);
     while (!unit.empty() && unit.front() == ' ')
         unit.remove_prefix(1);
-    if (unit.empty() || parseStepTime("1" + std::string(unit)))
+    if (unit.empty() || parseDuration("1" + std::string(unit)))
         return 0;
     return std::nullopt;
 }

@@ -28,8 +28,8 @@ constexpr std::array<Unit, 6> kUnits = {{{"s", 1'000'000'000'000'000},
                                          {"fs", 1}}};
 
 // Units a duration may be written in, beyond those a dump can count in.
-constexpr std::array<Unit, 2> kLongUnits = {{{"h", 3'600'000'000'000'000'000},
-                                             {"min", 60'000'000'000'000'000}}};
+constexpr std::array<Unit, 2> kLongUnits = {
+    {{"h", 3'600'000'000'000'000'000}, {"min", 60'000'000'000'000'000}}};
 
 // The end of the last step, in the dump's timescale, must fit its 64-bit time count.
 constexpr std::uint64_t kMostTicksPerStep = std::numeric_limits<std::uint64_t>::max() / kSteps;
@@ -72,7 +72,7 @@ bool bitAt(const Image& dataprog, int page, int step, int bit)
 
 } // namespace
 
-std::optional<StepTime> parseStepTime(std::string_view text)
+std::optional<std::uint64_t> parseDuration(std::string_view text)
 {
     std::size_t i = 0;
     // Whole and fractional digits, kept as one integer and a count of decimals.
@@ -119,10 +119,25 @@ std::optional<StepTime> parseStepTime(std::string_view text)
     const std::uint64_t perDigit = *unit / divisor;
     if (digits > std::numeric_limits<std::uint64_t>::max() / perDigit)
         return std::nullopt;
-    const std::uint64_t femtoseconds = digits * perDigit;
-    if (femtoseconds / timescaleOf(femtoseconds).femtoseconds > kMostTicksPerStep)
+    return digits * perDigit;
+}
+
+bool isStepTimeInRange(std::uint64_t femtoseconds)
+{
+    constexpr std::uint64_t kLongest = 5 * kLongUnits[0].femtoseconds; // 5 h
+    // Past 72 s, steps counted in femtoseconds would overflow the dump's time.
+    constexpr std::uint64_t kLongestInFemtoseconds = 72 * kUnits[0].femtoseconds;
+    static_assert(kLongestInFemtoseconds <= kMostTicksPerStep);
+    return femtoseconds >= 1 && femtoseconds <= kLongest &&
+           (femtoseconds <= kLongestInFemtoseconds || femtoseconds % kUnits[4].femtoseconds == 0);
+}
+
+std::optional<StepTime> parseStepTime(std::string_view text)
+{
+    const std::optional<std::uint64_t> femtoseconds = parseDuration(text);
+    if (!femtoseconds || !isStepTimeInRange(*femtoseconds))
         return std::nullopt;
-    return StepTime{femtoseconds};
+    return StepTime{*femtoseconds};
 }
 
 std::string imageVcd(const Image& dataprog, StepTime stepTime)

@@ -5,11 +5,13 @@
 
 namespace vellaro {
 
-WholeFileWrite replaceWholeFile(const std::string& path, std::string_view bytes)
+WholeFileWrite replaceWholeFile(const std::string& path, std::string_view bytes, FileError* why)
 {
-    const std::unique_ptr<ReplacementFile> file = ReplacementFile::create(path);
+    const std::unique_ptr<ReplacementFile> file = ReplacementFile::create(path, why);
     if (file && file->write(bytes.data(), bytes.size()) && file->commit())
         return WholeFileWrite::Written;
+    if (file && why != nullptr)
+        *why = file->error();
     return file && file->replaced() ? WholeFileWrite::NotFlushed : WholeFileWrite::NotWritten;
 }
 

@@ -3,6 +3,8 @@
 /// @file
 /// Writing a small file so that it is complete or untouched.
 
+#include "FileError.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,8 +19,10 @@ enum class WholeFileWrite {
     NotFlushed,
 };
 
-/// Replaces @p path with @p bytes in one step.
-WholeFileWrite replaceWholeFile(const std::string& path, std::string_view bytes);
+/// Replaces @p path with @p bytes in one step; when it is not written, @p why
+/// (when given) says what the system answered.
+WholeFileWrite replaceWholeFile(const std::string& path, std::string_view bytes,
+                                FileError* why = nullptr);
 
 /// replaceWholeFile() that only tells whether the file is written for good.
 bool writeWholeFile(const std::string& path, std::string_view bytes);

@@ -4,6 +4,8 @@
 /// The files a conversion touches, over the operating system's
 /// own calls so that every platform reads and writes the same bytes.
 
+#include "FileError.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -23,14 +25,27 @@ public:
     virtual long long size() { return -1; }
 };
 
-/// Opens a regular file for reading; nullptr when it cannot be opened.
-std::unique_ptr<ByteSource> openSheetFile(const std::string& path);
+/// Opens a regular file for reading; nullptr when it cannot be opened, and
+/// then @p why (when given) says what the system answered.
+std::unique_ptr<ByteSource> openSheetFile(const std::string& path, FileError* why = nullptr);
+
+/// What sameFile() compares of one name, looked up once, so that every output
+/// of a run can be held against every input without asking the system again.
+struct FileIdentity {
+    std::string path;     ///< as given
+    std::string resolved; ///< the full path, its folder resolved; empty when it cannot be
+    bool exists = false;  ///< a file is behind the name, the one `volume` and `index` say
+    unsigned long long volume = 0;
+    unsigned long long index = 0;
+};
+FileIdentity fileIdentity(const std::string& path);
 
 /// Whether @p a and @p b name one file, so that writing one would replace the
 /// other: the same file reached through both names (links followed, hard
-/// links included; on Windows by volume and file index), or, for a name with
-/// no file behind it yet, the same path once resolved (on Windows compared
-/// without regard to case).
+/// links included, and a folder that ignores case matching both spellings; on
+/// Windows by volume and file index), or, for a name with no file behind it
+/// yet, the same path once resolved (on Windows compared without regard to case).
+bool sameFile(const FileIdentity& a, const FileIdentity& b);
 bool sameFile(const std::string& a, const std::string& b);
 
 /// @p path as the system's single-byte calls spell it, the form the last-file
@@ -84,8 +99,10 @@ public:
 
     /// nullptr when an existing target is not writable or not a file (a link
     /// there is replaced, never followed), or the temporary file
-    /// cannot be created or given the permissions of the target it replaces.
-    static std::unique_ptr<ReplacementFile> create(const std::string& target);
+    /// cannot be created or given the permissions of the target it replaces;
+    /// then @p why (when given) says what the system answered.
+    static std::unique_ptr<ReplacementFile> create(const std::string& target,
+                                                   FileError* why = nullptr);
 
     /// Writes all of @p size bytes; false on failure.
     bool write(const char* bytes, std::size_t size);
@@ -99,6 +116,8 @@ public:
     bool replaced() const { return m_replaced; }
     /// Removes the temporary file; the target is as it was.
     void discard();
+    /// After a write() or commit() that failed: what the system answered.
+    FileError error() const { return m_error; }
 
 private:
     ReplacementFile(long long handle, std::string tempPath, std::string target)
@@ -110,6 +129,7 @@ private:
     std::string m_target;
     bool m_failed = false;
     bool m_replaced = false;
+    FileError m_error = FileError::None;
 };
 
 } // namespace vellaro

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vellaro {
@@ -47,10 +48,67 @@ std::string folderOf(const std::string& path)
     return folder;
 }
 
-/// A read-only file stays read-only even for a user (root) the system would let through.
-bool isWritable(const std::string& path, const struct stat& info)
+/// What @p error, the errno of a call on a file in @p folder, tells the user.
+FileError fileErrorOf(int error, const std::string& folder)
 {
-    return (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
+    switch (error) {
+    case ENOENT:
+        return FileError::NotFound;
+    case ENOTDIR:
+        return FileError::NotAFolder;
+    case EISDIR:
+        return FileError::IsFolder;
+    case EACCES:
+    case EPERM:
+        return FileError::AccessDenied;
+    case ENAMETOOLONG:
+        return FileError::NameTooLong;
+    case ELOOP:
+        return FileError::LinkLoop;
+    case ENOSPC: {
+        // The same error for a disk without space and one without inodes.
+        struct statvfs disk {};
+        const bool noInode =
+            ::statvfs(folder.c_str(), &disk) == 0 && disk.f_files > 0 && disk.f_ffree == 0;
+        return noInode ? FileError::NoInode : FileError::NoSpace;
+    }
+    case EDQUOT:
+        return FileError::QuotaExceeded;
+    case EROFS:
+        return FileError::ReadOnlyDisk;
+    case EMFILE:
+    case ENFILE:
+        return FileError::TooManyOpenFiles;
+    case EIO:
+        return FileError::InputOutput;
+    case ENOMEM:
+        return FileError::OutOfMemory;
+    case ETXTBSY:
+    case EBUSY:
+        return FileError::InUse;
+    case ENXIO:
+    case ENODEV:
+        return FileError::NotRegular;
+    default:
+        return FileError::Other;
+    }
+}
+
+/// The same for a file being created in @p folder, where a missing name is a
+/// missing folder and a refusal is the folder's.
+FileError createErrorOf(int error, const std::string& folder)
+{
+    if (error == ENOENT)
+        return FileError::FolderNotFound;
+    if (error == EACCES || error == EPERM)
+        return FileError::FolderNotWritable;
+    return fileErrorOf(error, folder);
+}
+
+void tell(FileError* why, FileError error)
+{
+    if (why != nullptr)
+        *why = error;
 }
 
 /// Calls @p make with fresh temporary names for @p target until one does not
@@ -130,11 +188,21 @@ int createNamedTemporary(const std::string& target, std::string& tempPath)
         // Where there are no locks, no one can take a file for a leftover.
         lockAsLive(fd);
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && info.st_nlink > 0)
+        if (::fstat(fd, &info) != 0) {
+            // The file is ours and named: it must not outlive this failure.
+            const int error = errno;
+            ::unlink(tempPath.c_str());
+            ::close(fd);
+            tempPath.clear();
+            errno = error;
+            return -1;
+        }
+        if (info.st_nlink > 0)
             return fd;
         ::close(fd);
     }
     tempPath.clear();
+    errno = EEXIST;
     return -1;
 }
 
@@ -193,28 +261,39 @@ private:
 
 /// Keeps @p fd, opened with O_NONBLOCK, only when it is a regular file, and
 /// then makes it blocking again; otherwise closes it.
-bool keepIfRegularFile(int fd)
+FileError keepIfRegularFile(int fd, const std::string& path)
 {
     struct stat info {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0 &&
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
-        return true;
-    ::close(fd);
-    return false;
+    FileError error = FileError::None;
+    if (::fstat(fd, &info) != 0)
+        error = fileErrorOf(errno, folderOf(path));
+    else if (S_ISDIR(info.st_mode))
+        error = FileError::IsFolder;
+    else if (!S_ISREG(info.st_mode))
+        error = FileError::NotRegular;
+    else if (const int flags = ::fcntl(fd, F_GETFL);
+             flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        error = fileErrorOf(errno, folderOf(path));
+    if (error != FileError::None)
+        ::close(fd);
+    return error;
 }
 
 } // namespace
 
-std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
+std::unique_ptr<ByteSource> openSheetFile(const std::string& path, FileError* why)
 {
     // Without O_NONBLOCK a FIFO with no writer would block the open itself,
     // before it could be told from a regular file.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        tell(why, fileErrorOf(errno, folderOf(path)));
         return nullptr;
-    if (!keepIfRegularFile(fd))
+    }
+    if (const FileError error = keepIfRegularFile(fd, path); error != FileError::None) {
+        tell(why, error);
         return nullptr;
+    }
     return std::make_unique<FileSource>(fd);
 }
 
@@ -232,16 +311,32 @@ std::string resolvedPath(const std::string& path)
 
 } // namespace
 
+FileIdentity fileIdentity(const std::string& path)
+{
+    FileIdentity identity;
+    identity.path = path;
+    identity.resolved = resolvedPath(path);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        identity.exists = true;
+        identity.volume = static_cast<unsigned long long>(info.st_dev);
+        identity.index = static_cast<unsigned long long>(info.st_ino);
+    }
+    return identity;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    if (a.path == b.path)
+        return true;
+    if (a.exists && b.exists)
+        return a.volume == b.volume && a.index == b.index;
+    return !a.resolved.empty() && a.resolved == b.resolved;
+}
+
 bool sameFile(const std::string& a, const std::string& b)
 {
-    if (a == b)
-        return true;
-    struct stat first {};
-    struct stat second {};
-    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    const std::string resolved = resolvedPath(a);
-    return !resolved.empty() && resolved == resolvedPath(b);
+    return a == b || sameFile(fileIdentity(a), fileIdentity(b));
 }
 
 std::string systemNarrowPath(const std::string& path)
@@ -286,23 +381,30 @@ ReplacementFile::~ReplacementFile()
     discard();
 }
 
-std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target)
+std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target, FileError* why)
 {
+    const std::string folder = folderOf(target);
+    const auto refuse = [&](FileError error) {
+        tell(why, error);
+        return nullptr;
+    };
     // An existing file keeps its permissions; a new one gets what the umask allows.
     std::optional<unsigned> mode;
     struct stat info {};
     if (::lstat(target.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
-            return nullptr;
+            return refuse(FileError::IsFolder);
         if (S_ISREG(info.st_mode)) {
-            if (!isWritable(target, info))
-                return nullptr;
+            if ((info.st_mode & 0222) == 0)
+                return refuse(FileError::ReadOnlyFile);
+            if (::access(target.c_str(), W_OK) != 0)
+                return refuse(fileErrorOf(errno, folder));
             mode = info.st_mode & 07777;
         } else if (!S_ISLNK(info.st_mode)) {
-            return nullptr; // a FIFO, a device or a socket is no file of ours to replace
+            return refuse(FileError::NotRegular); // no file of ours to replace
         }
     } else if (errno != ENOENT) {
-        return nullptr;
+        return refuse(createErrorOf(errno, folder));
     }
 
     removeLeftovers(target);
@@ -310,29 +412,31 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
     // A file without a name until its commit: a process that dies before then
     // leaves nothing behind. The name is given through /proc at commit.
     if (::access("/proc/self/fd", X_OK) == 0) {
-        const int fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0) {
             // Locked before it has a name, so no one ever sees it as a leftover.
             lockAsLive(fd);
             if (mode && !takeMode(fd, *mode)) {
+                const int error = errno;
                 ::close(fd);
-                return nullptr;
+                return refuse(fileErrorOf(error, folder));
             }
             return std::unique_ptr<ReplacementFile>(new ReplacementFile(fd, "", target));
         }
         // Not every file system has unnamed files; anything else is a real refusal.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return nullptr;
+            return refuse(createErrorOf(errno, folder));
     }
 #endif
     std::string tempPath;
     const int fd = createNamedTemporary(target, tempPath);
     if (fd < 0)
-        return nullptr;
+        return refuse(createErrorOf(errno, folder));
     if (mode && !takeMode(fd, *mode)) {
+        const int error = errno;
         ::close(fd);
         ::unlink(tempPath.c_str());
-        return nullptr;
+        return refuse(fileErrorOf(error, folder));
     }
     return std::unique_ptr<ReplacementFile>(new ReplacementFile(fd, tempPath, target));
 }
@@ -341,8 +445,10 @@ bool ReplacementFile::write(const char* bytes, std::size_t size)
 {
     if (m_handle < 0 || m_failed)
         return false;
-    if (!writeAll(fdOf(m_handle), bytes, size))
+    if (!writeAll(fdOf(m_handle), bytes, size)) {
         m_failed = true;
+        m_error = fileErrorOf(errno, folderOf(m_target));
+    }
     return !m_failed;
 }
 
@@ -368,6 +474,8 @@ bool ReplacementFile::commit()
     // other job can take it for a leftover meanwhile. Its bytes are on disk
     // already, so closing it cannot lose any.
     const bool renamed = synced && ::rename(m_tempPath.c_str(), m_target.c_str()) == 0;
+    if (!renamed && !m_failed)
+        m_error = fileErrorOf(errno, folderOf(m_target));
     if (!renamed && !m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
     ::close(fd);

@@ -59,6 +59,60 @@ std::wstring widePath(const std::string& path)
     return withinLengthLimit(std::move(wide));
 }
 
+/// What @p error, the last error of a call on a file, tells the user.
+FileError fileErrorOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+        return FileError::NotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+        return FileError::FolderNotFound;
+    case ERROR_DIRECTORY:
+        return FileError::NotAFolder;
+    case ERROR_ACCESS_DENIED:
+        return FileError::AccessDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return FileError::InUse;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return FileError::NameTooLong;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return FileError::LinkLoop;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return FileError::NoSpace;
+    case ERROR_WRITE_PROTECT:
+        return FileError::ReadOnlyDisk;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return FileError::TooManyOpenFiles;
+    case ERROR_CRC:
+    case ERROR_IO_DEVICE:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+        return FileError::InputOutput;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return FileError::OutOfMemory;
+    default:
+        return FileError::Other;
+    }
+}
+
+/// The same for a file being created, where a refusal is the folder's.
+FileError createErrorOf(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED ? FileError::FolderNotWritable : fileErrorOf(error);
+}
+
+void tell(FileError* why, FileError error)
+{
+    if (why != nullptr)
+        *why = error;
+}
+
 bool writeAll(HANDLE file, const char* bytes, std::size_t size)
 {
     constexpr std::size_t kChunk = 1u << 30;
@@ -124,16 +178,21 @@ void removeLeftovers(const std::string& target)
 
 /// An existing target must be a plain file we may write and replace: not a
 /// folder, not marked read-only, and not held open by someone who forbids it.
-bool existingTargetAllowsReplacement(const std::wstring& target)
+/// FileError::None when it may be replaced.
+FileError existingTargetRefusal(const std::wstring& target)
 {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         // Nothing there yet; a missing folder makes the temporary file fail later.
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return FileError::None;
+        return fileErrorOf(error);
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return false;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return FileError::IsFolder;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return FileError::ReadOnlyFile;
     // The rename needs delete access to the old file, writing needs write access:
     // ask for both now so a locked image fails here and not after the work is done.
     // A link at the name is opened itself: the rename replaces it, never its target.
@@ -142,9 +201,9 @@ bool existingTargetAllowsReplacement(const std::wstring& target)
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (probe == INVALID_HANDLE_VALUE)
-        return false;
+        return fileErrorOf(::GetLastError());
     ::CloseHandle(probe);
-    return true;
+    return FileError::None;
 }
 
 class FileSource final : public ByteSource {
@@ -181,20 +240,26 @@ private:
 
 } // namespace
 
-std::unique_ptr<ByteSource> openSheetFile(const std::string& path)
+std::unique_ptr<ByteSource> openSheetFile(const std::string& path, FileError* why)
 {
     const std::wstring wide = widePath(path);
-    if (wide.empty())
+    if (wide.empty()) {
+        tell(why, FileError::NotFound);
         return nullptr;
+    }
     // Others may keep the sheet open, even for writing, as with the C library's fopen.
     const HANDLE file =
         ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        tell(why, fileErrorOf(::GetLastError()));
         return nullptr;
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        tell(why, (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileError::IsFolder
+                                                                          : FileError::NotRegular);
         ::CloseHandle(file);
         return nullptr;
     }
@@ -234,27 +299,41 @@ bool identityOf(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info)
 
 } // namespace
 
+FileIdentity fileIdentity(const std::string& path)
+{
+    FileIdentity identity;
+    identity.path = path;
+    const std::wstring wide = widePath(path);
+    if (wide.empty())
+        return identity; // a name no file can have matches only itself
+    identity.resolved = utf8FromWide(fullPathOf(wide)).value_or(std::string());
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (identityOf(wide, info)) {
+        identity.exists = true;
+        identity.volume = info.dwVolumeSerialNumber;
+        identity.index =
+            (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    }
+    return identity;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    if (a.path == b.path)
+        return true;
+    if (!a.resolved.empty() && !b.resolved.empty()) {
+        const std::wstring first = wideFromUtf8(a.resolved).value_or(std::wstring());
+        const std::wstring second = wideFromUtf8(b.resolved).value_or(std::wstring());
+        if (::CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
+                                   static_cast<int>(second.size()), TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    return a.exists && b.exists && a.volume == b.volume && a.index == b.index;
+}
+
 bool sameFile(const std::string& a, const std::string& b)
 {
-    if (a == b)
-        return true;
-    const std::wstring first = widePath(a);
-    const std::wstring second = widePath(b);
-    if (first.empty() || second.empty())
-        return false;
-    const std::wstring firstFull = fullPathOf(first);
-    const std::wstring secondFull = fullPathOf(second);
-    if (!firstFull.empty() &&
-        ::CompareStringOrdinal(firstFull.c_str(), static_cast<int>(firstFull.size()),
-                               secondFull.c_str(), static_cast<int>(secondFull.size()),
-                               TRUE) == CSTR_EQUAL)
-        return true;
-    BY_HANDLE_FILE_INFORMATION firstInfo{};
-    BY_HANDLE_FILE_INFORMATION secondInfo{};
-    return identityOf(first, firstInfo) && identityOf(second, secondInfo) &&
-           firstInfo.dwVolumeSerialNumber == secondInfo.dwVolumeSerialNumber &&
-           firstInfo.nFileIndexHigh == secondInfo.nFileIndexHigh &&
-           firstInfo.nFileIndexLow == secondInfo.nFileIndexLow;
+    return a == b || sameFile(fileIdentity(a), fileIdentity(b));
 }
 
 std::string systemNarrowPath(const std::string& path)
@@ -280,8 +359,8 @@ std::string pathFromSystemNarrow(const std::string& narrowPath)
     const int wideSize = ::MultiByteToWideChar(CP_ACP, 0, narrowPath.data(), size, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(std::max(wideSize, 0)), L'\0');
     ::MultiByteToWideChar(CP_ACP, 0, narrowPath.data(), size, wide.data(), wideSize);
-    const int utf8Size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0,
-                                               nullptr, nullptr);
+    const int utf8Size =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(std::max(utf8Size, 0)), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, utf8.data(), utf8Size, nullptr,
                           nullptr);
@@ -344,11 +423,15 @@ ReplacementFile::~ReplacementFile()
     discard();
 }
 
-std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target)
+std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target, FileError* why)
 {
     const std::wstring wideTarget = widePath(target);
-    if (wideTarget.empty() || !existingTargetAllowsReplacement(wideTarget))
+    const FileError refusal =
+        wideTarget.empty() ? FileError::FolderNotFound : existingTargetRefusal(wideTarget);
+    if (refusal != FileError::None) {
+        tell(why, refusal);
         return nullptr;
+    }
 
     removeLeftovers(target);
     const std::string folder = folderPrefixOf(target);
@@ -362,9 +445,13 @@ std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& targ
         if (file != INVALID_HANDLE_VALUE)
             return std::unique_ptr<ReplacementFile>(
                 new ReplacementFile(storedHandle(file), tempPath, target));
-        if (::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS)
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            tell(why, createErrorOf(error));
             return nullptr;
+        }
     }
+    tell(why, FileError::Other);
     return nullptr;
 }
 
@@ -372,8 +459,10 @@ bool ReplacementFile::write(const char* bytes, std::size_t size)
 {
     if (m_handle == kClosed || m_failed)
         return false;
-    if (!writeAll(handleOf(m_handle), bytes, size))
+    if (!writeAll(handleOf(m_handle), bytes, size)) {
         m_failed = true;
+        m_error = fileErrorOf(::GetLastError());
+    }
     return !m_failed;
 }
 
@@ -384,12 +473,16 @@ bool ReplacementFile::commit()
     const HANDLE file = handleOf(m_handle);
     m_handle = kClosed;
     const bool flushed = !m_failed && ::FlushFileBuffers(file) != 0;
+    if (!flushed && !m_failed)
+        m_error = fileErrorOf(::GetLastError());
     const bool closed = ::CloseHandle(file) != 0;
     const std::wstring wideTemp = widePath(m_tempPath);
     // Write-through: the call returns once the new name is on disk.
     if (!flushed || !closed ||
         !::MoveFileExW(wideTemp.c_str(), widePath(m_target).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (m_error == FileError::None)
+            m_error = fileErrorOf(::GetLastError());
         ::DeleteFileW(wideTemp.c_str());
         m_tempPath.clear();
         return false;

@@ -161,15 +161,17 @@ TEST(AfterBurning, CompareNamesExactlyTheChangedCells)
         }
         if (round % 2) {
             const Outcome binary = runConverter(dir.path(), "--compare seq.txt chip.bin");
-            EXPECT_NE(binary.output.find("vellaro-convert: chip.bin: il contient 8192 octets ; "
-                                         "seuls les 4096 premiers sont comparés\n"),
-                      std::string::npos)
+            EXPECT_NE(
+                binary.output.find("vellaro-convert: chip.bin: note: il contient 8192 octets ; "
+                                   "seuls les 4096 premiers sont comparés\n"),
+                std::string::npos)
                 << binary.output;
             const Outcome hex = runConverter(dir.path(), "--compare seq.txt chip.hex");
-            EXPECT_NE(hex.output.find("vellaro-convert: chip.hex: il donne des octets jusqu'à "
-                                      "l'adresse 0x1FFF ; seules les adresses 0 à 4095 sont "
-                                      "comparées\n"),
-                      std::string::npos)
+            EXPECT_NE(
+                hex.output.find("vellaro-convert: chip.hex: note: il donne des octets jusqu'à "
+                                "l'adresse 0x1FFF ; seules les adresses 0 à 4095 sont "
+                                "comparées\n"),
+                std::string::npos)
                 << hex.output;
         }
     }
@@ -218,7 +220,7 @@ TEST(AfterBurning, DumpsAreReadByNameThenContentOrAsForced)
         const char* message;
     } cases[] = {
         {"--compare seq.txt commented.hex", 0,
-         "commented.hex:1: note : ligne ignorée : ce n'est pas un enregistrement Intel HEX"},
+         "commented.hex:1: note: ligne ignorée : ce n'est pas un enregistrement Intel HEX"},
         {"--compare seq.txt commented.txt", 0,
          "commented.txt: contient l'image de seq.txt (Intel HEX)"},
         {"--compare --dump-format bin seq.txt commented.hex", 1, "commented.hex"},

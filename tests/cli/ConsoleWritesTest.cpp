@@ -60,9 +60,11 @@ TEST(Console, ATraceThatCannotBeCreatedIsNotedAndTheConversionGoesOn)
     fs::create_directory(dir / "debug.txt");
     const Outcome run = runConverter(dir.path(), "seq.txt");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output,
-              "vellaro-convert: debug.txt: impossible de créer la trace ; la conversion continue "
-              "sans elle\n");
+    EXPECT_EQ(
+        run.output,
+        "vellaro-convert: debug.txt: note: impossible de créer la trace (c'est un dossier) ; la "
+        "conversion continue "
+        "sans elle\n");
     EXPECT_EQ(fs::file_size(dir / "seq.BIN"), 4096u);
     EXPECT_TRUE(fs::is_directory(dir / "debug.txt"));
 }

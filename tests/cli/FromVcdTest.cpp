@@ -54,8 +54,8 @@ TEST(FromVcd, OurSignalFilesComeBackToTheSameImage)
     for (const char* stepTime : {"1us", "250ns", "3fs", "2.5ms"}) {
         SCOPED_TRACE(stepTime);
         writeBytes(dir / "seq.txt", randomSheet(random));
-        ASSERT_EQ(runConverter(dir.path(), std::string("--vcd --step-time ") + stepTime +
-                                               " seq.txt",
+        ASSERT_EQ(runConverter(dir.path(),
+                               std::string("--vcd --step-time ") + stepTime + " seq.txt",
                                "2>/dev/null")
                       .status,
                   0);
@@ -77,18 +77,17 @@ TEST(FromVcd, ReportTellsTheMappingAndDamageIsAnError)
               "vellaro-convert: bus.vcd: un pas toutes les 1 us à partir de 0 ; signaux pris "
               "dans l'ordre de leur déclaration :\n"
               "  bus[1:0] → 0.d0-d1\n"
-              "vellaro-convert: bus.vcd: note : la capture finit avant le pas 3 : les pas 3 à "
+              "vellaro-convert: bus.vcd: note: la capture finit avant le pas 3 : les pas 3 à "
               "255 restent à 0\n");
 
     // Levels no sheet gives (a hold line that is not the step before): the nearest sheet.
     writeBytes(dir / "hold.vcd", "$timescale 1 us $end\n$var wire 1 ! h $end\n"
                                  "$var wire 1 \" a $end\n$enddefinitions $end\n"
                                  "#0 1! 1\"\n#1 0! 0\"\n");
-    const Outcome near = runConverter(dir.path(), "--from-vcd --map h=0.hold,a=0.d0 hold.vcd",
-                                      "2>&1 >/dev/null");
+    const Outcome near =
+        runConverter(dir.path(), "--from-vcd --map h=0.hold,a=0.d0 hold.vcd", "2>&1 >/dev/null");
     EXPECT_EQ(near.status, 1);
-    EXPECT_NE(near.output.find("la plus proche en diffère de 1 bit sur 1 case"),
-              std::string::npos)
+    EXPECT_NE(near.output.find("la plus proche en diffère de 1 bit sur 1 case"), std::string::npos)
         << near.output;
 
     writeBytes(dir / "bad.vcd", "$timescale 1 us $end\n$var wire 1 ! a $end\n"

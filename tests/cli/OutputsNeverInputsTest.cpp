@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // A run never writes over a file it reads: a sheet or dump named like one of
-// the run's outputs is refused whole, and a trace that would be the sheet is
-// passed over.
+// the run's outputs, the output of any sheet of the run, is refused whole,
+// and a trace that would be a sheet of the run is passed over.
 
 #include "RunConverter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <unistd.h>
 
 namespace vellaro::test {
@@ -74,13 +76,143 @@ TEST(OutputsNeverInputs, ATraceThatWouldBeTheSheetIsPassedOverAndTheConversionGo
     const std::string sheet = readBytes(dir / "debug.txt");
     const Outcome run = runConverter(dir.path(), "debug.txt");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output.rfind("vellaro-convert: debug.txt: la trace remplacerait la feuille "
+    EXPECT_EQ(run.output.rfind("vellaro-convert: debug.txt: note: la trace remplacerait la feuille "
                                "debug.txt ; elle n'est pas écrite\n",
                                0),
               0u)
         << run.output;
     EXPECT_EQ(readBytes(dir / "debug.txt"), sheet);
     EXPECT_EQ(readBytes(dir / "debug.BIN"), readBytes(dataDir() / "expected" / "fields.txt.BIN"));
+}
+
+/// Every file of @p folder, by name, with its bytes (a link by its target).
+std::map<std::string, std::string> folderContents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        contents[name] = entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+                                            : readBytes(entry.path());
+    }
+    return contents;
+}
+
+// An output of any sheet that is any input of the run stops the whole run
+// before its first file: not one sheet of it is converted.
+TEST(OutputsNeverInputs, AnOutputOfOneSheetThatIsAnotherInputRefusesTheWholeRun)
+{
+    const struct {
+        const char* arguments;
+        const char* output;
+        const char* input;
+    } cases[] = {
+        {"a.txt a.BIN", "a.BIN", "a.BIN"},
+        {"--ihex a.txt a.hex", "a.hex", "a.hex"},
+        {"a.txt b.txt", "a.BIN", "b.txt"}, // b.txt is a link to a.BIN
+        {"a.txt c.txt", "a.BIN", "c.txt"}, // c.txt is a hard link of a.BIN
+        {"--ihex *", "a.BIN", "a.BIN"},    // what a shell gives for every file
+        {"x.txt --srec a.txt ./a.s19", "a.s19", "./a.s19"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeBytes(dir / "a.txt", kSheet);
+        writeBytes(dir / "x.txt", kSheet);
+        writeBytes(dir / "a.BIN", std::string(4096, '\x55'));
+        writeBytes(dir / "a.hex", ":00000001FF\n");
+        writeBytes(dir / "a.s19", "S9030000FC\n");
+        fs::create_symlink("a.BIN", dir / "b.txt");
+        fs::create_hard_link(dir / "a.BIN", dir / "c.txt");
+        const auto before = folderContents(dir.path());
+        const Outcome run = runConverter(dir.path(), c.arguments);
+        EXPECT_EQ(run.status, 1) << c.arguments;
+        EXPECT_EQ(run.output, refusal(c.output, c.input)) << c.arguments;
+        EXPECT_EQ(folderContents(dir.path()), before) << c.arguments;
+    }
+}
+
+// Run twice over "*.txt", the first run's trace is a sheet of the second: the
+// trace is left out of the run, once, and every sheet still converts.
+TEST(OutputsNeverInputs, ATraceThatWouldBeAnySheetOfTheRunIsLeftOutOfTheRun)
+{
+    TempDir dir;
+    writeBytes(dir / "a.txt", kSheet);
+    writeBytes(dir / "b.txt", kSheet);
+    ASSERT_EQ(runConverter(dir.path(), "a.txt b.txt").status, 0);
+    const std::string trace = readBytes(dir / "debug.txt");
+    const Outcome run = runConverter(dir.path(), "a.txt b.txt debug.txt", "2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string note = "vellaro-convert: debug.txt: note: la trace remplacerait la feuille "
+                             "debug.txt ; elle n'est pas écrite\n";
+    EXPECT_EQ(run.output.rfind(note, 0), 0u) << run.output;
+    EXPECT_EQ(run.output.find(note, 1), std::string::npos) << run.output;
+    EXPECT_EQ(readBytes(dir / "debug.txt"), trace);
+    EXPECT_EQ(fs::file_size(dir / "debug.BIN"), 4096u);
+    EXPECT_TRUE(hiddenFiles(dir.path()).empty());
+}
+
+TEST(OutputsNeverInputs, TheSameSheetNamedTwiceIsConvertedOnce)
+{
+    TempDir dir;
+    writeBytes(dir / "seq.txt", "h\r\nx\r\n");
+    fs::create_hard_link(dir / "seq.txt", dir / "again.txt");
+    const Outcome run = runConverter(dir.path(), "seq.txt ./seq.txt ../" +
+                                                     dir.path().filename().string() + "/seq.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output,
+              "seq.txt:2:1: warning: champ sans chiffres : la case vaut 0 [no-digits]\n");
+    // A hard link is the same sheet too, and its image would be another's name: once.
+    const Outcome linked = runConverter(dir.path(), "seq.txt again.txt");
+    EXPECT_EQ(linked.status, 0) << linked.output;
+    EXPECT_FALSE(fs::exists(dir / "again.BIN"));
+}
+
+/// Mounts a file system whose folders compare names without case at @p where;
+/// the reason when this machine cannot, empty when mounted.
+std::string mountCaseFolding(const fs::path& where, const fs::path& imageFile)
+{
+    if (::geteuid() != 0)
+        return "mounting needs root";
+    const std::string quiet = " >/dev/null 2>&1";
+    // tmpfs folds case itself (Linux 6.13 and later, with Unicode support)...
+    if (std::system(
+            ("mount -t tmpfs -o casefold tmpfs '" + where.string() + "'" + quiet).c_str()) == 0 &&
+        std::system(("chattr +F '" + where.string() + "'" + quiet).c_str()) == 0)
+        return {};
+    // ... else an ext4 image made with casefold, on a loop device.
+    const std::string image = imageFile.string();
+    if (std::system(("truncate -s 8M '" + image + "' && mkfs.ext4 -q -O casefold '" + image + "'" +
+                     quiet + " && mount -o loop '" + image + "' '" + where.string() + "'" + quiet)
+                        .c_str()) == 0) {
+        fs::create_directory(where / "f");
+        if (std::system(("chattr +F '" + (where / "f").string() + "'" + quiet).c_str()) == 0)
+            return {};
+        std::system(("umount '" + where.string() + "'" + quiet).c_str());
+    }
+    return "the kernel folds case in neither tmpfs nor ext4 here (no casefold, no vfat)";
+}
+
+// In a folder that ignores case, "A.txt" and "a.TXT" are one sheet and
+// "a.bin" is the image "a.BIN": the same rules hold there.
+TEST(OutputsNeverInputs, AFolderThatIgnoresCaseComparesNamesWithoutCase)
+{
+    TempDir dir;
+    const fs::path mounted = dir / "mnt";
+    fs::create_directory(mounted);
+    const std::string why = mountCaseFolding(mounted, dir / "casefold.img");
+    if (!why.empty())
+        GTEST_SKIP() << why;
+    const fs::path folder = fs::exists(mounted / "f") ? mounted / "f" : mounted;
+    writeBytes(folder / "A.txt", kSheet);
+    writeBytes(folder / "a.bin", std::string(4096, '\x55'));
+    const Outcome refused = runConverter(folder, "A.txt a.bin");
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_EQ(refused.output, refusal("A.BIN", "a.bin"));
+    EXPECT_EQ(readBytes(folder / "a.bin"), std::string(4096, '\x55'));
+    fs::remove(folder / "a.bin");
+    const Outcome once = runConverter(folder, "A.txt a.TXT");
+    EXPECT_EQ(once.status, 0) << once.output;
+    EXPECT_EQ(fs::file_size(folder / "A.BIN"), 4096u);
+    std::system(("umount '" + mounted.string() + "' >/dev/null 2>&1").c_str());
 }
 
 TEST(OutputsNeverInputs, DecodeNeverWritesOverTheDumpItReads)

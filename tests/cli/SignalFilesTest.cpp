@@ -114,7 +114,8 @@ TEST(SignalFiles, AFileThatCannotBeWrittenIsReportedAndLeftAsItWas)
     fs::create_directory(dir / "chip.svg");
     const Outcome decode = runConverter(dir.path(), "--decode --svg chip.bin", "2>&1 >/dev/null");
     EXPECT_EQ(decode.status, 1);
-    EXPECT_NE(decode.output.find("vellaro-convert: chip.svg: impossible d'écrire le fichier\n"),
+    EXPECT_NE(decode.output.find(
+                  "vellaro-convert: chip.svg: impossible d'écrire le fichier (c'est un dossier)\n"),
               std::string::npos)
         << decode.output;
 }

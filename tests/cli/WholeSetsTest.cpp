@@ -121,16 +121,6 @@ TEST(WholeSets, AConsoleThatGoesAwayEndsNothingHalfWay)
     EXPECT_EQ(readBytes(dir / "debug.txt").empty(), false);
 }
 
-/// Runs the converter with the failures @p fault (one "VARIABLE=VALUE") injected.
-Outcome runWithFault(const fs::path& folder, const std::string& arguments, const char* fault)
-{
-    const std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    const std::string command = std::string("ASAN_OPTIONS='") + asan +
-                                ":verify_asan_link_order=0' LD_PRELOAD='" VELLARO_FAULTS "' " +
-                                fault + " '" VELLARO_CONVERT "' " + arguments;
-    return runConverter(folder, "--version >/dev/null && " + command);
-}
-
 // A file renamed into place whose folder then cannot be flushed is there, new,
 // but may not outlast a power cut: the run says so, and an image is a failure.
 TEST(WholeSets, AFolderThatCannotBeFlushedAfterTheRenameIsTold)
@@ -139,7 +129,8 @@ TEST(WholeSets, AFolderThatCannotBeFlushedAfterTheRenameIsTold)
         "vellaro-convert: seq.BIN: le nouveau fichier est en place, mais son dossier n'a pas pu "
         "être écrit sur le disque : il pourrait ne pas survivre à une coupure de courant\n";
     const std::string traceLine =
-        "vellaro-convert: debug.txt: la nouvelle trace est en place, mais son dossier n'a pas pu "
+        "vellaro-convert: debug.txt: note: la nouvelle trace est en place, mais son dossier n'a "
+        "pas pu "
         "être écrit sur le disque : elle pourrait ne pas survivre à une coupure de courant\n";
     const struct {
         const char* fault;

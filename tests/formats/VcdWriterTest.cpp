@@ -40,8 +40,15 @@ TEST(StepTime, ParsesDurationsExactly)
         {"3599.999999999999s", 3'599'999'999'999'999'000},
         // In femtoseconds, 256 steps of it would not fit the dump's time count.
         {"3599.999999999999999s", std::nullopt},
-        {"72.057594037927935s", 72'057'594'037'927'935},
-        {"72.057594037927937s", std::nullopt},
+        // From 1 fs to 5 h, as --help says, and past 72 s whole picoseconds only.
+        {"18446s", std::nullopt}, // fits 64 bits of femtoseconds, but past 5 h
+        {"18000s", 18'000'000'000'000'000'000u},
+        {"5.000000000000001h", std::nullopt},
+        {"72s", 72'000'000'000'000'000},
+        {"72.000000000000001s", std::nullopt},
+        {"72.000000000001s", 72'000'000'000'001'000},
+        {"71.999999999999999s", 71'999'999'999'999'999},
+        {"72.057594037927935s", std::nullopt},
     };
     for (const Case& c : cases) {
         const std::optional<StepTime> parsed = parseStepTime(c.text);

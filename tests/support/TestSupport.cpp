@@ -115,10 +115,7 @@ public:
     {
         m_target.conversionEnded(outcome);
     }
-    void traceNotWritten(const std::string& tracePath, TraceProblem problem) override
-    {
-        m_target.traceNotWritten(tracePath, problem);
-    }
+    void traceNotWritten(const TraceNote& note) override { m_target.traceNotWritten(note); }
 
 private:
     JobListener& m_target;

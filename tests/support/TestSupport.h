@@ -67,10 +67,11 @@ public:
     {
         add("error " + message + " | " + caption);
     }
-    void traceNotWritten(const std::string& tracePath, TraceProblem problem) override
+    void traceNotWritten(const TraceNote& note) override
     {
-        const char* const why[] = {"cannot create", "cannot write", "would replace the sheet"};
-        add("trace " + tracePath + " " + why[static_cast<int>(problem)]);
+        const char* const why[] = {"cannot create", "cannot write", "would replace ",
+                                   "not flushed"};
+        add("trace " + note.tracePath + " " + why[static_cast<int>(note.problem)] + note.input);
     }
 
     std::vector<std::string> events;
