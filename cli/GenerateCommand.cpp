@@ -13,25 +13,22 @@
 #include <memory>
 #include <string>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace vellaro::cli {
 namespace {
 
-/// The whole of a recipe; nothing when it cannot be opened or read.
+/// The whole of a recipe; nothing, once said why, when it cannot be opened or read.
 std::optional<std::string> readRecipe(const std::string& path)
 {
-    const std::unique_ptr<ByteSource> source = openSheetFile(path);
+    const std::unique_ptr<ByteSource> source = openInput(path);
     if (!source)
         return std::nullopt;
     std::string text;
     char buffer[64 * 1024];
     for (long long count; (count = source->read(buffer, sizeof buffer)) != 0;) {
-        if (count < 0)
+        if (count < 0) {
+            printLine(consoleLine(path, "erreur de lecture du fichier"));
             return std::nullopt;
+        }
         text.append(buffer, static_cast<std::size_t>(count));
     }
     return text;
@@ -43,41 +40,29 @@ int runGenerate(const Options& options)
 {
     const std::string& recipePath = options.files[0];
     const std::optional<std::string> recipe = readRecipe(recipePath);
-    if (!recipe) {
-        std::fputs(consoleLine(recipePath, cannotOpen(recipePath)).c_str(), stderr);
+    if (!recipe)
         return kUsageOrInputError;
-    }
     const ParsedRecipe parsed = parseRecipe(*recipe);
     if (parsed.error) {
         const RecipeError& error = *parsed.error;
-        std::fputs(consoleLine(recipePath + ":" + std::to_string(error.line) + ":" +
-                                   std::to_string(error.column),
-                               error.message)
-                       .c_str(),
-                   stderr);
+        printLine(consoleLine(recipePath + ":" + std::to_string(error.line) + ":" +
+                                  std::to_string(error.column),
+                              error.message));
         return kUsageOrInputError;
     }
     OpenedPattern start = newPattern();
     if (options.files.size() > 1) {
         OpenResult opened = openPatternFile(options.files[1]);
         if (!opened.pattern) {
-            std::fputs(consoleLine(options.files[1], opened.error).c_str(), stderr);
+            printLine(consoleLine(options.files[1], opened.error));
             return kUsageOrInputError;
         }
         start = std::move(*opened.pattern);
     }
     const std::string sheet =
         patternSheetText(start.header, applyRecipe(start.cells, parsed.steps));
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY); // the sheet's CR LF as they are
-#endif
-    const bool written = std::fwrite(sheet.data(), 1, sheet.size(), stdout) == sheet.size() &&
-                         std::fflush(stdout) == 0;
-    if (!written) {
-        std::fputs(consoleLine("impossible d'écrire la feuille sur la sortie standard").c_str(),
-                   stderr);
+    if (!writeSheetToStandardOutput(sheet))
         return kUsageOrInputError;
-    }
     MemorySource result(sheet);
     printFindings(stderr, "-", findSheetFindings(result));
     return kSuccess;
