@@ -10,15 +10,17 @@ windows=(cmake ninja-build g++ g++-mingw-w64-x86-64 wine64 wine fonts-wine googl
          # driving the window under Wine, and reading what it shows
          xvfb xauth xdotool imagemagick libjpeg-turbo-progs python3
          # a file dropped from outside, as a file manager does (tests/win32/xdnd_drop.cpp)
-         libx11-dev)
+         libx11-dev
+         # the installer (scripts/windows-installer.sh)
+         nsis)
 run=("${build[@]}")
 test=("${build[@]}" "${windows[@]}" libgtest-dev googletest libbenchmark-dev xvfb xauth xdotool
       x11-utils imagemagick desktop-file-utils python3
       # fuzzing, and the real programs that read the files we write
       clang libclang-rt-14-dev srecord sigrok-cli gtkwave librsvg2-bin libxml2-utils
       libjpeg-turbo-progs icoutils
-      # the packages as Debian, desktops and Windows users get them
-      lintian appstream man-db nsis
+      # the package as Debian and desktops read it
+      lintian appstream man-db
       # counting the converter's writes to the console
       strace)
 

@@ -8,7 +8,9 @@
 #   4. vellaro-convert.exe writes the same bytes as the Linux vellaro-convert,
 #      image, trace, .vcd and .svg, on the fixture sheets and on freshly generated random ones;
 #   5. the window Vellaro.exe, driven with xdotool in an X server of its own
-#      (tests/win32/drive_window.sh), shows and writes what it should.
+#      (tests/win32/drive_window.sh), shows and writes what it should;
+#   6. the installer installs and uninstalls silently, with its files and keys
+#      (tests/packaging/windows_installer.sh).
 # Exits non-zero on any failure. Usage: scripts/windows-tests.sh [RANDOM_SHEETS [SEED]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,19 +55,27 @@ for exe in "${exes[@]}"; do
 done
 summary+=("static linking: ${#exes[@]} programs checked with objdump")
 
-# The zip for Windows users holds the two programs, stripped, the licence and
-# the read-me, and nothing else.
-cmake --build "$win" --target windows-zip >/dev/null
+# The zip for Windows users holds the two programs, stripped, the licence, the
+# read-me and the guide, and nothing else; its text files have CR LF line ends.
+cmake --build "$win" --target windows-zip windows-installer >/dev/null
 zip_names=$(python3 -m zipfile -l "$win"/Vellaro-*-windows-x86_64.zip | awk 'NR > 1 { print $1 }' | LC_ALL=C sort | tr '\n' ' ')
-[[ "$zip_names" == "LICENSE.txt LISEZMOI.txt Vellaro.exe vellaro-convert.exe " ]] ||
+# The guide: its page and the pictures it names.
+guide_files=$( { echo guide.html; sed -n 's/.*src="\([^"]*\)".*/\1/p' docs/guide.html; } | LC_ALL=C sort)
+guide_names=$(sed 's|^|guide/|' <<<"$guide_files" | tr '\n' ' ')
+[[ "$zip_names" == "LICENSE.txt LISEZMOI.txt Vellaro.exe ${guide_names}vellaro-convert.exe " ]] ||
     fail "the Windows zip holds: $zip_names"
 rm -rf "$win/zip-check" && python3 -m zipfile -e "$win"/Vellaro-*-windows-x86_64.zip "$win/zip-check"
 for exe in "$win/zip-check"/*.exe; do
     ! x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.debug_' ||
         fail "$(basename "$exe") in the zip carries debug data"
 done
-cmp -s "$win/zip-check/LICENSE.txt" LICENSE || fail "the zip's LICENSE.txt is not the licence"
-summary+=("zip: $(du -k "$win"/Vellaro-*-windows-x86_64.zip | cut -f1) KiB, programs stripped, licence and read-me")
+sed 's/$/\r/' LICENSE | cmp -s - "$win/zip-check/LICENSE.txt" || fail "the zip's LICENSE.txt is not the licence with CR LF"
+printf '\357\273\277' | cat - resources/windows/LISEZMOI.txt | sed 's/$/\r/' | cmp -s - "$win/zip-check/LISEZMOI.txt" ||
+    fail "the zip's LISEZMOI.txt is not the read-me in UTF-8 with CR LF"
+for file in $guide_files; do
+    cmp -s "docs/$file" "$win/zip-check/guide/$file" || fail "the zip's guide/$file differs from docs/$file"
+done
+summary+=("zip: $(du -k "$win"/Vellaro-*-windows-x86_64.zip | cut -f1) KiB, programs stripped, licence and read-me in CR LF, guide")
 
 # --- Wine: a prefix of our own, no display, one wineserver for the whole run --
 export WINEPREFIX=$win/wineprefix
@@ -277,6 +287,14 @@ if [[ $status -ne 0 ]]; then
     fail "Vellaro.exe under Wine (see $work/window.log)"
 else
     summary+=("Vellaro.exe: $(grep -c '^ok:' "$work/window.log") checks of the driven window passed, on ${#window_sheets[@]} sheets")
+fi
+
+# --- 6. the installer, installed and removed silently -----------------------------
+echo "=== The installer under Wine ==="
+if tests/packaging/windows_installer.sh "$win" "$work/installer" 2>&1 | tee "$work/installer.log"; then
+    summary+=("installer: $(du -k "$win"/Vellaro-*-setup.exe | cut -f1) KiB, $(grep -c '^ok:' "$work/installer.log") checks of a silent install and uninstall passed")
+else
+    fail "the installer under Wine (see $work/installer.log)"
 fi
 
 # --- summary ------------------------------------------------------------------

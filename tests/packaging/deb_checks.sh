@@ -4,6 +4,7 @@
 # Usage: deb_checks.sh CHECK DEB [ARGUMENTS]
 #   lintian                      no error and no warning
 #   licence LICENSE COPYRIGHT    the licence as Debian's copyright file
+#   guide                        the user guide with every picture it shows
 #   desktop                      the desktop entry and the AppStream metainfo are valid
 #   manuals PROGRAM...           each program's manual pages render, have a name
 #                                line and describe the options of its --help
@@ -42,6 +43,16 @@ licence)
     grep -qx 'Copyright: 2026 The Vellaro developers' "$installed"
     grep -qx 'Copyright (c) 2026 The Vellaro developers' "$licence"
     echo "ok: /usr/share/doc/vellaro/copyright is the licence"
+    ;;
+guide)
+    guide=$(unpacked)/usr/share/doc/vellaro/guide
+    [[ -f "$guide/guide.html" ]] || fail "no /usr/share/doc/vellaro/guide/guide.html"
+    pictures=$(sed -n 's/.*src="\([^"]*\)".*/\1/p' "$guide/guide.html")
+    [[ -n "$pictures" ]] || fail "the guide shows no picture"
+    for picture in $pictures; do
+        [[ -s "$guide/$picture" ]] || fail "the guide shows $picture, which is not beside it"
+    done
+    echo "ok: the guide is installed with its $(wc -w <<<"$pictures") pictures"
     ;;
 desktop)
     needs desktop-file-validate appstreamcli
