@@ -1,87 +1,130 @@
 // SPDX-License-Identifier: MIT
-// What reading a capture costs: a long analyser recording sampled at its own
-// step (read twice: once for the times, once to sample) and at a given one
+// What reading a capture costs, against the floor of reading the same file:
+// `wc -l` on it, in the same run. A simulator-like capture of 2,100 one-bit
+// signals written one change a line is imported with its defaults found (one
+// pass over every byte, every signal a candidate clock) and at a given step
 // (read until the last step).
 
 #include "CaptureImport.h"
+#include "ScratchFolder.h"
 #include "platform/FileIO.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 
 namespace {
 
-/// Serves a string without copying it first, as a file would.
-class ViewSource final : public vellaro::ByteSource {
-public:
-    explicit ViewSource(const std::string& bytes) : m_bytes(bytes) {}
-    long long read(char* buffer, std::size_t size) override
-    {
-        const std::size_t count = std::min(size, m_bytes.size() - m_position);
-        std::memcpy(buffer, m_bytes.data() + m_position, count);
-        m_position += count;
-        return static_cast<long long>(count);
-    }
-    bool rewind() override
-    {
-        m_position = 0;
-        return true;
-    }
+constexpr int kSignals = 2100;
+constexpr std::uint64_t kMarks = 4'000'000;
 
-private:
-    const std::string& m_bytes;
-    std::size_t m_position = 0;
-};
-
-/// Eight channels changing at random, one mark with its changes per line, as
-/// sigrok-cli writes them; about 40 MB.
-const std::string& longCapture()
+/// The identifier codes writers give their signals: "!" to "~", then two characters.
+std::string code(int index)
 {
-    static const std::string capture = [] {
-        std::string vcd = "$timescale 1 ns $end\n$scope module analyser $end\n";
-        for (int channel = 0; channel < 8; ++channel)
-            vcd += "$var wire 1 " + std::string(1, static_cast<char>('!' + channel)) + " D" +
-                   std::to_string(channel) + " $end\n";
-        vcd += "$upscope $end\n$enddefinitions $end\n";
-        std::mt19937 random(3);
-        for (std::uint64_t time = 0; time < 3'000'000; ++time) {
-            vcd += "#" + std::to_string(time * 10);
-            for (int change = 0; change < 3; ++change)
-                vcd += (random() % 2 ? " 1" : " 0") +
-                       std::string(1, static_cast<char>('!' + random() % 8));
-            vcd += '\n';
+    std::string text;
+    do {
+        text += static_cast<char>('!' + index % 94);
+        index /= 94;
+    } while (index > 0);
+    return text;
+}
+
+/// About 250 MB, written once per run.
+const std::string& capturePath()
+{
+    static vellaro::bench::ScratchFolder folder("vellaro-capture-bench-");
+    static const std::string path = [] {
+        const std::string file = (folder.path() / "long.vcd").string();
+        std::ofstream out(file, std::ios::binary);
+        std::string text = "$timescale 1 ns $end\n$scope module top $end\n";
+        for (int signal = 0; signal < kSignals; ++signal) {
+            text += "$var wire 1 ";
+            text += code(signal);
+            text += " s";
+            text += std::to_string(signal);
+            text += " $end\n";
         }
-        return vcd;
+        text += "$upscope $end\n$enddefinitions $end\n";
+        std::mt19937 random(3);
+        for (std::uint64_t mark = 0; mark < kMarks; ++mark) {
+            text += '#';
+            text += std::to_string(mark * 10);
+            text += '\n';
+            for (int change = 0; change < 16; ++change) {
+                text += random() % 2 ? '1' : '0';
+                text += code(static_cast<int>(random() % kSignals));
+                text += '\n';
+            }
+            if (text.size() > (1u << 20)) {
+                out << text;
+                text.clear();
+            }
+        }
+        out << text;
+        return file;
     }();
-    return capture;
+    return path;
 }
 
-void importAtItsOwnStep(benchmark::State& state)
+double seconds(const std::chrono::steady_clock::duration& duration)
 {
-    const std::string& capture = longCapture();
-    for (auto _ : state) {
-        ViewSource source(capture);
-        benchmark::DoNotOptimize(vellaro::importCapture(source, {}));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(capture.size()) * 2);
+    return std::chrono::duration<double>(duration).count();
 }
-BENCHMARK(importAtItsOwnStep)->Unit(benchmark::kMillisecond);
+
+double wcSeconds(const std::string& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(("wc -l '" + path + "' >/dev/null").c_str()) != 0)
+        std::abort();
+    return seconds(std::chrono::steady_clock::now() - start);
+}
+
+double importSeconds(const std::string& path, const vellaro::CaptureSettings& settings)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::unique_ptr<vellaro::ByteSource> source = vellaro::openSheetFile(path);
+    const vellaro::CaptureResult result = vellaro::importCapture(*source, settings);
+    if (!result.capture)
+        std::abort();
+    benchmark::DoNotOptimize(result);
+    return seconds(std::chrono::steady_clock::now() - start);
+}
+
+/// The import with its defaults beside `wc -l`, one after the other on the
+/// cached file; the ratio is the figure.
+void importAgainstWc(benchmark::State& state)
+{
+    const std::string& path = capturePath();
+    wcSeconds(path); // into the page cache
+    double wc = 0, import = 0;
+    for (auto _ : state) {
+        const double floor = wcSeconds(path);
+        const double taken = importSeconds(path, {});
+        wc += floor;
+        import += taken;
+        state.SetIterationTime(taken);
+    }
+    state.counters["wc_s"] = wc / static_cast<double>(state.iterations());
+    state.counters["import_s"] = import / static_cast<double>(state.iterations());
+    state.counters["ratio_to_wc"] = import / wc;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(importAgainstWc)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void importTheFirstSteps(benchmark::State& state)
 {
-    const std::string& capture = longCapture();
+    const std::string& path = capturePath();
     vellaro::CaptureSettings settings;
     settings.start = 0;
     settings.stepTime = 10'000'000; // 10 ns
-    for (auto _ : state) {
-        ViewSource source(capture);
-        benchmark::DoNotOptimize(vellaro::importCapture(source, settings));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(importSeconds(path, settings));
 }
 BENCHMARK(importTheFirstSteps)->Unit(benchmark::kMicrosecond);
 

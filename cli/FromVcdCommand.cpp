@@ -37,10 +37,9 @@ int runFromVcd(const Options& options)
     if (!writeSheetToStandardOutput(sheet.text))
         return kUsageOrInputError;
 
-    std::string report =
-        consoleLine(capturePath, "un pas toutes les " + formatDuration(capture.stepTime) +
-                                     " à partir de " + formatDuration(capture.start) + " ; " +
-                                     mappingSummary(capture.mapping, "--map") + " :");
+    std::string report = consoleLine(capturePath, timingSummary(capture) + " ; " +
+                                                      mappingSummary(capture.mapping, "--map") +
+                                                      " :");
     for (const std::string& line : capture.mappingLines)
         report += "  " + escapedControls(line) + "\n";
     for (const std::string& note : capture.notes)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureImport.h"
 
+#include "CaptureSampler.h"
 #include "ImageBuilder.h"
 #include "VcdWriter.h"
 
@@ -88,7 +89,7 @@ std::optional<Mapping> mappingByName(const std::vector<VcdVariable>& variables)
         if (!variable.hasBits)
             continue;
         const std::optional<int> page =
-            variable.scopes.empty() ? std::nullopt : pageOfScope(variable.scopes.back());
+            variable.scope ? pageOfScope(variable.scope->name) : std::nullopt;
         const std::optional<int> line = lineOfName(variable.name);
         if (!page || !line || variable.width != 1 || mapping.lines[*page][*line])
             return std::nullopt;
@@ -101,47 +102,68 @@ std::optional<Mapping> mappingByName(const std::vector<VcdVariable>& variables)
     return mapping;
 }
 
+/// " a b c … et 12 autres": the first names of a long list, then how many more.
+class CutList {
+public:
+    void add(const std::string& name)
+    {
+        if (m_count++ < kShown)
+            m_text += " " + shownText(name, 200);
+    }
+    bool empty() const { return m_count == 0; }
+    std::string text() const
+    {
+        return m_count > kShown ? m_text + " … et " + std::to_string(m_count - kShown) + " autres"
+                                : m_text;
+    }
+
+private:
+    static constexpr std::size_t kShown = 10;
+    std::string m_text;
+    std::size_t m_count = 0;
+};
+
 Mapping mappingInDeclaredOrder(const std::vector<VcdVariable>& variables)
 {
     Mapping mapping;
     int next = 0; // page × 7 + line
-    std::set<int> channels;
-    std::vector<std::string> unplaced;
+    std::vector<bool> channels;
+    CutList unplaced;
     for (std::size_t v = 0; v < variables.size(); ++v) {
         const VcdVariable& variable = variables[v];
         // An alias is the same signal under another name.
-        if (!variable.hasBits || !channels.insert(variable.channel).second)
+        const auto channel = static_cast<std::size_t>(variable.channel);
+        if (channel >= channels.size())
+            channels.resize(channel + 1);
+        if (!variable.hasBits || channels[channel])
             continue;
+        channels[channel] = true;
+        if (next == kPages * kSignalLines) {
+            unplaced.add(variable.path());
+            continue;
+        }
         std::vector<std::pair<int, int>> lines;
-        for (int position = 0; position < variable.width; ++position) {
-            if (next == kPages * kSignalLines)
-                break;
+        for (int position = 0; position < variable.width && next < kPages * kSignalLines;
+             ++position) {
             const int page = next / kSignalLines;
             const int line = next % kSignalLines;
             mapping.lines[page][line] = LineSource{static_cast<int>(v), position};
             lines.emplace_back(page, line);
             ++next;
         }
-        if (lines.empty()) {
-            unplaced.push_back(variable.path());
-            continue;
-        }
         if (static_cast<int>(lines.size()) < variable.width)
-            unplaced.push_back(variable.path() + " (bits " + std::to_string(lines.size()) +
-                               " et suivants)");
-        mapping.descriptions.push_back(variable.path() +
+            unplaced.add(variable.path() + " (bits " + std::to_string(lines.size()) +
+                         " et suivants)");
+        mapping.descriptions.push_back(shownText(variable.path(), 200) +
                                        (variable.msb ? "[" + std::to_string(*variable.msb) + ":" +
                                                            std::to_string(*variable.lsb) + "]"
                                                      : std::string()) +
                                        " → " + linesText(lines));
     }
-    if (!unplaced.empty()) {
-        std::string note =
-            "plus de signaux que les 112 lignes d0 à d6 des 16 pages ; non importés :";
-        for (const std::string& name : unplaced)
-            note += " " + name;
-        mapping.notes.push_back(note);
-    }
+    if (!unplaced.empty())
+        mapping.notes.push_back(
+            "plus de signaux que les 112 lignes d0 à d6 des 16 pages ; non importés :" +
+            unplaced.text());
     return mapping;
 }
 
@@ -304,39 +326,11 @@ CaptureResult givenMapping(const std::vector<VcdVariable>& variables, const std:
                                 " reçoit deux signaux");
             mapping.lines[page][line] = LineSource{static_cast<int>(found.front()), positions[i]};
         }
-        mapping.descriptions.push_back(signal + " → " + linesText(*lines));
+        mapping.descriptions.push_back(shownText(signal, 200) + " → " + linesText(*lines));
     }
     if (mapping.descriptions.empty())
         return mapError("aucun signal donné");
     return {};
-}
-
-std::optional<std::uint64_t> femtoseconds(std::uint64_t marks, std::uint64_t timescale)
-{
-    if (marks != 0 && timescale > std::numeric_limits<std::uint64_t>::max() / marks)
-        return std::nullopt;
-    return marks * timescale;
-}
-
-struct Defaults {
-    std::optional<std::uint64_t> stepTime;
-    std::optional<std::uint64_t> start;
-};
-
-/// The capture's own start and step time, read from its marks.
-bool readDefaults(VcdReader& reader, bool ownDump, Defaults& defaults)
-{
-    VcdReader::Times times;
-    if (!reader.scanTimes(times))
-        return false;
-    if (times.first)
-        defaults.start = femtoseconds(*times.first, reader.timescale());
-    // Our dumps end at the end of step 255.
-    if (ownDump && times.first == 0u && times.last && *times.last % kSteps == 0 && *times.last > 0)
-        defaults.stepTime = femtoseconds(*times.last / kSteps, reader.timescale());
-    else if (times.shortest)
-        defaults.stepTime = femtoseconds(*times.shortest, reader.timescale());
-    return true;
 }
 
 CaptureResult readerError(const VcdReader& reader)
@@ -346,14 +340,44 @@ CaptureResult readerError(const VcdReader& reader)
     return result;
 }
 
-} // namespace
+/// A note for each mapped signal read as x or z at a step.
+void noteUnknowns(const Mapping& mapping, const std::vector<VcdVariable>& variables,
+                  const std::vector<CaptureColumn>& columns, std::vector<std::string>& notes)
+{
+    std::set<int> told;
+    for (int page = 0; page < kPages; ++page)
+        for (int line = 0; line < kLines; ++line) {
+            const std::optional<LineSource>& source =
+                mapping.lines[static_cast<std::size_t>(page)][static_cast<std::size_t>(line)];
+            if (!source || told.count(source->variable))
+                continue;
+            for (std::size_t step = 0; step < columns.size(); ++step)
+                if ((columns[step].unknown[static_cast<std::size_t>(page)] >> line) & 1) {
+                    told.insert(source->variable);
+                    notes.push_back(
+                        shownText(variables[static_cast<std::size_t>(source->variable)].path(),
+                                  200) +
+                        " : x ou z lu comme 0 (dès le pas " + std::to_string(step) + ")");
+                    break;
+                }
+        }
+}
 
-CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings)
+CaptureResult sampleCapture(ByteSource& capture, const CaptureSettings& settings,
+                            const std::function<bool(std::uint64_t)>& progress,
+                            CaptureOverview* overview)
 {
     VcdReader reader(capture);
     if (!reader.readDeclarations())
         return readerError(reader);
     const std::vector<VcdVariable>& variables = reader.variables();
+    if (overview)
+        for (const VcdVariable& variable : variables)
+            if (variable.hasBits)
+                overview->signalNames.push_back(
+                    shownText(variable.path(), 200) +
+                    (variable.width > 1 ? " [" + std::to_string(variable.width) + " bits]"
+                                        : std::string()));
     Mapping mapping;
     const std::optional<Mapping> byName = mappingByName(variables);
     if (!settings.map.empty()) {
@@ -366,70 +390,83 @@ CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings
         mapping = mappingInDeclaredOrder(variables);
     }
 
-    CaptureImport result;
-    std::uint64_t stepTime = settings.stepTime.value_or(0);
-    std::uint64_t start = settings.start.value_or(0);
-    if (!settings.stepTime || !settings.start) {
-        Defaults defaults;
-        if (!readDefaults(reader, byName.has_value(), defaults))
-            return readerError(reader);
-        if (!settings.stepTime) {
-            if (!defaults.stepTime) {
-                CaptureResult refused;
-                refused.error = {0, "la capture n'a pas deux instants : la durée d'un pas ne s'en "
-                                    "déduit pas, donnez-la"};
-                return refused;
-            }
-            stepTime = *defaults.stepTime;
+    CaptureSampler::Request request;
+    request.stepTime = settings.stepTime;
+    request.start = settings.start;
+    request.ownDump = byName.has_value();
+    CaptureSampler sampler(reader, request, progress);
+    for (int page = 0; page < kPages; ++page)
+        for (int line = 0; line < kLines; ++line)
+            if (const std::optional<LineSource>& source =
+                    mapping.lines[static_cast<std::size_t>(page)][static_cast<std::size_t>(line)])
+                sampler.mapLine(page, line,
+                                variables[static_cast<std::size_t>(source->variable)].channel,
+                                source->position);
+    if (!sampler.run()) {
+        if (!sampler.error().empty()) {
+            CaptureResult refused;
+            refused.error = {0, sampler.error()};
+            return refused;
         }
-        if (!settings.start)
-            start = defaults.start.value_or(0);
-        if (!reader.rewind())
-            return readerError(reader);
-    }
-    result.stepTime = stepTime;
-    result.start = start;
-
-    Image& image = result.image;
-    const auto takeSample = [&](int step) {
-        for (int page = 0; page < kPages; ++page) {
-            std::uint8_t byte = 0;
-            for (int line = 0; line < kLines; ++line) {
-                const std::optional<LineSource>& source = mapping.lines[page][line];
-                if (source &&
-                    reader.bit(variables[static_cast<std::size_t>(source->variable)].channel,
-                               source->position))
-                    byte = static_cast<std::uint8_t>(byte | (1u << line));
-            }
-            image[static_cast<std::size_t>(cible(page, step))] = byte;
-        }
-    };
-    VcdReader::Sampling sampling;
-    if (!reader.sample(start, stepTime, kSteps, takeSample, sampling))
         return readerError(reader);
+    }
+    const CaptureSamples& samples = sampler.samples();
+    CaptureImport result;
+    const CaptureTiming& timing = samples.timing;
+    result.stepTime = timing.stepTime;
+    result.start = timing.start;
+    if (timing.clock) {
+        result.clock = shownText(variables[static_cast<std::size_t>(*timing.clock)].path(), 200);
+        result.firstEdge = timing.firstEdge;
+        if (timing.reset) {
+            result.reset =
+                shownText(variables[static_cast<std::size_t>(*timing.reset)].path(), 200);
+            result.resetEnd = timing.resetEnd;
+        }
+    }
+    for (std::size_t step = 0; step < samples.columns.size(); ++step)
+        for (int page = 0; page < kPages; ++page)
+            result.image[static_cast<std::size_t>(cible(page, static_cast<int>(step)))] =
+                samples.columns[step].levels[static_cast<std::size_t>(page)];
 
     result.mapping = mapping.kind;
     result.mappingLines = std::move(mapping.descriptions);
     result.notes = std::move(mapping.notes);
-    if (sampling.taken < kSteps)
-        result.notes.push_back("la capture finit avant le pas " + std::to_string(sampling.taken) +
-                               " : les pas " + std::to_string(sampling.taken) +
-                               " à 255 restent à 0");
-    if (sampling.continues)
-        result.notes.push_back("la capture continue après le pas 255 : la suite est coupée");
-    std::set<int> told;
-    for (const auto& page : mapping.lines)
-        for (const auto& source : page) {
-            if (!source || !told.insert(source->variable).second)
-                continue;
-            const VcdVariable& variable = variables[static_cast<std::size_t>(source->variable)];
-            if (const std::optional<std::uint64_t> line = reader.firstUnknown(variable.channel))
-                result.notes.push_back(variable.path() + " : x ou z lu comme 0 (dès la ligne " +
-                                       std::to_string(*line) + ")");
-        }
+    const std::size_t taken = samples.columns.size();
+    if (taken < static_cast<std::size_t>(kSteps))
+        result.notes.push_back("la capture finit avant le pas " + std::to_string(taken) +
+                               " : les pas " + std::to_string(taken) + " à 255 restent à 0");
+    if (samples.continues)
+        result.notes.push_back(reader.stoppedBeforeEnd()
+                                   ? "la capture continue après le pas 255 : la suite est "
+                                     "coupée, et n'a pas été lue"
+                                   : "la capture continue après le pas 255 : la suite est coupée");
+    noteUnknowns(mapping, variables, samples.columns, result.notes);
     CaptureResult done;
     done.capture = std::move(result);
     return done;
+}
+
+} // namespace
+
+CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings,
+                            const std::function<bool(std::uint64_t)>& progress)
+{
+    return sampleCapture(capture, settings, progress, nullptr);
+}
+
+std::string timingSummary(const CaptureImport& capture)
+{
+    std::string text = "un pas toutes les " + formatDuration(capture.stepTime) + " à partir de " +
+                       formatDuration(capture.start);
+    if (capture.clock.empty())
+        return text;
+    text += " (horloge " + capture.clock +
+            " : chaque pas une demi-période après son front montant, le premier à " +
+            formatDuration(capture.firstEdge);
+    if (!capture.reset.empty())
+        text += ", après la fin de " + capture.reset + " à " + formatDuration(capture.resetEnd);
+    return text + ")";
 }
 
 std::string mappingSummary(CaptureMapping mapping, const std::string& givenBy)
@@ -445,30 +482,18 @@ std::string mappingSummary(CaptureMapping mapping, const std::string& givenBy)
     return "signaux pris comme " + givenBy + " les donne";
 }
 
-CaptureOverview inspectCapture(ByteSource& capture)
+CaptureOverview inspectCapture(ByteSource& capture,
+                               const std::function<bool(std::uint64_t)>& progress)
 {
     CaptureOverview overview;
-    VcdReader reader(capture);
-    if (!reader.readDeclarations()) {
-        overview.error = reader.error();
+    const CaptureResult result = sampleCapture(capture, {}, progress, &overview);
+    if (!result.capture) {
+        overview.error = result.error;
         return overview;
     }
-    for (const VcdVariable& variable : reader.variables()) {
-        if (!variable.hasBits)
-            continue;
-        overview.signalNames.push_back(
-            variable.path() + (variable.width > 1 ? " [" + std::to_string(variable.width) + " bits]"
-                                                  : std::string()));
-    }
-    const bool ownDump = mappingByName(reader.variables()).has_value();
-    overview.mapping = ownDump ? CaptureMapping::ByName : CaptureMapping::Declared;
-    Defaults defaults;
-    if (!readDefaults(reader, ownDump, defaults)) {
-        overview.error = reader.error();
-        return overview;
-    }
-    overview.stepTime = defaults.stepTime;
-    overview.start = defaults.start;
+    overview.mapping = result.capture->mapping;
+    overview.stepTime = result.capture->stepTime;
+    overview.start = result.capture->start;
     overview.readable = true;
     return overview;
 }

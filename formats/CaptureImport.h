@@ -8,6 +8,7 @@
 #include "VcdReader.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,12 @@ struct CaptureImport {
     Image image{};
     std::uint64_t stepTime = 0;
     std::uint64_t start = 0;
+    /// The clock the steps follow by default, when the capture has one: its
+    /// path, the rising edge of step 0, and the reset that ended before it.
+    std::string clock;
+    std::uint64_t firstEdge = 0;
+    std::string reset;
+    std::uint64_t resetEnd = 0;
     CaptureMapping mapping = CaptureMapping::Declared;
     /// "bus[3:0] → 1.d0-d3", one per signal mapped (a summary when by name).
     std::vector<std::string> mappingLines;
@@ -51,13 +58,20 @@ struct CaptureResult {
     bool mapRefused = false;
 };
 
-/// Samples the capture: step k is the value of each mapped signal at start +
-/// k × step time, x and z read as 0. By default the start is the first mark and
-/// the step time the shortest interval between two marks (for a dump we wrote,
-/// its last mark over 256, the time it gives its steps); either default reads
-/// the capture twice. Past 256 steps the capture is cut; a shorter one leaves
-/// the rest at 0. Both are noted.
-CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings);
+/// Samples the capture, in one pass: step k is the value of each mapped signal
+/// at start + k × step time, x and z read as 0; the last mark ends the capture.
+/// By default, a capture holding a clock (a one-bit signal toggling with one
+/// fixed period) is sampled half a period after each of its rising edges from
+/// the first one after a reset ends; any other capture at its shortest interval
+/// between two marks from its first mark (for a dump we wrote, its last mark
+/// over 256, the time it gives its steps). Past 256 steps the capture is cut (a
+/// given step time reads no further); a shorter one leaves the rest at 0. Both
+/// are noted. @p progress, when given, hears of the bytes read and may abandon.
+CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings,
+                            const std::function<bool(std::uint64_t)>& progress = {});
+
+/// "un pas toutes les 10 ns à partir de 30 ns", and the clock they follow.
+std::string timingSummary(const CaptureImport& capture);
 
 /// "signaux pris par leur nom", "… dans l'ordre de leur déclaration", or
 /// "… comme @p givenBy les donne" (French, for the import's report).
@@ -74,8 +88,9 @@ struct CaptureOverview {
     bool readable = false;
 };
 
-/// Reads the capture's declarations and times, without sampling.
-CaptureOverview inspectCapture(ByteSource& capture);
+/// Reads the capture's declarations and the defaults an import would take.
+CaptureOverview inspectCapture(ByteSource& capture,
+                               const std::function<bool(std::uint64_t)>& progress = {});
 
 /// "0", "5 us", "2.5 ms": the duration in the coarsest unit that gives it
 /// with at most three decimals, exactly.

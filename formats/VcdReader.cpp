@@ -3,23 +3,61 @@
 
 #include "platform/FileIO.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace vellaro {
 namespace {
 
-// No real bus is this wide; a wider one is a damaged declaration that would
-// otherwise make every value take as much memory.
+// No real bus is this wide; a wider one is a damaged declaration.
 constexpr int kWidestVariable = 1 << 16;
 
-// Comparisons of sample times with marks: a mark (up to 2^64 units of up to
-// 100 s) and a sample (start plus 255 steps) both fit in 128 bits.
-__extension__ using WideTime = unsigned __int128;
+// Room for the longest line and a long read after it.
+constexpr std::size_t kBufferSize = 2 * kLongestVcdLine;
 
-bool isSpace(int c)
+constexpr std::array<bool, 256> kSpaces = [] {
+    std::array<bool, 256> spaces{};
+    for (const unsigned char c : {' ', '\t', '\n', '\r', '\f', '\v'})
+        spaces[c] = true;
+    return spaces;
+}();
+
+bool isSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    return kSpaces[static_cast<unsigned char>(c)];
+}
+
+// What one character of a value reads as. The unknown, weak and don't-care
+// levels of nine-valued logic read as x does; H and L as 1 and 0.
+enum Level : std::uint8_t { kLow, kHigh, kUnknown, kInvalid };
+constexpr std::array<std::uint8_t, 256> kLevels = [] {
+    std::array<std::uint8_t, 256> levels{};
+    levels.fill(kInvalid);
+    for (const unsigned char c : {'0', 'l', 'L'})
+        levels[c] = kLow;
+    for (const unsigned char c : {'1', 'h', 'H'})
+        levels[c] = kHigh;
+    for (const unsigned char c : {'x', 'X', 'z', 'Z', 'u', 'U', 'w', 'W', '-'})
+        levels[c] = kUnknown;
+    return levels;
+}();
+
+std::uint8_t levelOf(char c)
+{
+    return kLevels[static_cast<unsigned char>(c)];
+}
+
+bool isKeyword(std::string_view token)
+{
+    static constexpr std::string_view kKeywords[] = {
+        "$var",  "$scope",   "$upscope",  "$enddefinitions", "$timescale", "$comment",
+        "$date", "$version", "$dumpvars", "$dumpall",        "$dumpon",    "$dumpoff"};
+    for (const std::string_view keyword : kKeywords)
+        if (token == keyword)
+            return true;
+    return false;
 }
 
 std::optional<std::uint64_t> parseNumber(std::string_view text)
@@ -47,9 +85,12 @@ std::optional<std::uint64_t> timescaleFemtoseconds(std::string_view text)
     else
         return std::nullopt;
     const std::string_view unit = text.substr(digits);
-    const std::pair<std::string_view, std::uint64_t> units[] = {
-        {"s", 1'000'000'000'000'000}, {"ms", 1'000'000'000'000}, {"us", 1'000'000'000},
-        {"ns", 1'000'000},            {"ps", 1'000},             {"fs", 1}};
+    const std::pair<std::string_view, std::uint64_t> units[] = {{"s", 1'000'000'000'000'000},
+                                                                {"ms", 1'000'000'000'000},
+                                                                {"us", 1'000'000'000},
+                                                                {"ns", 1'000'000},
+                                                                {"ps", 1'000},
+                                                                {"fs", 1}};
     for (const auto& [name, femtoseconds] : units)
         if (unit == name)
             return factor * femtoseconds;
@@ -83,17 +124,69 @@ bool splitRange(std::string_view text, std::string& name, std::optional<int>& ms
 
 std::string quoted(std::string_view text)
 {
-    // Hostile dumps hold anything: keep a message short and on one line.
-    constexpr std::size_t kLongest = 40;
-    std::string shown;
-    for (const char c : text.substr(0, kLongest))
-        shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-    if (text.size() > kLongest)
-        shown += "…";
-    return "« " + shown + " »";
+    return "« " + shownText(text) + " »";
+}
+
+std::string bits(int width)
+{
+    return std::to_string(width) + (width > 1 ? " bits" : " bit");
+}
+
+/// The length of the UTF-8 sequence at @p text's start, 0 when it is not one.
+std::size_t utf8Length(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (first >= 0xC2 && first <= 0xDF)
+        length = 2;
+    else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3;
+        low = first == 0xE0 ? 0xA0 : 0x80;
+        high = first == 0xED ? 0x9F : 0xBF;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        low = first == 0xF0 ? 0x90 : 0x80;
+        high = first == 0xF4 ? 0x8F : 0xBF;
+    } else
+        return 0;
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    return length;
 }
 
 } // namespace
+
+std::string shownText(std::string_view text, std::size_t longest)
+{
+    std::string shown;
+    std::size_t i = 0;
+    for (; i < text.size() && i < longest;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (const std::size_t length = c >= 0x80 ? utf8Length(text.substr(i)) : 0) {
+            shown.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += kHex[c >> 4];
+        shown += kHex[c & 15];
+        ++i;
+    }
+    if (i < text.size())
+        shown += "…";
+    return shown;
+}
 
 std::string VcdVariable::displayName() const
 {
@@ -106,18 +199,15 @@ std::string VcdVariable::displayName() const
 
 std::string VcdVariable::path() const
 {
-    std::string text;
-    for (const std::string& scope : scopes)
-        text += scope + ".";
-    return text + name;
+    return scope ? scope->path + "." + name : name;
 }
 
 std::optional<int> VcdVariable::positionOf(int index) const
 {
     if (!msb)
         return index >= 0 && index < width ? std::optional<int>(index) : std::nullopt;
-    const long long position = *msb >= *lsb ? static_cast<long long>(index) - *lsb
-                                            : static_cast<long long>(*lsb) - index;
+    const long long position =
+        *msb >= *lsb ? static_cast<long long>(index) - *lsb : static_cast<long long>(*lsb) - index;
     return position >= 0 && position < width ? std::optional<int>(static_cast<int>(position))
                                              : std::nullopt;
 }
@@ -129,7 +219,139 @@ int VcdVariable::indexOf(int position) const
     return *msb >= *lsb ? *lsb + position : *lsb - position;
 }
 
-VcdReader::VcdReader(ByteSource& source) : m_bytes(source) {}
+/// The dump's bytes in one large buffer that always ends on a whole token:
+/// what follows the last space waits for the next read.
+class VcdReader::Buffer {
+public:
+    explicit Buffer(ByteSource& source) : m_source(source), data(new char[kBufferSize + 1]) {}
+
+    enum class Fill { More, End, Failed, LineTooLong };
+    /// Keeps the unread bytes, reads more until a token ends in them.
+    Fill refill()
+    {
+        std::memmove(data.get(), data.get() + position, end - position);
+        offset += position;
+        lineStart -= static_cast<std::int64_t>(position);
+        end -= position;
+        position = 0;
+        for (;;) {
+            if (static_cast<std::int64_t>(end) - lineStart >
+                static_cast<std::int64_t>(kLongestVcdLine))
+                return Fill::LineTooLong;
+            if (atEnd || end == kBufferSize) {
+                safe = end;
+                data[end] = '\n'; // the last token ends too
+                return end > 0 ? Fill::More : Fill::End;
+            }
+            const long long count = m_source.read(data.get() + end, kBufferSize - end);
+            if (count < 0)
+                return Fill::Failed;
+            if (count == 0) {
+                atEnd = true;
+                continue;
+            }
+            const std::size_t before = end;
+            end += static_cast<std::size_t>(count);
+            for (std::size_t i = end; i > before; --i)
+                if (isSpace(data[i - 1])) {
+                    safe = i;
+                    return Fill::More;
+                }
+        }
+    }
+    std::uint64_t bytesRead() const { return offset + end; }
+
+private:
+    ByteSource& m_source;
+
+public:
+    std::unique_ptr<char[]> data;
+    std::size_t position = 0; ///< the first byte not yet read
+    std::size_t end = 0;      ///< past the bytes in the buffer
+    std::size_t safe = 0;     ///< past the last byte of a whole token
+    std::uint64_t offset = 0; ///< of data[0] in the dump
+    std::uint64_t line = 1;
+    std::int64_t lineStart = 0; ///< where the current line starts, from data[0]
+    bool atEnd = false;
+};
+
+struct VcdReader::Channel {
+    int width = 1;
+    int variable = 0; ///< the first one declared with its code
+    int watchBegin = 0;
+    int watchEnd = 0;
+    int lastWatch = -1; ///< while watches are asked for
+};
+
+/// Codes to channels without hashing. Writers number their signals with codes
+/// of one or two printable characters first: those index one flat table;
+/// longer ones walk a tree with one branch per character.
+class VcdReader::CodeTable {
+public:
+    static constexpr unsigned kSymbols = '~' - '!' + 1;
+
+    CodeTable() : m_short(kSymbols + kSymbols * kSymbols, -1), m_nodes(1) {}
+
+    /// -1 when no channel has @p code.
+    int find(std::string_view code) const
+    {
+        const unsigned first = symbol(code[0]);
+        if (code.size() == 1)
+            return first < kSymbols ? m_short[first] : -1;
+        const unsigned second = symbol(code[1]);
+        if (code.size() == 2)
+            return first < kSymbols && second < kSymbols
+                       ? m_short[kSymbols + first * kSymbols + second]
+                       : -1;
+        std::size_t node = 0;
+        for (const char c : code) {
+            const unsigned index = symbol(c);
+            if (index >= kSymbols)
+                return -1;
+            node = static_cast<std::size_t>(m_nodes[node].child[index]);
+            if (node == 0)
+                return -1;
+        }
+        return m_nodes[node].channel;
+    }
+    /// The channel of a code of printable characters, -1 until one is given.
+    std::int32_t& channelOf(std::string_view code)
+    {
+        if (code.size() == 1)
+            return m_short[symbol(code[0])];
+        if (code.size() == 2)
+            return m_short[kSymbols + symbol(code[0]) * kSymbols + symbol(code[1])];
+        std::size_t node = 0;
+        for (const char c : code) {
+            const unsigned index = symbol(c);
+            if (m_nodes[node].child[index] == 0) {
+                m_nodes[node].child[index] = static_cast<std::int32_t>(m_nodes.size());
+                m_nodes.emplace_back();
+            }
+            node = static_cast<std::size_t>(m_nodes[node].child[index]);
+        }
+        return m_nodes[node].channel;
+    }
+    std::size_t bytes() const { return m_nodes.size() * sizeof(Node); }
+
+private:
+    struct Node {
+        std::array<std::int32_t, kSymbols> child{};
+        std::int32_t channel = -1;
+    };
+    static unsigned symbol(char c)
+    {
+        return static_cast<unsigned char>(c) - static_cast<unsigned>('!');
+    }
+
+    std::vector<std::int32_t> m_short;
+    std::vector<Node> m_nodes;
+};
+
+VcdReader::VcdReader(ByteSource& source)
+    : m_buffer(std::make_unique<Buffer>(source)), m_codes(std::make_unique<CodeTable>())
+{
+}
 
 VcdReader::~VcdReader() = default;
 
@@ -141,72 +363,73 @@ bool VcdReader::fail(std::uint64_t line, std::string message)
     return false;
 }
 
-bool VcdReader::nextToken()
+bool VcdReader::charge(std::size_t bytes, std::uint64_t line)
 {
-    m_token.clear();
-    // Whole runs of the buffer at a time: captures run to gigabytes.
+    m_charged += bytes;
+    if (m_charged + m_codes->bytes() <= kVcdDeclarationBudget)
+        return true;
+    return fail(line, "les déclarations demandent plus de " +
+                          std::to_string(kVcdDeclarationBudget >> 20) +
+                          " Mio de mémoire : trop de signaux, capture refusée");
+}
+
+bool VcdReader::nextToken(std::string_view& token)
+{
+    Buffer& b = *m_buffer;
     for (;;) {
-        std::size_t size = 0;
-        const char* run = m_bytes.run(size);
-        if (size == 0) {
-            if (m_bytes.failed())
-                return fail(m_line, "erreur de lecture");
-            return !m_token.empty();
-        }
-        std::size_t i = 0;
-        while (i < size) {
-            const char c = run[i];
-            if (!isSpace(static_cast<unsigned char>(c))) {
-                std::size_t end = i + 1;
-                while (end < size && !isSpace(static_cast<unsigned char>(run[end])))
-                    ++end;
-                m_lineLength += end - i;
-                if (m_lineLength > kLongestVcdLine) {
-                    m_bytes.skip(end);
-                    return fail(m_line,
-                                "ligne de plus de 1 048 576 caractères : ce n'est pas une capture");
-                }
-                if (m_token.empty())
-                    m_tokenLine = m_line;
-                m_token.append(run + i, end - i);
-                i = end;
-                continue;
-            }
-            if (c == '\n') {
-                ++m_line;
-                m_lineLength = 0;
-            } else if (++m_lineLength > kLongestVcdLine) {
-                m_bytes.skip(i + 1);
-                return fail(m_line, "ligne de plus de 1 048 576 caractères : ce n'est pas une capture");
+        char* const data = b.data.get();
+        std::size_t i = b.position;
+        while (i < b.safe && isSpace(data[i])) {
+            if (data[i] == '\n') {
+                ++b.line;
+                b.lineStart = static_cast<std::int64_t>(i) + 1;
             }
             ++i;
-            if (!m_token.empty()) {
-                m_bytes.skip(i);
-                return true;
-            }
         }
-        m_bytes.skip(size);
+        b.position = i;
+        if (i < b.safe) {
+            std::size_t end = i;
+            while (!isSpace(data[end]))
+                ++end;
+            token = std::string_view(data + i, end - i);
+            b.position = end;
+            m_tokenLine = b.line;
+            return true;
+        }
+        switch (b.refill()) {
+        case Buffer::Fill::More:
+            continue;
+        case Buffer::Fill::End:
+            return false;
+        case Buffer::Fill::Failed:
+            return fail(b.line, "erreur de lecture");
+        case Buffer::Fill::LineTooLong:
+            return fail(b.line, "ligne de plus de 1 048 576 caractères : ce n'est pas une capture");
+        }
     }
 }
 
-bool VcdReader::readUntilEnd(const std::string& keyword, std::uint64_t line,
-                             std::vector<std::string>& words)
+bool VcdReader::wordsUntilEnd(std::string_view keyword, std::uint64_t line,
+                              std::vector<std::string>& words)
 {
     words.clear();
-    while (nextToken()) {
-        if (m_token == "$end")
+    std::string_view token;
+    while (nextToken(token)) {
+        if (token == "$end")
             return true;
-        words.push_back(m_token);
+        if (isKeyword(token))
+            break; // the next declaration: this one lost its $end
+        words.emplace_back(token);
     }
     return fail(line, quoted(keyword) + " sans $end");
 }
 
-bool VcdReader::skipToEnd(const std::string& keyword, std::uint64_t line)
+bool VcdReader::skipToEnd(std::string_view keyword, std::uint64_t line)
 {
-    while (nextToken()) {
-        if (m_token == "$end")
+    std::string_view token;
+    while (nextToken(token))
+        if (token == "$end")
             return true;
-    }
     return fail(line, quoted(keyword) + " sans $end");
 }
 
@@ -214,6 +437,8 @@ bool VcdReader::declareVariable(const std::vector<std::string>& words, std::uint
 {
     if (words.size() < 4)
         return fail(line, "$var incomplet : il faut un type, une largeur, un code et un nom");
+    if (words.size() > 5)
+        return fail(line, "$var " + quoted(words[3]) + " : " + quoted(words[5]) + " en trop");
     VcdVariable variable;
     variable.line = line;
     const std::string& type = words[0];
@@ -225,48 +450,61 @@ bool VcdReader::declareVariable(const std::vector<std::string>& words, std::uint
                               " invalide (1 à 65536)");
     variable.width = static_cast<int>(*width);
     // The range is part of the reference ("bus[3:0]") or the word after it.
-    std::string reference = words[3];
-    for (std::size_t i = 4; i < words.size(); ++i)
-        reference += words[i];
-    if (!splitRange(reference, variable.name, variable.msb, variable.lsb) ||
-        variable.name.empty())
+    const std::string reference = words.size() == 5 ? words[3] + words[4] : words[3];
+    if (!splitRange(reference, variable.name, variable.msb, variable.lsb) || variable.name.empty())
         return fail(line, "$var : nom " + quoted(reference) + " invalide");
     const std::string& code = words[2];
-    const auto known = m_codes.find(code);
-    if (known == m_codes.end()) {
-        variable.channel = static_cast<int>(m_channels.size());
-        m_codes.emplace(code, variable.channel);
-        Channel channel;
-        channel.width = variable.width;
-        channel.bits.assign(static_cast<std::size_t>(variable.width), 0);
-        m_channels.push_back(std::move(channel));
-    } else {
-        variable.channel = known->second;
-        Channel& channel = m_channels[static_cast<std::size_t>(variable.channel)];
-        if (variable.width > channel.width) {
-            channel.width = variable.width;
-            channel.bits.resize(static_cast<std::size_t>(variable.width), 0);
-        }
+    for (const char c : code)
+        if (c < '!' || c > '~')
+            return fail(line, "$var " + quoted(variable.name) + " : code " + quoted(code) +
+                                  " invalide (caractères ASCII visibles seulement)");
+    if (!charge(sizeof(VcdVariable) + variable.name.size() + sizeof(Channel), line))
+        return false;
+    std::int32_t& channel = m_codes->channelOf(code);
+    if (channel < 0) {
+        channel = static_cast<std::int32_t>(m_channels.size());
+        Channel declared;
+        declared.width = variable.width;
+        declared.variable = static_cast<int>(m_variables.size());
+        m_channels.push_back(declared);
+    } else if (m_channels[static_cast<std::size_t>(channel)].width != variable.width) {
+        const Channel& first = m_channels[static_cast<std::size_t>(channel)];
+        const VcdVariable& other = m_variables[static_cast<std::size_t>(first.variable)];
+        return fail(line, "le code " + quoted(code) + " est déclaré avec " + bits(first.width) +
+                              " pour " + quoted(other.name) + " (ligne " +
+                              std::to_string(other.line) + "), puis " + bits(variable.width) +
+                              " pour " + quoted(variable.name));
     }
+    variable.channel = channel;
+    variable.scope = m_openScopes.empty() ? nullptr : m_openScopes.back();
     m_variables.push_back(std::move(variable));
-    return true;
+    return charge(0, line);
+}
+
+bool VcdReader::closeDeclarations(std::uint64_t line)
+{
+    if (m_openScopes.empty())
+        return true;
+    return fail(line, "$enddefinitions alors que le scope " + quoted(m_openScopes.back()->name) +
+                          " ouvert à la ligne " + std::to_string(m_openScopeLines.back()) +
+                          " n'est pas refermé");
 }
 
 bool VcdReader::readDeclarations()
 {
     if (m_failed)
         return false;
-    std::vector<std::string> scopes;
     std::vector<std::string> words;
-    while (nextToken()) {
-        const std::string keyword = m_token;
+    std::string_view token;
+    while (nextToken(token)) {
+        const std::string keyword(token);
         const std::uint64_t line = m_tokenLine;
         if (keyword == "$enddefinitions")
-            return skipToEnd(keyword, line);
+            return skipToEnd(keyword, line) && closeDeclarations(line);
         if (keyword == "$end")
             continue; // a stray one closes nothing
         if (keyword == "$timescale") {
-            if (!readUntilEnd(keyword, line, words))
+            if (!wordsUntilEnd(keyword, line, words))
                 return false;
             std::string text;
             for (const std::string& word : words)
@@ -278,23 +516,33 @@ bool VcdReader::readDeclarations()
                                       "ps, fs)");
             m_timescale = *femtoseconds;
         } else if (keyword == "$scope") {
-            if (!readUntilEnd(keyword, line, words))
+            if (!wordsUntilEnd(keyword, line, words))
                 return false;
-            scopes.push_back(words.empty() ? std::string() : words.back());
+            if (words.empty())
+                return fail(line, "$scope sans nom");
+            auto scope = std::make_shared<VcdScope>();
+            scope->name = words.back();
+            scope->path =
+                m_openScopes.empty() ? scope->name : m_openScopes.back()->path + "." + scope->name;
+            if (!charge(sizeof(VcdScope) + 2 * scope->path.size(), line))
+                return false;
+            m_openScopes.push_back(std::move(scope));
+            m_openScopeLines.push_back(line);
         } else if (keyword == "$upscope") {
-            if (!skipToEnd(keyword, line))
+            if (!wordsUntilEnd(keyword, line, words))
                 return false;
-            if (!scopes.empty())
-                scopes.pop_back();
+            if (m_openScopes.empty())
+                return fail(line, "$upscope sans $scope ouvert");
+            m_openScopes.pop_back();
+            m_openScopeLines.pop_back();
         } else if (keyword == "$var") {
-            if (!readUntilEnd(keyword, line, words) || !declareVariable(words, line))
+            if (!wordsUntilEnd(keyword, line, words) || !declareVariable(words, line))
                 return false;
-            m_variables.back().scopes = scopes;
         } else if (keyword[0] == '$') {
             // $date, $version, $comment and the commands other writers add.
             if (!skipToEnd(keyword, line))
                 return false;
-        } else if (keyword[0] == '#' || keyword.find_first_of("01xXzZbBrR") == 0) {
+        } else if (keyword.find_first_of("#01xXzZbBrR") == 0) {
             return fail(line, quoted(keyword) +
                                   " avant $enddefinitions : les déclarations ne sont pas closes");
         } else {
@@ -306,218 +554,250 @@ bool VcdReader::readDeclarations()
     return fail(m_tokenLine, "la capture s'arrête avant $enddefinitions");
 }
 
-bool VcdReader::applyValue(const std::string& value, const std::string& code, std::uint64_t line)
+int VcdReader::watch(int channel, int position)
 {
-    const auto known = m_codes.find(code);
-    if (known == m_codes.end())
+    // Most channels have one watched bit: find it from the channel's last one.
+    for (int w = m_channels[static_cast<std::size_t>(channel)].lastWatch; w >= 0;
+         w = m_watches[static_cast<std::size_t>(w)].second.previous)
+        if (m_watches[static_cast<std::size_t>(w)].second.position == position)
+            return m_watches[static_cast<std::size_t>(w)].second.slot;
+    const int slot = static_cast<int>(m_watches.size());
+    m_watches.push_back(
+        {channel, Watch{position, slot, m_channels[static_cast<std::size_t>(channel)].lastWatch}});
+    m_channels[static_cast<std::size_t>(channel)].lastWatch = slot;
+    return slot;
+}
+
+void VcdReader::forget(int slot)
+{
+    if (m_watchesByChannel.empty()) {
+        // Not grouped yet: it is simply never grouped.
+        m_watches[static_cast<std::size_t>(slot)].first = -1;
+        return;
+    }
+    Channel& channel =
+        m_channels[static_cast<std::size_t>(m_channelOfSlot[static_cast<std::size_t>(slot)])];
+    for (int w = channel.watchBegin; w < channel.watchEnd; ++w)
+        if (m_watchesByChannel[static_cast<std::size_t>(w)].slot == slot) {
+            std::swap(m_watchesByChannel[static_cast<std::size_t>(w)],
+                      m_watchesByChannel[static_cast<std::size_t>(channel.watchEnd - 1)]);
+            --channel.watchEnd;
+            return;
+        }
+}
+
+bool VcdReader::refuseValue(std::string_view value, std::string_view code, std::uint64_t line)
+{
+    const int index = m_codes->find(code);
+    if (index < 0)
         return fail(line, "code de signal " + quoted(code) + " non déclaré");
-    Channel& channel = m_channels[static_cast<std::size_t>(known->second)];
-    // The rightmost character is bit 0; a shorter value extends to the left
-    // with 0, or with its x or z.
-    const char extension = value[0] == 'x' || value[0] == 'X' || value[0] == 'z' ||
-                                   value[0] == 'Z'
-                               ? value[0]
-                               : '0';
-    bool unknown = false;
-    for (int position = 0; position < channel.width; ++position) {
-        const std::size_t fromRight = static_cast<std::size_t>(position);
-        const char c = fromRight < value.size() ? value[value.size() - 1 - fromRight] : extension;
-        std::uint8_t level = 0;
-        switch (c) {
-        case '1':
-            level = 1;
-            break;
-        case '0':
-            break;
-        case 'x':
-        case 'X':
-        case 'z':
-        case 'Z':
-        case 'u': // unknown, weak and don't-care levels of nine-valued logic
-        case 'U':
-        case 'w':
-        case 'W':
-        case '-':
-            unknown = true;
-            break;
-        case 'h':
-        case 'H':
-            level = 1;
-            break;
-        case 'l':
-        case 'L':
-            break;
-        default:
+    for (const char c : value)
+        if (levelOf(c) == kInvalid)
             return fail(line, "valeur " + quoted(value) + " invalide pour " + quoted(code));
-        }
-        channel.bits[static_cast<std::size_t>(position)] = level;
+    const Channel& channel = m_channels[static_cast<std::size_t>(index)];
+    return fail(line, "valeur " + quoted(value) + " plus longue que " +
+                          quoted(m_variables[static_cast<std::size_t>(channel.variable)].name) +
+                          " (" + bits(channel.width) + ")");
+}
+
+inline bool VcdReader::applyValue(std::string_view value, std::string_view code, std::uint64_t line,
+                                  VcdChanges& changes)
+{
+    const int index = m_codes->find(code);
+    if (index < 0)
+        return refuseValue(value, code, line);
+    const Channel& channel = m_channels[static_cast<std::size_t>(index)];
+    if (value.size() > static_cast<std::size_t>(channel.width))
+        return refuseValue(value, code, line);
+    for (const char c : value)
+        if (levelOf(c) == kInvalid)
+            return refuseValue(value, code, line);
+    // The rightmost character is bit 0; a shorter value extends to the left
+    // with 0, or with its unknown level.
+    const char extension = levelOf(value[0]) == kUnknown ? value[0] : '0';
+    for (int w = channel.watchBegin; w < channel.watchEnd; ++w) {
+        const Watch& watched = m_watchesByChannel[static_cast<std::size_t>(w)];
+        const std::size_t fromRight = static_cast<std::size_t>(watched.position);
+        const std::uint8_t level =
+            levelOf(fromRight < value.size() ? value[value.size() - 1 - fromRight] : extension);
+        changes.bit(watched.slot, level == kHigh, level == kUnknown);
     }
-    if (unknown && !channel.firstUnknown)
-        channel.firstUnknown = line;
     return true;
 }
 
-VcdReader::Step VcdReader::nextChange(std::uint64_t& time)
+bool VcdReader::readMark(std::string_view token, std::uint64_t line, VcdChanges& changes,
+                         bool& stop)
 {
-    for (;;) {
-        if (!nextToken())
-            return m_failed ? Step::Failed : Step::End;
-        const std::string token = m_token; // the code after a vector's value replaces m_token
-        const std::uint64_t line = m_tokenLine;
-        switch (token[0]) {
-        case '#': {
-            const std::optional<std::uint64_t> mark = parseNumber(std::string_view(token).substr(1));
-            if (!mark) {
-                fail(line, "instant " + quoted(token) + " invalide");
-                return Step::Failed;
-            }
-            if (m_time && *mark < *m_time) {
-                fail(line, "le temps recule : " + token + " après #" + std::to_string(*m_time));
-                return Step::Failed;
-            }
-            m_time = *mark;
-            time = *mark;
-            return Step::Time;
-        }
-        case '$':
-            if (token == "$comment" && !skipToEnd(token, line))
-                return Step::Failed;
-            // $dumpvars, $dumpall, $dumpon, $dumpoff and their $end only frame changes.
+    std::uint64_t mark = 0;
+    bool digits = token.size() > 1;
+    for (std::size_t i = 1; i < token.size() && digits; ++i) {
+        const unsigned digit = static_cast<unsigned char>(token[i]) - static_cast<unsigned>('0');
+        if (digit > 9 || mark > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            digits = false;
+        mark = mark * 10 + digit;
+    }
+    if (!digits)
+        return fail(line, "instant " + quoted(token) + " invalide");
+    if (m_time && mark < *m_time)
+        return fail(line,
+                    "le temps recule : " + shownText(token) + " après #" + std::to_string(*m_time));
+    if (m_time && mark == *m_time)
+        return true;
+    m_time = mark;
+    stop = !changes.mark(mark);
+    return true;
+}
+
+bool VcdReader::readChanges(VcdChanges& changes)
+{
+    if (m_failed)
+        return false;
+    // The watched bits, grouped by channel.
+    for (Channel& channel : m_channels)
+        channel.watchBegin = channel.watchEnd = 0;
+    std::vector<int> counts(m_channels.size() + 1, 0);
+    for (const auto& [channel, bit] : m_watches)
+        if (channel >= 0)
+            ++counts[static_cast<std::size_t>(channel) + 1];
+    for (std::size_t c = 0; c < m_channels.size(); ++c) {
+        counts[c + 1] += counts[c];
+        m_channels[c].watchBegin = m_channels[c].watchEnd = counts[c];
+    }
+    m_watchesByChannel.assign(m_watches.size(), Watch{});
+    m_channelOfSlot.assign(m_watches.size(), -1);
+    for (const auto& [channel, bit] : m_watches) {
+        if (channel < 0)
             continue;
-        case '0':
-        case '1':
-        case 'x':
-        case 'X':
-        case 'z':
-        case 'Z':
-            if (token.size() < 2) {
-                fail(line, quoted(token) + " sans code de signal");
-                return Step::Failed;
-            }
-            if (!applyValue(token.substr(0, 1), token.substr(1), line))
-                return Step::Failed;
-            return Step::Change;
-        case 'b':
-        case 'B':
-        case 'r':
-        case 'R': {
-            const std::string value = token.substr(1);
-            // Any printable word is a code, "#" and "$" included.
-            if (!nextToken()) {
-                fail(line, quoted(token) + " sans code de signal");
-                return Step::Failed;
-            }
-            if (token[0] == 'r' || token[0] == 'R') {
-                if (m_codes.find(m_token) == m_codes.end()) {
-                    fail(line, "code de signal " + quoted(m_token) + " non déclaré");
-                    return Step::Failed;
+        m_watchesByChannel[static_cast<std::size_t>(
+            m_channels[static_cast<std::size_t>(channel)].watchEnd++)] = bit;
+        m_channelOfSlot[static_cast<std::size_t>(bit.slot)] = channel;
+    }
+
+    Buffer& b = *m_buffer;
+    bool inComment = false;
+    std::uint64_t commentLine = 0;
+    for (;;) {
+        char* const data = b.data.get();
+        const char* p = data + b.position;
+        const char* const safe = data + b.safe;
+        std::uint64_t line = b.line;
+        std::int64_t lineStart = b.lineStart;
+        bool stop = false;
+        while (!stop) {
+            while (p < safe && isSpace(*p)) {
+                if (*p == '\n') {
+                    if (p - data - lineStart > static_cast<std::int64_t>(kLongestVcdLine))
+                        return fail(line, "ligne de plus de 1 048 576 caractères : ce n'est pas "
+                                          "une capture");
+                    ++line;
+                    lineStart = p - data + 1;
                 }
-                return Step::Change; // a real value carries no line
+                ++p;
             }
-            if (value.empty()) {
-                fail(line, quoted(token) + " sans valeur");
-                return Step::Failed;
+            if (p >= safe)
+                break;
+            const char* const token = p;
+            while (!isSpace(*p))
+                ++p;
+            const std::string_view text(token, static_cast<std::size_t>(p - token));
+            if (inComment) {
+                inComment = text != "$end";
+                continue;
             }
-            if (!applyValue(value, m_token, line))
-                return Step::Failed;
-            return Step::Change;
+            switch (*token) {
+            case '#':
+                if (!readMark(text, line, changes, stop))
+                    return false;
+                continue;
+            case '$':
+                // $dumpvars, $dumpall, $dumpon, $dumpoff and their $end only frame changes.
+                if (text == "$comment") {
+                    inComment = true;
+                    commentLine = line;
+                }
+                continue;
+            case 'b':
+            case 'B':
+            case 'r':
+            case 'R': {
+                // The code is the next word, any printable one ("#" and "$" included).
+                const char* q = p;
+                std::uint64_t codeLine = line;
+                std::int64_t codeLineStart = lineStart;
+                while (q < safe && isSpace(*q)) {
+                    if (*q == '\n') {
+                        ++codeLine;
+                        codeLineStart = q - data + 1;
+                    }
+                    ++q;
+                }
+                if (q >= safe) {
+                    if (!b.atEnd || b.safe != b.end) {
+                        p = token; // read it again once its code is in
+                        goto refill;
+                    }
+                    return fail(line, quoted(text) + " sans code de signal");
+                }
+                const char* codeEnd = q;
+                while (!isSpace(*codeEnd))
+                    ++codeEnd;
+                const std::string_view code(q, static_cast<std::size_t>(codeEnd - q));
+                p = codeEnd;
+                const std::uint64_t valueLine = line;
+                line = codeLine;
+                lineStart = codeLineStart;
+                if (*token == 'r' || *token == 'R') {
+                    if (m_codes->find(code) < 0)
+                        return fail(valueLine, "code de signal " + quoted(code) + " non déclaré");
+                    continue; // a real value carries no line
+                }
+                if (text.size() < 2)
+                    return fail(valueLine, quoted(text) + " sans valeur");
+                if (!applyValue(text.substr(1), code, valueLine, changes))
+                    return false;
+                continue;
+            }
+            default:
+                if (levelOf(*token) == kInvalid)
+                    return fail(line,
+                                quoted(text) + " n'est ni un instant ni un changement de valeur");
+                if (text.size() < 2)
+                    return fail(line, quoted(text) + " sans code de signal");
+                if (!applyValue(text.substr(0, 1), text.substr(1), line, changes))
+                    return false;
+                continue;
+            }
         }
-        default:
-            fail(line, quoted(token) + " n'est ni un instant ni un changement de valeur");
-            return Step::Failed;
-        }
-    }
-}
-
-bool VcdReader::scanTimes(Times& times)
-{
-    if (m_failed)
-        return false;
-    std::uint64_t time = 0;
-    for (;;) {
-        switch (nextChange(time)) {
-        case Step::Failed:
-            return false;
-        case Step::End:
+    refill:
+        b.position = static_cast<std::size_t>(p - data);
+        b.line = line;
+        b.lineStart = lineStart;
+        if (stop) {
+            // Whether anything follows the mark that ended the sampling; what
+            // does is not read, so neither is its damage.
+            std::string_view rest;
+            m_stoppedBeforeEnd = nextToken(rest) || m_failed;
+            m_failed = false;
+            m_error = {};
             return true;
-        case Step::Change:
+        }
+        if (!changes.proceed(b.bytesRead())) {
+            m_cancelled = true;
+            return fail(0, "lecture de la capture annulée");
+        }
+        switch (b.refill()) {
+        case Buffer::Fill::More:
             continue;
-        case Step::Time:
-            if (!times.first)
-                times.first = time;
-            if (times.last && time > *times.last) {
-                const std::uint64_t interval = time - *times.last;
-                if (!times.shortest || interval < *times.shortest)
-                    times.shortest = interval;
-            }
-            times.last = time;
-            continue;
+        case Buffer::Fill::End:
+            if (inComment)
+                return fail(commentLine, "« $comment » sans $end");
+            return true;
+        case Buffer::Fill::Failed:
+            return fail(b.line, "erreur de lecture");
+        case Buffer::Fill::LineTooLong:
+            return fail(b.line, "ligne de plus de 1 048 576 caractères : ce n'est pas une capture");
         }
     }
-}
-
-bool VcdReader::sample(std::uint64_t start, std::uint64_t step, int count,
-                       const std::function<void(int)>& sample, Sampling& sampling)
-{
-    if (m_failed)
-        return false;
-    const auto sampleTime = [&](int k) {
-        return static_cast<WideTime>(start) + static_cast<WideTime>(step) * static_cast<unsigned>(k);
-    };
-    std::uint64_t time = 0;
-    bool anyMark = false;
-    for (;;) {
-        const Step next = nextChange(time);
-        if (next == Step::Failed)
-            return false;
-        if (next == Step::End)
-            break;
-        if (next == Step::Change) {
-            if (sampling.taken == count) {
-                sampling.continues = true;
-                return true;
-            }
-            continue;
-        }
-        anyMark = true;
-        // Every sample before this mark sees the values as they stand.
-        const WideTime mark = static_cast<WideTime>(time) * m_timescale;
-        while (sampling.taken < count && sampleTime(sampling.taken) < mark)
-            sample(sampling.taken++);
-    }
-    // The values after the last mark hold at that mark only.
-    if (anyMark) {
-        const WideTime last = static_cast<WideTime>(time) * m_timescale;
-        while (sampling.taken < count && sampleTime(sampling.taken) <= last)
-            sample(sampling.taken++);
-    }
-    return true;
-}
-
-bool VcdReader::bit(int channel, int position) const
-{
-    const Channel& values = m_channels[static_cast<std::size_t>(channel)];
-    return position < values.width && values.bits[static_cast<std::size_t>(position)] != 0;
-}
-
-std::optional<std::uint64_t> VcdReader::firstUnknown(int channel) const
-{
-    return m_channels[static_cast<std::size_t>(channel)].firstUnknown;
-}
-
-bool VcdReader::rewind()
-{
-    if (m_failed)
-        return false;
-    if (!m_bytes.rewind())
-        return fail(0, "impossible de relire la capture depuis son début");
-    m_line = 1;
-    m_lineLength = 0;
-    m_time.reset();
-    m_variables.clear();
-    m_channels.clear();
-    m_codes.clear();
-    return readDeclarations();
 }
 
 } // namespace vellaro

@@ -31,9 +31,7 @@ OpenResult importCapturePattern(const std::string& path, const CaptureSettings& 
     pattern.cells = decoded.cells;
     pattern.differingBits = decoded.differingBits;
     pattern.differingCells = decoded.differingCells;
-    std::string note = "Capture importée : un pas toutes les " +
-                       formatDuration(capture.capture->stepTime) + " à partir de " +
-                       formatDuration(capture.capture->start) + ", " +
+    std::string note = "Capture importée : " + timingSummary(*capture.capture) + ", " +
                        mappingSummary(capture.capture->mapping, "la correspondance");
     for (const std::string& line : capture.capture->notes)
         note += " ; " + line;

@@ -77,7 +77,7 @@ TEST(FromVcd, ReportTellsTheMappingAndDamageIsAnError)
               "vellaro-convert: bus.vcd: un pas toutes les 1 us à partir de 0 ; signaux pris "
               "dans l'ordre de leur déclaration :\n"
               "  bus[1:0] → 0.d0-d1\n"
-              "vellaro-convert: bus.vcd: note: la capture finit avant le pas 3 : les pas 3 à "
+              "vellaro-convert: bus.vcd: note: la capture finit avant le pas 2 : les pas 2 à "
               "255 restent à 0\n");
 
     // Levels no sheet gives (a hold line that is not the step before): the nearest sheet.
@@ -163,8 +163,9 @@ TEST(FromVcd, DumpWrittenByTheViewersToolsFromAnFst)
               0);
     const std::string image = importedImage(dir, "back.vcd");
     ASSERT_EQ(image.size(), kImageSize);
-    // clk on d0, bus on d1-d4, pair on d5-d6, tx on d0 of page 1; x and z read as 0.
-    const int page0[] = {0b1000000, 0b1001011, 0b1000010, 0b0100011, 0b0100011, 0};
+    // clk on d0, bus on d1-d4, pair on d5-d6, tx on d0 of page 1; x and z read
+    // as 0; the last mark, #8, ends the capture.
+    const int page0[] = {0b1000000, 0b1001011, 0b1000010, 0b0100011, 0, 0};
     const int page1[] = {0, 1, 1, 0, 0, 0};
     for (int step = 0; step < 6; ++step) {
         EXPECT_EQ(static_cast<unsigned char>(image[static_cast<std::size_t>(cible(0, step))]),

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 namespace vellaro {
@@ -29,8 +30,9 @@ std::uint8_t byteAt(const Image& image, int page, int step)
 
 bool hasNote(const CaptureImport& capture, const std::string& part)
 {
-    return std::any_of(capture.notes.begin(), capture.notes.end(),
-                       [&](const std::string& note) { return note.find(part) != std::string::npos; });
+    return std::any_of(capture.notes.begin(), capture.notes.end(), [&](const std::string& note) {
+        return note.find(part) != std::string::npos;
+    });
 }
 
 // Two scopes, a vector with its range apart and one with it attached, an
@@ -76,11 +78,10 @@ TEST(CaptureImport, SimulatorDumpSampledInDeclaredOrder)
     EXPECT_EQ(byteAt(capture.image, 0, 0), 0b1000000); // bus x → 0, pair 10
     EXPECT_EQ(byteAt(capture.image, 0, 1), 0b1001011); // clk 1, bus 0101
     EXPECT_EQ(byteAt(capture.image, 0, 2), 0b1000010); // bus z1 → zzz1 → 0001
-    EXPECT_EQ(byteAt(capture.image, 0, 3), 0b0100011); // pair b1 → 01
-    EXPECT_EQ(byteAt(capture.image, 0, 4), 0);         // past the last mark
-    EXPECT_TRUE(hasNote(capture, "top.cpu.bus : x ou z lu comme 0 (dès la ligne 18)"));
+    EXPECT_EQ(byteAt(capture.image, 0, 3), 0);         // the last mark ends the capture
+    EXPECT_TRUE(hasNote(capture, "top.cpu.bus : x ou z lu comme 0 (dès le pas 0)"));
     EXPECT_FALSE(hasNote(capture, "top.clk :"));
-    EXPECT_TRUE(hasNote(capture, "finit avant le pas 4 : les pas 4 à 255 restent à 0"));
+    EXPECT_TRUE(hasNote(capture, "finit avant le pas 3 : les pas 3 à 255 restent à 0"));
 }
 
 TEST(CaptureImport, SamplesSeeTheChangesOfTheirOwnTime)
@@ -109,7 +110,8 @@ TEST(CaptureImport, SamplesSeeTheChangesOfTheirOwnTime)
 
 TEST(CaptureImport, OurOwnDumpsComeBackByteForByte)
 {
-    for (const std::uint64_t step : {1'000'000'000ull, 250'000'000ull, 7ull, 30'000'000'000'000ull}) {
+    for (const std::uint64_t step :
+         {1'000'000'000ull, 250'000'000ull, 7ull, 30'000'000'000'000ull}) {
         for (unsigned seed : {1u, 2u}) {
             const Image image = test::randomImage(seed);
             const CaptureResult result = import(imageVcd(image, StepTime{step}));
@@ -130,11 +132,12 @@ TEST(CaptureImport, OurOwnDumpsComeBackByteForByte)
 
 TEST(CaptureImport, GivenMapping)
 {
-    const std::string vcd = "$timescale 1 ns $end\n"
-                            "$scope module a $end $var wire 1 ! D3 $end $var wire 4 \" bus [3:0] $end"
-                            " $var wire 1 # clk $end $upscope $end\n"
-                            "$scope module b $end $var wire 1 $ clk $end $upscope $end\n"
-                            "$enddefinitions $end\n#0 1! b1010 \" 1# 0$ #1\n";
+    const std::string vcd =
+        "$timescale 1 ns $end\n"
+        "$scope module a $end $var wire 1 ! D3 $end $var wire 4 \" bus [3:0] $end"
+        " $var wire 1 # clk $end $upscope $end\n"
+        "$scope module b $end $var wire 1 $ clk $end $upscope $end\n"
+        "$enddefinitions $end\n#0 1! b1010 \" 1# 0$ #1\n";
     const struct {
         const char* map;
         int page;
@@ -174,17 +177,20 @@ TEST(CaptureImport, GivenMapping)
 TEST(CaptureImport, SignalsBeyondTheLinesAreNotedAndHoldIsNeverFilled)
 {
     std::string vcd = "$timescale 1 ns $end\n";
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 130; ++i)
         vcd += "$var wire 1 s" + std::to_string(i) + " hold" + std::to_string(i) + " $end\n";
     vcd += "$enddefinitions $end\n#0\n";
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 130; ++i)
         vcd += "1s" + std::to_string(i) + "\n";
     vcd += "#1\n";
     const CaptureResult result = import(vcd);
     ASSERT_TRUE(result.capture) << result.error.message;
     for (int page = 0; page < kPages; ++page)
         EXPECT_EQ(byteAt(result.capture->image, page, 0), 0x7F) << page;
+    // The list is cut, with the count of the rest.
     EXPECT_TRUE(hasNote(*result.capture, "non importés : hold112 hold113"));
+    EXPECT_TRUE(hasNote(*result.capture, "hold121 … et 8 autres"));
+    EXPECT_FALSE(hasNote(*result.capture, "hold122"));
 }
 
 TEST(CaptureImport, HostileDumpsNameTheirLine)
@@ -195,8 +201,7 @@ TEST(CaptureImport, HostileDumpsNameTheirLine)
         std::uint64_t line;
         const char* message;
     } cases[] = {
-        {"$timescale 1 ns $end\n$var wire 1 ! a $end\n#0 1!\n", 3,
-         "« #0 » avant $enddefinitions"},
+        {"$timescale 1 ns $end\n$var wire 1 ! a $end\n#0 1!\n", 3, "« #0 » avant $enddefinitions"},
         {"$timescale 1 ns $end\n$var wire 1 ! a $end\n", 2,
          "la capture s'arrête avant $enddefinitions"},
         {header + "#5 1!\n#7 0!\n#6 1!\n", 6, "le temps recule : #6 après #7"},
@@ -204,7 +209,7 @@ TEST(CaptureImport, HostileDumpsNameTheirLine)
         {header + "#0 1!\n" + std::string(10 * 1024 * 1024, 'x') + "\n", 5,
          "ligne de plus de 1 048 576 caractères"},
         {header + "#0 b10q !\n", 4, "valeur « 10q » invalide"},
-        {header + "#0 hello\n", 4, "« hello » n'est ni un instant ni un changement de valeur"},
+        {header + "#0 Qello\n", 4, "« Qello » n'est ni un instant ni un changement de valeur"},
         {header + "#-3\n", 4, "instant « #-3 » invalide"},
         {header + "#0 b1\n", 4, "« b1 » sans code de signal"},
         {"$timescale 3 ns $end\n", 1, "$timescale « 3ns »"},
@@ -213,13 +218,24 @@ TEST(CaptureImport, HostileDumpsNameTheirLine)
         {"$comment never closed\n", 1, "« $comment » sans $end"},
         {"hello $end\n", 1, "« hello » inattendu parmi les déclarations"},
         {header + "#0 1!\n", 0, "la capture n'a pas deux instants"},
+        // Damaged declarations.
+        {"$var wire 1 ! a\n$var wire 1 \" b $end\n$enddefinitions $end\n", 1, "« $var » sans $end"},
+        {"$scope module top $end\n$upscope $end\n$upscope $end\n", 3,
+         "$upscope sans $scope ouvert"},
+        {"$scope module top $end\n$var wire 1 ! a $end\n$enddefinitions $end\n", 3,
+         "alors que le scope « top » ouvert à la ligne 1 n'est pas refermé"},
+        {"$var wire 1 ! a $end\n$var wire 4 ! b $end\n", 2,
+         "le code « ! » est déclaré avec 1 bit pour « a » (ligne 1), puis 4 bits pour « b »"},
+        {header + "#0 b101 !\n", 4, "valeur « 101 » plus longue que « a » (1 bit)"},
+        {"$var wire 1 ! a b c $end\n", 1, "$var « a » : « c » en trop"},
+        // Bytes that are not UTF-8 are shown escaped; valid UTF-8 as it is.
+        {header + "#0 1\xFE\x01é\n", 4, "code de signal « \\xFE\\x01é » non déclaré"},
     };
     for (const auto& c : cases) {
         const CaptureResult result = import(c.vcd);
         EXPECT_FALSE(result.capture) << c.message;
         EXPECT_EQ(result.error.line, c.line) << c.message;
-        EXPECT_NE(result.error.message.find(c.message), std::string::npos)
-            << result.error.message;
+        EXPECT_NE(result.error.message.find(c.message), std::string::npos) << result.error.message;
     }
 }
 
@@ -261,10 +277,158 @@ TEST(CaptureImport, StopsReadingOnceTheLastStepIsSampled)
     settings.stepTime = 1'000'000; // 1 ns
     const CaptureResult result = importCapture(capture, settings);
     ASSERT_TRUE(result.capture) << result.error.message;
-    EXPECT_LT(capture.served, 1'000'000u);
+    EXPECT_LE(capture.served, 4u << 20); // its buffer, not the endless rest
     for (int step = 0; step < kSteps; ++step)
         ASSERT_EQ(byteAt(result.capture->image, 0, step), step % 2) << step;
-    EXPECT_TRUE(hasNote(*result.capture, "continue après le pas 255"));
+    EXPECT_TRUE(hasNote(*result.capture, "continue après le pas 255 : la suite est coupée, et n'a "
+                                         "pas été lue"));
+}
+
+TEST(CaptureImport, NineValuedLevelsReadAsSimulatorsMeanThem)
+{
+    // U, W and - are unknown, told as x is; H is 1 and L is 0.
+    const std::string vcd = "$timescale 1 ns $end\n$var wire 1 ! a $end\n$var wire 1 \" b $end\n"
+                            "$var wire 4 # v [3:0] $end\n$enddefinitions $end\n"
+                            "#0 U! H\" bUUUU #\n#1 W! L\" b-HLW #\n#2 -! 1\" bHH #\n"
+                            "#3 1! 0\" b0001 #\n#4\n";
+    const CaptureResult result = import(vcd);
+    ASSERT_TRUE(result.capture) << result.error.message;
+    const CaptureImport& capture = *result.capture;
+    // a on d0, b on d1, v on d2-d5.
+    const int expected[] = {0b10, 0b010000, 0b001110, 0b000101, 0};
+    for (int step = 0; step < 5; ++step)
+        EXPECT_EQ(byteAt(capture.image, 0, step), expected[step]) << step;
+    EXPECT_TRUE(hasNote(capture, "a : x ou z lu comme 0 (dès le pas 0)"));
+    EXPECT_TRUE(hasNote(capture, "v : x ou z lu comme 0 (dès le pas 0)"));
+    EXPECT_FALSE(hasNote(capture, "b :"));
+}
+
+TEST(CaptureImport, TheLastMarkEndsTheCapture)
+{
+    // A logic analyser writes N samples, then the mark that ends the last one.
+    // A channel toggling at each sample with nothing following it is no clock.
+    for (const int samples : {1, 2, 37, 255, 256, 257, 300}) {
+        std::string vcd = "$timescale 1 us $end\n$var wire 1 ! D0 $end\n$enddefinitions $end\n";
+        for (int k = 0; k < samples; ++k)
+            vcd += "#" + std::to_string(5 * k) + (k % 2 ? " 0!\n" : " 1!\n");
+        vcd += "#" + std::to_string(5 * samples) + "\n";
+        const CaptureResult result = import(vcd);
+        ASSERT_TRUE(result.capture) << samples << ": " << result.error.message;
+        const int steps = std::min(samples, kSteps);
+        for (int k = 0; k < kSteps; ++k)
+            ASSERT_EQ(byteAt(result.capture->image, 0, k), k < steps ? (k + 1) % 2 : 0)
+                << samples << " samples, step " << k;
+        EXPECT_EQ(hasNote(*result.capture, "finit avant le pas"), samples < kSteps) << samples;
+        EXPECT_EQ(hasNote(*result.capture, "continue après le pas 255"), samples > kSteps)
+            << samples;
+    }
+}
+
+TEST(CaptureImport, WhatIsNotReadIsSaidSo)
+{
+    // 300 samples, then damage: read whole, the capture is refused; sampled at
+    // given times, the reading stops after step 255 and says the rest was not read.
+    std::string vcd = "$timescale 1 us $end\n$var wire 1 ! D0 $end\n$enddefinitions $end\n";
+    for (int k = 0; k < 300; ++k)
+        vcd += "#" + std::to_string(k) + (k % 2 ? " 0!\n" : " 1!\n");
+    vcd += "#300 Qoops\n";
+    const CaptureResult whole = import(vcd);
+    ASSERT_FALSE(whole.capture);
+    EXPECT_EQ(whole.error.line, 304u);
+    CaptureSettings given;
+    given.stepTime = 1'000'000'000;
+    const CaptureResult cut = import(vcd, given);
+    ASSERT_TRUE(cut.capture) << cut.error.message;
+    EXPECT_TRUE(hasNote(*cut.capture, "continue après le pas 255 : la suite est coupée, et n'a "
+                                      "pas été lue"));
+}
+
+TEST(CaptureImport, WorkAndMemoryFollowWhatIsSampled)
+{
+    // One 65,536-bit bus changing 200,000 times: only its bits on lines are kept.
+    std::string wide = "$timescale 1 ns $end\n$var wire 65536 ! bus $end\n$enddefinitions $end\n";
+    for (int k = 0; k < 200'000; ++k)
+        wide += "#" + std::to_string(k) + (k % 2 ? " b1 !\n" : " b10 !\n");
+    const CaptureResult result = import(wide);
+    ASSERT_TRUE(result.capture) << result.error.message;
+    EXPECT_EQ(byteAt(result.capture->image, 0, 0), 0b10);
+    EXPECT_EQ(byteAt(result.capture->image, 0, 1), 0b01);
+
+    // Declarations past the bound are refused, not read into memory.
+    std::string huge = "$timescale 1 ns $end\n";
+    const std::string name(1'000'000, 'n');
+    for (int v = 0; v < 70; ++v)
+        huge += "$var wire 1 " + std::to_string(v) + " " + name + " $end\n";
+    const CaptureResult refused = import(huge + "$enddefinitions $end\n#0\n#1\n");
+    ASSERT_FALSE(refused.capture);
+    EXPECT_NE(refused.error.message.find("les déclarations demandent plus de 64 Mio"),
+              std::string::npos)
+        << refused.error.message;
+}
+
+/// A simulation: a clock of 10 ns, a counter on it, and a reset, if any, that
+/// ends at 22 ns; x until the first edge. @p cycles rising edges from 5 ns.
+std::string clockedSimulation(bool withReset, int cycles)
+{
+    std::string vcd = "$timescale 1 ns $end\n$scope module tb $end\n$var wire 1 ! clk $end\n"
+                      "$var wire 1 \" rst $end\n$var reg 7 # q [6:0] $end\n$upscope $end\n"
+                      "$enddefinitions $end\n#0\n$dumpvars\n0!\n";
+    vcd += withReset ? "1\"\n" : "0\"\n";
+    vcd += "bxxxxxxx #\n$end\n";
+    int q = 0;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        const int rise = 5 + 10 * cycle;
+        const bool inReset = withReset && rise < 22;
+        q = inReset ? 0 : (withReset ? q + 1 : cycle + 1) & 0x7F;
+        vcd += "#" + std::to_string(rise) + "\n1!\nb" + std::bitset<7>(q).to_string() + " #\n";
+        if (withReset && rise + 5 == 20)
+            vcd += "#20\n0!\n#22\n0\"\n";
+        else
+            vcd += "#" + std::to_string(rise + 5) + "\n0!\n";
+    }
+    return vcd + "#" + std::to_string(5 + 10 * cycles) + "\n";
+}
+
+TEST(CaptureImport, ClockedSimulationReplaysItsCycles)
+{
+    CaptureSettings q;
+    q.map = "q=0.d0-d6";
+    for (const bool withReset : {false, true}) {
+        SCOPED_TRACE(withReset ? "with reset" : "without reset");
+        const CaptureResult result = import(clockedSimulation(withReset, 300), q);
+        ASSERT_TRUE(result.capture) << result.error.message;
+        const CaptureImport& capture = *result.capture;
+        // A step a period, half a period after each rising edge; the first
+        // edge after the reset, or the first edge.
+        EXPECT_EQ(capture.stepTime, 10'000'000u);
+        EXPECT_EQ(capture.clock, "tb.clk");
+        EXPECT_EQ(capture.firstEdge, withReset ? 25'000'000u : 5'000'000u);
+        EXPECT_EQ(capture.start, withReset ? 30'000'000u : 10'000'000u);
+        EXPECT_EQ(capture.reset, withReset ? "tb.rst" : "");
+        for (int step = 0; step < kSteps; ++step)
+            ASSERT_EQ(byteAt(capture.image, 0, step), (step + 1) & 0x7F) << step;
+        // The x before the first edge is never sampled.
+        EXPECT_FALSE(hasNote(capture, "x ou z")) << capture.notes.front();
+        EXPECT_TRUE(hasNote(capture, "continue après le pas 255"));
+        EXPECT_EQ(timingSummary(capture),
+                  withReset ? "un pas toutes les 10 ns à partir de 30 ns (horloge tb.clk : chaque "
+                              "pas une demi-période après son front montant, le premier à 25 ns, "
+                              "après la fin de tb.rst à 22 ns)"
+                            : "un pas toutes les 10 ns à partir de 10 ns (horloge tb.clk : chaque "
+                              "pas une demi-période après son front montant, le premier à 5 ns)");
+    }
+    // A given step time samples where it is told.
+    CaptureSettings given = q;
+    given.stepTime = 5'000'000;
+    const CaptureResult atGiven = import(clockedSimulation(true, 300), given);
+    ASSERT_TRUE(atGiven.capture);
+    EXPECT_EQ(atGiven.capture->clock, "");
+    EXPECT_EQ(atGiven.capture->start, 0u);
+    // Two rising edges show no period yet: the shortest interval, as without a clock.
+    const CaptureResult short_ = import(clockedSimulation(false, 2), q);
+    ASSERT_TRUE(short_.capture);
+    EXPECT_EQ(short_.capture->clock, "");
+    EXPECT_EQ(short_.capture->stepTime, 5'000'000u);
 }
 
 TEST(CaptureImport, Durations)
