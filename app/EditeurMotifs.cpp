@@ -95,12 +95,25 @@ std::optional<PatternKey> patternKey(const QKeyEvent& event)
         return PatternKey::Space;
     case Qt::Key_Asterisk:
         return PatternKey::Star;
+    case Qt::Key_Delete:
+        return PatternKey::Delete;
     default:
         break;
     }
     if (event.text() == QLatin1String("*"))
         return PatternKey::Star;
     return std::nullopt;
+}
+
+/// A key that starts typing a value into the grid's cell, as in a spreadsheet:
+/// the digits the editing keys leave free, and a sign.
+bool startsTyping(const QKeyEvent& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString typed = event.text();
+    return typed.size() == 1 && (typed[0] == QLatin1Char('-') ||
+                                 (typed[0] >= QLatin1Char('2') && typed[0] <= QLatin1Char('9')));
 }
 
 QString text(const char* utf8)
@@ -238,6 +251,9 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     m_rules = std::make_unique<PatternEditorRules>(view, host);
     buildMenus();
 
+    const auto gridCell = [this](const QModelIndex& index) {
+        return PatternCursor{index.column(), m_rules->cursor().line, index.row()};
+    };
     connect(m_diagram, &PatternDiagramView::cellPressed, this,
             [this](PatternCursor cell, bool shift) { m_rules->click(cell, shift); });
     connect(m_diagram, &PatternDiagramView::cellDragged, this,
@@ -249,16 +265,31 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     connect(m_diagram, &PatternDiagramView::pointerLeftCells, this,
             [this] { m_rules->pointerOver(std::nullopt); });
     m_grid->setMouseTracking(true);
-    connect(m_grid, &QTableView::entered, this, [this](const QModelIndex& index) {
-        m_rules->pointerOver(PatternCursor{index.column(), m_rules->cursor().line, index.row()});
+    connect(m_grid, &QTableView::entered, this, [this, gridCell](const QModelIndex& index) {
+        // Dragged over with the button down, the cells are selected.
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+            m_rules->drag(gridCell(index), PatternArea::Grid);
+        m_rules->pointerOver(gridCell(index));
     });
     connect(m_gridModel, &PatternGridModel::cellTyped, this,
             [this](int page, int step, const QString& typed) {
                 m_rules->typeCell(page, step, typed.toStdString());
             });
-    connect(m_grid, &QTableView::pressed, this, [this](const QModelIndex& index) {
-        const PatternCursor cell{index.column(), m_rules->cursor().line, index.row()};
-        m_rules->click(cell, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    const auto extending = [] {
+        return bool(QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    };
+    connect(m_grid, &QTableView::pressed, this,
+            [this, gridCell, extending](const QModelIndex& index) {
+                m_rules->click(gridCell(index), extending(), PatternArea::Grid);
+            });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionPressed, this,
+            [this, extending](int page) { m_rules->selectPage(page, extending()); });
+    connect(m_grid->verticalHeader(), &QHeaderView::sectionPressed, this,
+            [this, extending](int step) { m_rules->selectStep(step, extending()); });
+    auto* delegate = static_cast<PatternGridDelegate*>(m_grid->itemDelegate());
+    connect(delegate, &PatternGridDelegate::committedTowards, this, [this](PatternKey key) {
+        m_rules->keyPressed(key, false, PatternArea::Grid);
+        m_grid->setFocus();
     });
     const auto chooseFinding = [this](QTreeWidgetItem* item) {
         if (item != nullptr)
@@ -331,8 +362,23 @@ bool TEditeurMotifs::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
+        const PatternArea area = watched == m_grid ? PatternArea::Grid : PatternArea::Diagram;
         if (const std::optional<PatternKey> meaning = patternKey(key)) {
-            m_rules->keyPressed(*meaning, key.modifiers() & Qt::ShiftModifier);
+            m_rules->keyPressed(*meaning, key.modifiers() & Qt::ShiftModifier, area);
+            return true;
+        }
+        if (area == PatternArea::Grid && startsTyping(key)) {
+            const QModelIndex cell =
+                m_gridModel->index(m_rules->cursor().step, m_rules->cursor().page);
+            m_grid->setCurrentIndex(cell);
+            m_grid->edit(cell);
+            if (auto* typing = qobject_cast<QLineEdit*>(m_grid->indexWidget(cell)))
+                typing->setText(key.text());
+            return true;
+        }
+        if (area == PatternArea::Grid &&
+            (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
+            m_grid->edit(m_grid->currentIndex());
             return true;
         }
     }
@@ -359,25 +405,11 @@ void TEditeurMotifs::showPattern(const Pattern& pattern, const PatternCursor& cu
     if (!m_shownImage || *m_shownImage != pattern.image())
         rebuildDiagram(pattern.image());
     m_gridModel->setCells(pattern.cells());
+    m_gridModel->setMarks(cursor, selection);
     m_diagram->setMarks(cursor, selection);
     m_diagram->revealCursor();
-    showGridSelection(cursor, selection);
-}
-
-void TEditeurMotifs::showGridSelection(const PatternCursor& cursor,
-                                       const std::optional<CellRange>& selection)
-{
-    QItemSelectionModel* model = m_grid->selectionModel();
     const QModelIndex current = m_gridModel->index(cursor.step, cursor.page);
-    QItemSelection cells;
-    if (selection) {
-        cells.select(m_gridModel->index(selection->firstStep, selection->firstPage),
-                     m_gridModel->index(selection->lastStep, selection->lastPage));
-    } else {
-        cells.select(current, current);
-    }
-    model->select(cells, QItemSelectionModel::ClearAndSelect);
-    model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    m_grid->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     m_grid->scrollTo(current);
 }
 

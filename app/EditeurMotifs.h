@@ -78,7 +78,6 @@ private:
 
     void buildMenus();
     void rebuildDiagram(const Image& image);
-    void showGridSelection(const PatternCursor& cursor, const std::optional<CellRange>& selection);
     int runDialog(QDialog& dialog);
 
     std::unique_ptr<PatternEditorRules> m_rules;

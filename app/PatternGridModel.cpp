@@ -2,8 +2,10 @@
 #include "PatternGridModel.h"
 
 #include "ChronogrammeTexts.h"
+#include "PatternGridLook.h"
+#include "PlanPainter.h"
 
-#include <QColor>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -28,6 +30,32 @@ void PatternGridModel::setCells(const StepTable& cells)
         emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn));
 }
 
+void PatternGridModel::setMarks(const PatternCursor& cursor,
+                                const std::optional<CellRange>& selection)
+{
+    if (cursor == m_cursor && selection == m_selection)
+        return;
+    const PatternCursor oldCursor = m_cursor;
+    const std::optional<CellRange> oldSelection = m_selection;
+    m_cursor = cursor;
+    m_selection = selection;
+    // A moved cursor repaints two cells, not the selection around them.
+    const bool sameSelection = selection == oldSelection;
+    marksChanged(oldCursor, sameSelection ? std::nullopt : oldSelection);
+    marksChanged(cursor, sameSelection ? std::nullopt : selection);
+}
+
+void PatternGridModel::marksChanged(const PatternCursor& cursor,
+                                    const std::optional<CellRange>& selection)
+{
+    const QModelIndex cell = index(cursor.step, cursor.page);
+    emit dataChanged(cell, cell, {Qt::BackgroundRole, Qt::ForegroundRole});
+    if (selection)
+        emit dataChanged(index(selection->firstStep, selection->firstPage),
+                         index(selection->lastStep, selection->lastPage),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
 int PatternGridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : kSteps;
@@ -50,8 +78,13 @@ QVariant PatternGridModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        // Held steps in the diagram's colour of held steps.
-        return cell == kHoldMarker ? QVariant(QColor(0xfb, 0xe3, 0xc8)) : QVariant();
+        return toQColor(
+            gridCellLook(cell == kHoldMarker, m_cursor, m_selection, index.column(), index.row())
+                .background);
+    case Qt::ForegroundRole:
+        return toQColor(
+            gridCellLook(cell == kHoldMarker, m_cursor, m_selection, index.column(), index.row())
+                .text);
     default:
         return {};
     }
@@ -60,12 +93,8 @@ QVariant PatternGridModel::data(const QModelIndex& index, int role) const
 void PatternGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const
 {
-    const bool selected = option.state & QStyle::State_Selected;
-    const QVariant background = index.data(Qt::BackgroundRole);
-    if (selected)
-        painter->fillRect(option.rect, option.palette.highlight());
-    else if (background.isValid())
-        painter->fillRect(option.rect, background.value<QColor>());
+    // The cursor and the selection are the rules', coloured by the model.
+    painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
     const QString text = index.data(Qt::DisplayRole).toString();
     const int value = text == QLatin1String("*") ? kHoldMarker : text.toInt();
     QStaticText& shown = m_texts[static_cast<std::size_t>(value & 0xFF)];
@@ -76,10 +105,32 @@ void PatternGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
     const QSizeF size = shown.size();
     painter->setFont(option.font);
-    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
     painter->drawStaticText(QPointF(option.rect.right() - 4 - size.width(),
                                     option.rect.top() + (option.rect.height() - size.height()) / 2),
                             shown);
+}
+
+bool PatternGridDelegate::eventFilter(QObject* editor, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        std::optional<PatternKey> towards;
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+            towards = PatternKey::Down;
+        else if (key.key() == Qt::Key_Tab)
+            towards = PatternKey::Right;
+        else if (key.key() == Qt::Key_Backtab)
+            towards = PatternKey::Left;
+        if (towards) {
+            auto* widget = static_cast<QWidget*>(editor);
+            emit commitData(widget);
+            emit closeEditor(widget, QAbstractItemDelegate::NoHint);
+            emit committedTowards(*towards);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 Qt::ItemFlags PatternGridModel::flags(const QModelIndex& index) const

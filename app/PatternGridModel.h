@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CellRange.h"
+#include "PatternEditorView.h"
 #include "StepTable.h"
 
 #include <QAbstractTableModel>
@@ -8,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include <array>
+#include <optional>
 
 namespace vellaro {
 
@@ -20,6 +23,9 @@ public:
 
     /// Takes the cells, telling the views of those that changed only.
     void setCells(const StepTable& cells);
+    /// Takes the cursor and the selection, which colour the cells; the views
+    /// are told of the cells whose look may have changed only.
+    void setMarks(const PatternCursor& cursor, const std::optional<CellRange>& selection);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,7 +40,12 @@ signals:
     void cellTyped(int page, int step, const QString& text);
 
 private:
+    /// Tells the views of the cursor's cell and of the selection's cells.
+    void marksChanged(const PatternCursor& cursor, const std::optional<CellRange>& selection);
+
     StepTable m_cells{};
+    PatternCursor m_cursor;
+    std::optional<CellRange> m_selection;
 };
 
 /// Paints a grid cell as its number right-aligned over its background, each
@@ -46,6 +57,14 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+signals:
+    /// A value typed into a cell was committed with Enter (Down), Tab (Right)
+    /// or Shift+Tab (Left): the cursor goes on that way, as a spreadsheet's does.
+    void committedTowards(vellaro::PatternKey key);
+
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
     mutable std::array<QStaticText, 256> m_texts; ///< by cell value, 255 being "*"

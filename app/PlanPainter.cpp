@@ -6,14 +6,14 @@
 
 namespace vellaro {
 
-namespace {
-
 QColor toQColor(Colour colour)
 {
     QColor qt(colour.red, colour.green, colour.blue);
     qt.setAlphaF(static_cast<float>(colour.opacity));
     return qt;
 }
+
+namespace {
 
 QRectF toRect(const PlanBox& box)
 {

@@ -3,11 +3,15 @@
 
 #include "PaintPlan.h"
 
+#include <QColor>
 #include <QFont>
 
 class QPainter;
 
 namespace vellaro {
+
+/// The palette's colour as Qt's, its opacity kept.
+QColor toQColor(Colour colour);
 
 /// Paints @p plan with @p painter, its texts in @p font at the plan's size.
 void paintPlan(QPainter& painter, const PaintPlan& plan, const QFont& font);

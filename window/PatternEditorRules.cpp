@@ -102,6 +102,61 @@ std::string newHoldChainText(const std::vector<Finding>& before, const std::vect
     return {};
 }
 
+/// The diagram's cursor moves line by line: from d6 of a page on to d0 of the next.
+PatternCursor diagramCursorAfter(PatternCursor at, PatternKey key)
+{
+    switch (key) {
+    case PatternKey::Left:
+        at.step = std::max(0, at.step - 1);
+        break;
+    case PatternKey::Right:
+        at.step = std::min(kSteps - 1, at.step + 1);
+        break;
+    case PatternKey::Up:
+        if (at.line > 0)
+            --at.line;
+        else if (at.page > 0)
+            at = {at.page - 1, kLastLine, at.step};
+        break;
+    case PatternKey::Down:
+        if (at.line < kLastLine)
+            ++at.line;
+        else if (at.page < kPages - 1)
+            at = {at.page + 1, 0, at.step};
+        break;
+    case PatternKey::Home:
+        at.step = 0;
+        break;
+    case PatternKey::End:
+        at.step = kSteps - 1;
+        break;
+    default:
+        break;
+    }
+    return at;
+}
+
+/// The grid's cursor moves cell by cell: across the pages, down the steps.
+PatternCursor gridCursorAfter(PatternCursor at, PatternKey key)
+{
+    switch (key) {
+    case PatternKey::Left:
+        at.page = std::max(0, at.page - 1);
+        return at;
+    case PatternKey::Right:
+        at.page = std::min(kPages - 1, at.page + 1);
+        return at;
+    case PatternKey::Up:
+        at.step = std::max(0, at.step - 1);
+        return at;
+    case PatternKey::Down:
+        at.step = std::min(kSteps - 1, at.step + 1);
+        return at;
+    default:
+        return diagramCursorAfter(at, key);
+    }
+}
+
 std::string selectionText(const std::optional<CellRange>& selection)
 {
     if (!selection)
@@ -202,8 +257,9 @@ std::vector<Finding> PatternEditorRules::standingFindings() const
     return standing;
 }
 
-bool PatternEditorRules::keyPressed(PatternKey key, bool shift)
+bool PatternEditorRules::keyPressed(PatternKey key, bool shift, PatternArea area)
 {
+    m_area = area;
     switch (key) {
     case PatternKey::Left:
     case PatternKey::Right:
@@ -225,6 +281,9 @@ bool PatternEditorRules::keyPressed(PatternKey key, bool shift)
     case PatternKey::Star:
         run(PatternCommand::ToggleHold);
         return true;
+    case PatternKey::Delete:
+        edited(m_pattern.setBits(editedRange(), false));
+        return true;
     }
     return false;
 }
@@ -233,39 +292,10 @@ void PatternEditorRules::moveCursor(PatternKey key, bool shift)
 {
     if (shift && !m_anchor)
         m_anchor = m_cursor;
-    PatternCursor& at = m_cursor;
-    switch (key) {
-    case PatternKey::Left:
-        at.step = std::max(0, at.step - 1);
-        break;
-    case PatternKey::Right:
-        at.step = std::min(kSteps - 1, at.step + 1);
-        break;
-    case PatternKey::Up:
-        // From d0 of one page to d6 of the page before.
-        if (at.line > 0)
-            --at.line;
-        else if (at.page > 0)
-            at = {at.page - 1, kLastLine, at.step};
-        break;
-    case PatternKey::Down:
-        if (at.line < kLastLine)
-            ++at.line;
-        else if (at.page < kPages - 1)
-            at = {at.page + 1, 0, at.step};
-        break;
-    case PatternKey::Home:
-        at.step = 0;
-        break;
-    case PatternKey::End:
-        at.step = kSteps - 1;
-        break;
-    default:
-        break;
-    }
+    m_cursor = m_area == PatternArea::Grid ? gridCursorAfter(m_cursor, key)
+                                           : diagramCursorAfter(m_cursor, key);
     if (shift) {
-        m_selection = CellRange::spanning(m_anchor->page, m_anchor->line, m_anchor->step, at.page,
-                                          at.line, at.step);
+        selectToCursor();
     } else {
         m_anchor.reset();
         m_selection.reset();
@@ -273,26 +303,64 @@ void PatternEditorRules::moveCursor(PatternKey key, bool shift)
     edited(false);
 }
 
-void PatternEditorRules::click(const PatternCursor& cell, bool shift)
+void PatternEditorRules::selectToCursor()
+{
+    const PatternCursor& from = *m_anchor;
+    const PatternCursor& to = m_cursor;
+    if (m_area == PatternArea::Grid)
+        m_selection =
+            CellRange::wholeSteps(std::min(from.page, to.page), std::max(from.page, to.page),
+                                  std::min(from.step, to.step), std::max(from.step, to.step));
+    else
+        m_selection =
+            CellRange::spanning(from.page, from.line, from.step, to.page, to.line, to.step);
+}
+
+void PatternEditorRules::click(const PatternCursor& cell, bool shift, PatternArea area)
 {
     if (shift && !m_anchor)
         m_anchor = m_cursor;
     if (!shift)
         m_anchor = cell;
     m_cursor = cell;
-    drag(cell);
+    drag(cell, area);
 }
 
-void PatternEditorRules::drag(const PatternCursor& cell)
+void PatternEditorRules::drag(const PatternCursor& cell, PatternArea area)
 {
+    m_area = area;
     if (!m_anchor)
         m_anchor = m_cursor;
     m_cursor = cell;
-    if (*m_anchor == cell)
+    const bool sameCell = area == PatternArea::Grid
+                              ? m_anchor->page == cell.page && m_anchor->step == cell.step
+                              : *m_anchor == cell;
+    if (sameCell)
         m_selection.reset();
     else
-        m_selection = CellRange::spanning(m_anchor->page, m_anchor->line, m_anchor->step, cell.page,
-                                          cell.line, cell.step);
+        selectToCursor();
+    edited(false);
+}
+
+void PatternEditorRules::selectPage(int page, bool extend)
+{
+    m_area = PatternArea::Grid;
+    const int from = extend && m_selection ? m_selection->firstPage : page;
+    if (!extend)
+        m_cursor.page = page;
+    m_selection = CellRange::wholeSteps(std::min(from, page), std::max(from, page), 0, kSteps - 1);
+    m_anchor = PatternCursor{std::min(from, page), 0, 0};
+    edited(false);
+}
+
+void PatternEditorRules::selectStep(int step, bool extend)
+{
+    m_area = PatternArea::Grid;
+    const int from = extend && m_selection ? m_selection->firstStep : step;
+    if (!extend)
+        m_cursor.step = step;
+    m_selection = CellRange::wholeSteps(0, kPages - 1, std::min(from, step), std::max(from, step));
+    m_anchor = PatternCursor{0, 0, std::min(from, step)};
     edited(false);
 }
 
@@ -306,8 +374,11 @@ void PatternEditorRules::doubleClick(const PatternCursor& cell)
 
 CellRange PatternEditorRules::editedRange() const
 {
-    return m_selection ? *m_selection
-                       : CellRange::cell(m_cursor.page, m_cursor.line, m_cursor.step);
+    if (m_selection)
+        return *m_selection;
+    if (m_area == PatternArea::Grid)
+        return CellRange::wholeSteps(m_cursor.page, m_cursor.page, m_cursor.step, m_cursor.step);
+    return CellRange::cell(m_cursor.page, m_cursor.line, m_cursor.step);
 }
 
 CellRange PatternEditorRules::editedSteps() const
@@ -388,8 +459,8 @@ void PatternEditorRules::run(PatternCommand command)
         paste();
         return;
     case PatternCommand::SelectAll:
+        // Everything, the cursor left where it is so that nothing scrolls away.
         m_anchor = PatternCursor{};
-        m_cursor = {kPages - 1, kLastLine, kSteps - 1};
         m_selection = CellRange::all();
         edited(false);
         return;
@@ -626,6 +697,7 @@ bool PatternEditorRules::typeCell(int page, int step, std::string_view text)
     const std::string_view field = text.substr(0, text.find_first_of("\t\r\n"));
     if (field.empty() || page < 0 || page >= kPages || step < 0 || step >= kSteps)
         return false;
+    m_area = PatternArea::Grid;
     m_cursor.page = page;
     m_cursor.step = step;
     m_anchor.reset();

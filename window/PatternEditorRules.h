@@ -102,16 +102,20 @@ public:
     /// Opens @p sheetPath, or a new pattern when none is given or it cannot be opened.
     void start(const std::optional<std::string>& sheetPath);
 
-    /// A key of the editing area; false when it means nothing here.
-    bool keyPressed(PatternKey key, bool shift);
+    /// A key of the diagram or the grid; false when it means nothing there.
+    bool keyPressed(PatternKey key, bool shift, PatternArea area = PatternArea::Diagram);
     void run(PatternCommand command);
     bool commandEnabled(PatternCommand command) const;
 
     /// The pointer on a cell: pressed (extending the selection with Shift),
     /// dragged while pressed, double-clicked (inverts that bit).
-    void click(const PatternCursor& cell, bool shift);
-    void drag(const PatternCursor& cell);
+    void click(const PatternCursor& cell, bool shift, PatternArea area = PatternArea::Diagram);
+    void drag(const PatternCursor& cell, PatternArea area = PatternArea::Diagram);
     void doubleClick(const PatternCursor& cell);
+    /// A grid header pressed: the whole page, or the step on every page;
+    /// with @p extend from the selection's other corner, as Shift+click does.
+    void selectPage(int page, bool extend);
+    void selectStep(int step, bool extend);
     /// A value typed into the grid's cell (@p page, @p step): read as a
     /// sheet's field is, up to its first tab or line end; one undo step, the
     /// cursor on that cell. Nothing typed changes nothing.
@@ -160,6 +164,8 @@ private:
     void importCapture();
 
     void moveCursor(PatternKey key, bool shift);
+    /// The selection from the anchor to the cursor, as @p area selects.
+    void selectToCursor();
     /// The selection, or the cursor's cell.
     CellRange editedRange() const;
     /// The selected steps, or the cursor's step, on every line of their pages.
@@ -187,6 +193,8 @@ private:
     PatternCursor m_cursor;
     std::optional<PatternCursor> m_anchor; ///< the selection's other corner
     std::optional<CellRange> m_selection;
+    /// Where the last key or press acted: what the cursor edits without a selection.
+    PatternArea m_area = PatternArea::Diagram;
     ClockSettings m_clock;
     CounterSettings m_counter;
     ShiftSettings m_shift;

@@ -46,7 +46,13 @@ enum class PatternCommand {
 };
 
 /// The keys the editor answers to; each front end maps its own key codes.
-enum class PatternKey { Left, Right, Up, Down, Home, End, One, Zero, Space, Star };
+enum class PatternKey { Left, Right, Up, Down, Home, End, One, Zero, Space, Star, Delete };
+
+/// Where a key or the pointer acts. In the diagram the cursor is one signal
+/// line of a step and the arrows go line by line; in the grid of numbers it is
+/// a whole cell (every line of a page's step), the arrows go cell by cell
+/// (Down the next step, Right the next page), as a spreadsheet's do.
+enum class PatternArea { Diagram, Grid };
 
 /// The answers of the question asked before unsaved changes are lost.
 enum class SaveAnswer { Yes, No, Cancel };

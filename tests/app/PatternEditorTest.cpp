@@ -17,6 +17,7 @@
 
 #include <QClipboard>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -160,22 +161,70 @@ private slots:
         QVERIFY(!editor->rules().selection());
     }
 
-    // Whichever of the diagram and the grid has the keyboard, the shortcuts are the editor's.
-    void clipboardFromTheGrid()
+    // The grid's keys are a spreadsheet's: cell by cell, whole cells edited;
+    // the shortcuts are the editor's whichever area has the keyboard.
+    void theGridsKeysGoCellByCellAndEditWholeCells()
     {
         TEditeurMotifs* editor = openEditor();
         QWidget* grid = editor->grid();
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_1);
+        QCOMPARE(gridText(editor, 0, 0), QStringLiteral("127")); // every line of the cell
         QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(editor->rules().selection(),
+                 std::optional<CellRange>(CellRange::wholeSteps(0, 1, 0, 0)));
         QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\r\n0\r\n"));
-        QTest::keyClick(grid, Qt::Key_End);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("127\t0\r\n"));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(editor->rules().cursor(), (PatternCursor{1, 0, 1})); // Down: the next step
         QTest::keyClick(grid, Qt::Key_Left);
         QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(gridText(editor, 254, 0), QStringLiteral("1"));
+        QCOMPARE(gridText(editor, 1, 0), QStringLiteral("127"));
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(gridText(editor, 1, 0), QStringLiteral("0"));
+
+        // A digit starts typing; Enter takes the value and goes down, Tab right.
+        QTest::keyClick(grid, Qt::Key_4, Qt::NoModifier, '4');
+        auto* typing = typingIn(editor);
+        QVERIFY(typing != nullptr);
+        QTest::keyClicks(typing, QStringLiteral("2"));
+        QTest::keyClick(typing, Qt::Key_Return);
+        QCOMPARE(gridText(editor, 1, 0), QStringLiteral("42"));
+        QCOMPARE(editor->rules().cursor().step, 2);
+        QTest::keyClick(grid, Qt::Key_Return);
+        typing = typingIn(editor);
+        QVERIFY(typing != nullptr);
+        typing->selectAll();
+        QTest::keyClicks(typing, QStringLiteral("7"));
+        QTest::keyClick(typing, Qt::Key_Tab);
+        QCOMPARE(gridText(editor, 2, 0), QStringLiteral("7"));
+        QCOMPARE(editor->rules().cursor(), (PatternCursor{1, 0, 2}));
+
+        // Ctrl+A takes everything and leaves the cursor, and the view, where they were.
         QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(editor->rules().selection(), std::optional<CellRange>(CellRange::all()));
+        QCOMPARE(editor->rules().cursor(), (PatternCursor{1, 0, 2}));
+    }
+
+    void theGridsHeadersSelectAPageOrAStep()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QHeaderView* pages = editor->grid()->horizontalHeader();
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {},
+                          QPoint(pages->sectionViewportPosition(3) + pages->sectionSize(3) / 2, 5));
+        QCOMPARE(editor->rules().selection(),
+                 std::optional<CellRange>(CellRange::wholeSteps(3, 3, 0, 255)));
+        QHeaderView* steps = editor->grid()->verticalHeader();
+        QTest::mouseClick(steps->viewport(), Qt::LeftButton, {},
+                          QPoint(5, steps->sectionViewportPosition(2) + steps->sectionSize(2) / 2));
+        QCOMPARE(editor->rules().selection(),
+                 std::optional<CellRange>(CellRange::wholeSteps(0, 15, 2, 2)));
+        QTest::mouseClick(steps->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          QPoint(5, steps->sectionViewportPosition(4) + steps->sectionSize(4) / 2));
+        QCOMPARE(editor->rules().selection(),
+                 std::optional<CellRange>(CellRange::wholeSteps(0, 15, 2, 4)));
+        QTest::keyClick(editor->grid(), Qt::Key_Space);
+        QCOMPARE(gridText(editor, 3, 9), QStringLiteral("127")); // the highlighted cells, whole
     }
 
     void saveThroughTheDialogThenSaveAndConvert()
@@ -349,6 +398,13 @@ private:
         if (!QTest::qWaitForWindowExposed(editor))
             qFatal("the editor was not shown");
         return editor;
+    }
+
+    /// The field a value is typed into, open on the grid's current cell.
+    static QLineEdit* typingIn(TEditeurMotifs* editor)
+    {
+        return qobject_cast<QLineEdit*>(
+            editor->grid()->indexWidget(editor->grid()->currentIndex()));
     }
 
     static QString gridText(TEditeurMotifs* editor, int step, int page)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "PatternDiagram.h"
+#include "PatternGridLook.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,26 @@ DiagramViewport viewOfEveryPage(double zoom)
     view.setViewSize(600, 300);
     view.setZoom(zoom);
     return view;
+}
+
+TEST(PatternGridLook, CursorOverSelectionOverHold)
+{
+    const PatternCursor cursor{2, 3, 10};
+    const std::optional<CellRange> selection = CellRange::wholeSteps(1, 2, 8, 12);
+    const auto look = [&](bool held, int page, int step) {
+        return gridCellLook(held, cursor, selection, page, step);
+    };
+    const GridCellLook plain{palette::kBackground, palette::kText};
+    EXPECT_EQ(look(false, 0, 10), plain);
+    EXPECT_EQ(look(true, 0, 10).background, palette::kHeldSteps);
+    EXPECT_EQ(look(true, 2, 10), (GridCellLook{palette::kMarkedFrame, palette::kBackground}))
+        << "the cursor's cell, whatever it holds and whichever line the cursor is on";
+    const GridCellLook selected = look(false, 1, 8);
+    const GridCellLook heldSelected = look(true, 1, 12);
+    EXPECT_EQ(selected.background.opacity, 1) << "opaque, for toolkits that do not blend";
+    EXPECT_NE(selected.background, palette::kBackground);
+    EXPECT_NE(heldSelected.background, selected.background) << "a hold shows through";
+    EXPECT_EQ(look(false, 3, 8), plain) << "outside the selection's pages";
 }
 
 TEST(PatternDiagram, MarksAndPointsMeetOnTheSameCells)

@@ -484,6 +484,46 @@ TEST(PatternEditorRules, FindingsLeaveAsTheirCellsAreEdited)
     ASSERT_EQ(missing.view.errors.size(), 1u);
 }
 
+TEST(PatternEditorRules, TheGridGoesCellByCellAndEditsWholeCells)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    PatternEditorRules& rules = editor.rules;
+    const auto grid = [&](PatternKey key, bool shift = false) {
+        rules.keyPressed(key, shift, PatternArea::Grid);
+    };
+    grid(K::Right);
+    grid(K::Down);
+    EXPECT_EQ(rules.cursor(), (PatternCursor{1, 0, 1}))
+        << "Right the next page, Down the next step";
+    grid(K::One);
+    EXPECT_EQ(rules.pattern().cell(1, 1), 127) << "the whole cell";
+    grid(K::Down, true);
+    grid(K::Right, true);
+    EXPECT_EQ(rules.selection(), std::optional(CellRange::wholeSteps(1, 2, 1, 2)));
+    grid(K::Space);
+    EXPECT_EQ(rules.pattern().cell(1, 1), 0);
+    EXPECT_EQ(rules.pattern().cell(2, 2), 127);
+    grid(K::Delete);
+    EXPECT_EQ(rules.pattern().cell(2, 2), 0);
+
+    // A selection of lines made in the diagram edits only those lines from the grid.
+    rules.click({4, 2, 0}, false);
+    rules.drag({4, 3, 1});
+    grid(K::One);
+    EXPECT_EQ(rules.pattern().cell(4, 0), 12);
+    rules.selectPage(5, false);
+    rules.selectPage(7, true);
+    EXPECT_EQ(rules.selection(), std::optional(CellRange::wholeSteps(5, 7, 0, 255)));
+    rules.selectStep(9, false);
+    EXPECT_EQ(rules.selection(), std::optional(CellRange::wholeSteps(0, 15, 9, 9)));
+    rules.click({3, 0, 4}, false, PatternArea::Grid);
+    rules.drag({3, 0, 6}, PatternArea::Grid);
+    EXPECT_EQ(rules.selection(), std::optional(CellRange::wholeSteps(3, 3, 4, 6)));
+    rules.run(PatternCommand::SelectAll);
+    EXPECT_EQ(rules.cursor(), (PatternCursor{3, 0, 6})) << "nothing scrolls away";
+}
+
 TEST(PatternEditorRules, AHoldChainIsToldAtTheEditThatMakesIt)
 {
     Editor editor;
