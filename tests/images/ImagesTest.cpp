@@ -212,7 +212,7 @@ TEST(DesktopEntry, StartsVellaroWithItsThemeIcon)
     EXPECT_EQ(keys.at("Name"), "Vellaro");
     // The file it is opened with ("Open with"), converted at start.
     EXPECT_EQ(keys.at("Exec"), "Vellaro %f");
-    EXPECT_EQ(keys.at("MimeType"), "text/plain;");
+    EXPECT_EQ(keys.at("MimeType"), "text/plain;text/tab-separated-values;");
     EXPECT_EQ(keys.at("Icon"), "vellaro");
     EXPECT_EQ(keys.at("Categories"), "Development;Electronics;");
     EXPECT_TRUE(keys.at("Comment").contains(QStringLiteral("générateur de signaux")));
