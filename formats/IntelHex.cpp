@@ -76,10 +76,8 @@ DumpResult readIntelHex(ByteSource& source)
             return refuse(lineError("chiffre hexadécimal attendu"));
         if (bytes->size() != 5u + (*bytes)[0])
             return refuse(lineError("longueur incorrecte"));
-        unsigned sum = 0;
-        for (std::uint8_t byte : *bytes)
-            sum += byte;
-        if ((sum & 0xFF) != 0)
+        if (recordChecksum(bytes->data(), bytes->size() - 1, Checksum::TwosComplement) !=
+            bytes->back())
             return refuse(lineError("somme de contrôle incorrecte"));
         const std::size_t count = (*bytes)[0];
         const unsigned offset = static_cast<unsigned>((*bytes)[1] << 8 | (*bytes)[2]);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "RecordWriter.h"
 
+#include <vector>
+
 namespace vellaro {
 
 void appendRecord(std::string& out, std::string_view start,
@@ -8,19 +10,14 @@ void appendRecord(std::string& out, std::string_view start,
                   std::size_t count, Checksum checksum)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    unsigned sum = 0;
-    const auto put = [&](std::uint8_t byte) {
+    std::vector<std::uint8_t> bytes(head);
+    bytes.insert(bytes.end(), data, data + count);
+    bytes.push_back(recordChecksum(bytes.data(), bytes.size(), checksum));
+    out += start;
+    for (const std::uint8_t byte : bytes) {
         out += kDigits[byte >> 4];
         out += kDigits[byte & 0x0F];
-        sum += byte;
-    };
-    out += start;
-    for (std::uint8_t byte : head)
-        put(byte);
-    for (std::size_t i = 0; i < count; ++i)
-        put(data[i]);
-    put(static_cast<std::uint8_t>(checksum == Checksum::TwosComplement ? 0x100 - (sum & 0xFF)
-                                                                       : ~sum));
+    }
     out += "\r\n";
 }
 

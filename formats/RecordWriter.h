@@ -4,6 +4,8 @@
 /// What the two text forms share on writing: a record is a start, then bytes
 /// as hex digit pairs closed by a checksum of them, then CR LF.
 
+#include "RecordChecksum.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -11,12 +13,6 @@
 #include <string_view>
 
 namespace vellaro {
-
-/// How a form makes its checksum from the low byte of the sum of the record's bytes.
-enum class Checksum {
-    TwosComplement, ///< the record's bytes and checksum sum to 0 (Intel HEX)
-    OnesComplement, ///< the checksum is the sum's bits inverted (S-records)
-};
 
 /// Appends to @p out @p start, the bytes of @p head then the @p count bytes
 /// of @p data as upper-case hex digit pairs, their checksum, and CR LF.

@@ -103,10 +103,8 @@ DumpResult readSRecord(ByteSource& source)
             return refuse("chiffre hexadécimal attendu");
         if ((*bytes)[0] == 0 || bytes->size() != 1u + (*bytes)[0])
             return refuse("longueur incorrecte");
-        unsigned sum = 0;
-        for (std::size_t i = 0; i + 1 < bytes->size(); ++i)
-            sum += (*bytes)[i];
-        if ((~sum & 0xFF) != bytes->back())
+        if (recordChecksum(bytes->data(), bytes->size() - 1, Checksum::OnesComplement) !=
+            bytes->back())
             return refuse("somme de contrôle incorrecte");
         const std::size_t fields = bytes->size() - 2; // between the length and the checksum
         if (fields < static_cast<std::size_t>(width))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "XpmImage.h"
 
+#include "HexDigit.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -30,14 +32,8 @@ std::optional<Colour> parseColourSpec(std::string_view spec)
         return std::nullopt;
     std::uint32_t rgb = 0;
     for (char digit : value.substr(1)) {
-        int nibble;
-        if (digit >= '0' && digit <= '9')
-            nibble = digit - '0';
-        else if (digit >= 'a' && digit <= 'f')
-            nibble = digit - 'a' + 10;
-        else if (digit >= 'A' && digit <= 'F')
-            nibble = digit - 'A' + 10;
-        else
+        const int nibble = hexDigitValue(digit);
+        if (nibble < 0)
             return std::nullopt;
         rgb = rgb << 4 | static_cast<std::uint32_t>(nibble);
     }
