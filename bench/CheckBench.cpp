@@ -2,9 +2,9 @@
 // What checking a sheet costs: the findings pass beside the conversion it
 // reports on, in process and as the converter's commands.
 
-#include "JobListener.h"
 #include "ScratchFolder.h"
 #include "SheetFindings.h"
+#include "SilentListener.h"
 #include "TLecture.h"
 
 #include <benchmark/benchmark.h>
@@ -20,16 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 /// Hears nothing; optionally reads the sheet's findings where the converter does.
-class QuietListener final : public vellaro::JobListener {
+class QuietListener final : public vellaro::SilentListener {
 public:
     explicit QuietListener(bool withFindings) : m_withFindings(withFindings) {}
-    void setTitle(const std::string&) override {}
-    void setStatus(const std::string&) override {}
-    void enableOpen(bool) override {}
-    void setProgressRange(std::int64_t, std::int64_t) override {}
-    void stepProgress() override {}
-    void resetProgress() override {}
-    void showError(const std::string&, const std::string&) override {}
     void conversionEnded(const vellaro::ConversionOutcome& outcome) override
     {
         if (m_withFindings)

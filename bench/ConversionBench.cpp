@@ -2,9 +2,9 @@
 // How long a conversion takes: unpaced, paced as the window runs it, and the
 // counting pass over a large sheet.
 
-#include "JobListener.h"
 #include "ScratchFolder.h"
 #include "SheetReader.h"
+#include "SilentListener.h"
 #include "TLecture.h"
 #include "platform/FileIO.h"
 
@@ -20,17 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SilentListener final : public vellaro::JobListener {
-public:
-    void setTitle(const std::string&) override {}
-    void setStatus(const std::string&) override {}
-    void enableOpen(bool) override {}
-    void setProgressRange(std::int64_t, std::int64_t maximum) override { reads = maximum; }
-    void stepProgress() override {}
-    void resetProgress() override {}
-    void showError(const std::string&, const std::string&) override {}
-    std::int64_t reads = 0;
-};
+using vellaro::SilentListener;
 
 const fs::path& scratch()
 {

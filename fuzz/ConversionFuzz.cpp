@@ -5,10 +5,10 @@
 
 #include "FuzzCheck.h"
 #include "ImageDecoder.h"
-#include "JobListener.h"
 #include "LastFilePath.h"
 #include "MemorySource.h"
 #include "SheetImage.h"
+#include "SilentListener.h"
 #include "TLecture.h"
 
 #include <cstdio>
@@ -22,21 +22,6 @@
 namespace {
 
 using namespace vellaro;
-
-/// Keeps what the job says at its end; everything else is the window's.
-class OutcomeListener final : public JobListener {
-public:
-    void setTitle(const std::string&) override {}
-    void setStatus(const std::string&) override {}
-    void enableOpen(bool) override {}
-    void setProgressRange(std::int64_t, std::int64_t) override {}
-    void stepProgress() override {}
-    void resetProgress() override {}
-    void showError(const std::string&, const std::string&) override {}
-    void conversionEnded(const ConversionOutcome& ended) override { outcome = ended; }
-
-    std::optional<ConversionOutcome> outcome;
-};
 
 /// A folder of this process's own for the job's image and trace.
 const std::filesystem::path& scratchFolder()
@@ -66,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::filesystem::path imageFile = folder / "seq.BIN";
     std::filesystem::remove(imageFile);
 
-    auto listener = std::make_shared<OutcomeListener>();
+    auto listener = std::make_shared<SilentListener>();
     LastFilePathBlock lastFile;
     JobSettings settings;
     settings.linePause = {};

@@ -2,6 +2,7 @@
 #include "ImageDecoder.h"
 
 #include "ImageBuilder.h"
+#include "SheetText.h"
 
 #include <algorithm>
 #include <array>
@@ -116,29 +117,6 @@ PageDecoding nearestPage(std::span<const std::uint8_t> bytes)
     return decoding;
 }
 
-std::string sheetText(const StepTable& data)
-{
-    std::string text = "page 0";
-    for (int page = 1; page < kPages; ++page)
-        text += "\tpage " + std::to_string(page);
-    return text + "\r\n" + sheetRows(data);
-}
-
-std::string sheetRows(const StepTable& data)
-{
-    std::string text;
-    for (int step = 0; step < kSteps; ++step) {
-        for (int page = 0; page < kPages; ++page) {
-            if (page > 0)
-                text += '\t';
-            const std::uint8_t cell = data[page][step];
-            text += cell == kHoldMarker ? std::string("*") : std::to_string(cell);
-        }
-        text += "\r\n";
-    }
-    return text;
-}
-
 DecodedSheet decodeImage(const Image& dataprog)
 {
     DecodedSheet sheet;
@@ -157,7 +135,7 @@ DecodedSheet decodeImage(const Image& dataprog)
                 sheet.unproducible.push_back({page, step, cible(page, step), bytes[step], written});
         }
     }
-    sheet.text = sheetText(data);
+    sheet.text = sheetText(defaultSheetHeader(), data);
     sheet.cells = data;
     return sheet;
 }

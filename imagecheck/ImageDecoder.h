@@ -37,7 +37,7 @@ struct PageDecoding {
 PageDecoding nearestPage(std::span<const std::uint8_t> bytes);
 
 struct DecodedSheet {
-    /// A header naming the pages, then 256 rows of 16 fields, CR LF line ends.
+    /// The default header naming the pages, then 256 rows of 16 fields (see sheetText).
     std::string text;
     /// The cells that text holds, as the sheet reader reads them back.
     StepTable cells{};
@@ -50,12 +50,5 @@ struct DecodedSheet {
 
 /// The sheet nearest to @p dataprog (see nearestPage), page by page.
 DecodedSheet decodeImage(const Image& dataprog);
-
-/// The sheet text of a step table: a header naming the pages, then its rows (see sheetRows).
-std::string sheetText(const StepTable& data);
-
-/// The 256 data lines of a step table: 16 tab-separated fields each, a cell
-/// as its number or a hold as "*", every line ending with CR LF.
-std::string sheetRows(const StepTable& data);
 
 } // namespace vellaro

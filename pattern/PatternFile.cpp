@@ -8,6 +8,7 @@
 #include "Pattern.h"
 #include "SheetImage.h"
 #include "SheetReader.h"
+#include "SheetText.h"
 #include "WholeFile.h"
 #include "platform/FileIO.h"
 
@@ -16,10 +17,6 @@
 
 namespace vellaro {
 namespace {
-
-// A first line of 255 characters would end the job's first read before its
-// line feed, which would then be read as row 0.
-constexpr std::size_t kLongestHeader = LineBuffer::kCapacity - 2;
 
 /// Whether the file at @p path holds exactly @p text, read no further than needed.
 bool fileHolds(const std::string& path, const std::string& text)
@@ -39,14 +36,6 @@ bool fileHolds(const std::string& path, const std::string& text)
 }
 
 } // namespace
-
-std::string defaultSheetHeader()
-{
-    std::string header;
-    for (int page = 0; page < kPages; ++page)
-        header += (page > 0 ? "\tPage " : "Page ") + std::to_string(page);
-    return header;
-}
 
 OpenedPattern newPattern()
 {
@@ -128,16 +117,11 @@ OpenResult openDumpPattern(const std::string& path)
 
 std::string patternSheetText(const std::string& header, const StepTable& cells)
 {
-    std::string text = header.substr(0, std::min(header.size(), kLongestHeader));
-    // A carriage return in the header would vanish on reading; a line feed would end it.
-    text.erase(std::remove_if(text.begin(), text.end(),
-                              [](char c) { return c == '\r' || c == '\n' || c == 26; }),
-               text.end());
     StepTable plain;
     for (int page = 0; page < kPages; ++page)
         for (int step = 0; step < kSteps; ++step)
             plain[page][step] = editorCell(cells[page][step]);
-    return text + "\r\n" + sheetRows(plain);
+    return sheetText(header, plain);
 }
 
 std::vector<Finding> patternSheetFindings(const std::string& header, const StepTable& cells)

@@ -37,9 +37,6 @@ struct OpenResult {
     std::string error;
 };
 
-/// "Page 0" to "Page 15", tab-separated: the header of a new pattern's sheet.
-std::string defaultSheetHeader();
-
 /// A new, empty pattern: every cell 0.
 OpenedPattern newPattern();
 

@@ -230,7 +230,7 @@ TEST(AfterBurning, DumpsAreReadByNameThenContentOrAsForced)
         {"--compare --dump-format=srec seq.txt commented.hex", 2,
          "commented.hex: le fichier ne donne"},
         {"--compare seq.txt chip.img", 0, "chip.img: contient l'image de seq.txt (binaire)"},
-        {"--decode --dump-format text commented.txt", 0, "page 0"},
+        {"--decode --dump-format text commented.txt", 0, "Page 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -257,7 +257,7 @@ TEST(AfterBurning, DecodedSheetConvertsBackIntoTheSameImage)
         const Outcome decoded =
             runConverter(dir.path(), std::string("--decode ") + image, "2>/dev/null");
         ASSERT_EQ(decoded.status, 0);
-        EXPECT_EQ(decoded.output.substr(0, 8), "page 0\tp");
+        EXPECT_EQ(decoded.output.substr(0, 8), "Page 0\tP");
         writeBytes(dir / "decoded.txt", decoded.output);
         const Outcome again = runConverter(dir.path(), "decoded.txt");
         // Only a hold at step 0 gives 128 there, and only a hold after a hold

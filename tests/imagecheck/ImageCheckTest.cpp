@@ -6,6 +6,7 @@
 #include "MemorySource.h"
 #include "RandomSheet.h"
 #include "SheetImage.h"
+#include "SheetText.h"
 
 #include <gtest/gtest.h>
 
@@ -190,7 +191,8 @@ TEST(ImageCheck, DecodingNamesHoldsAndTheirFaults)
     std::getline(lines, header);
     for (std::string& line : row)
         std::getline(lines, line);
-    EXPECT_EQ(header.substr(0, 14), "page 0\tpage 1\t");
+    EXPECT_EQ(header, defaultSheetHeader() + "\r");
+    EXPECT_EQ(header.substr(0, 14), "Page 0\tPage 1\t");
     EXPECT_EQ(row[0].substr(0, 6), "5\t*\t0\t");
     EXPECT_EQ(row[1].substr(0, 8), "*\t72\t51\t");
     EXPECT_EQ(row[2].substr(0, 6), "*\t*\t0\t");

@@ -6,6 +6,7 @@
 #include "Pattern.h"
 #include "RandomSheet.h"
 #include "SheetImage.h"
+#include "SheetText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
