@@ -18,6 +18,8 @@ test=("${build[@]}" "${windows[@]}" libgtest-dev googletest libbenchmark-dev xvf
       x11-utils imagemagick desktop-file-utils python3
       # fuzzing, and the real programs that read the files we write
       clang libclang-rt-14-dev srecord sigrok-cli gtkwave librsvg2-bin libxml2-utils
+      # HDL simulators whose captures are replayed
+      iverilog ghdl verilator
       libjpeg-turbo-progs icoutils
       # the package as Debian and desktops read it
       lintian appstream man-db

@@ -18,7 +18,7 @@ namespace {
 
 int shell(const std::string& command)
 {
-    return std::system((command + " >/dev/null 2>&1").c_str());
+    return std::system(("(" + command + ") >/dev/null 2>&1").c_str());
 }
 
 std::string quoted(const fs::path& path)
@@ -102,43 +102,133 @@ TEST(FromVcd, ReportTellsTheMappingAndDamageIsAnError)
     EXPECT_EQ(runConverter(dir.path(), "--from-vcd absent.vcd").status, 2);
 }
 
-TEST(FromVcd, SigrokDemoCaptureImportsToTheLevelsSigrokReads)
+TEST(FromVcd, SigrokDemoCapturesImportToTheLevelsSigrokReads)
 {
     VELLARO_SKIP_WITHOUT("sigrok-cli");
     TempDir dir;
-    ASSERT_EQ(shell("sigrok-cli -d demo --samples 300 -C D0,D1,D2,D3,D4,D5,D6,D7 -O vcd -o " +
-                    quoted(dir / "demo.vcd")),
-              0);
-    const std::string image = importedImage(dir, "demo.vcd");
-    ASSERT_EQ(image.size(), kImageSize);
+    // N samples give N steps, up to 256, whatever N: the last mark ends the capture.
+    for (const int samples : {1, 2, 37, 255, 256, 257, 300, 1000}) {
+        SCOPED_TRACE(samples);
+        ASSERT_EQ(shell("sigrok-cli -d demo --samples " + std::to_string(samples) +
+                        " -C D0,D1,D2,D3,D4,D5,D6,D7 -O vcd -o " + quoted(dir / "demo.vcd")),
+                  0);
+        const std::string image = importedImage(dir, "demo.vcd");
+        ASSERT_EQ(image.size(), kImageSize);
 
-    // sigrok-cli reads the capture back at one sample per time unit of the dump.
-    std::istringstream csv(
-        output("sigrok-cli -I vcd -i " + quoted(dir / "demo.vcd") + " -O csv 2>/dev/null"));
-    std::vector<std::string> rows;
-    long long samplerate = 0;
-    for (std::string line; std::getline(csv, line);) {
-        if (line.starts_with("META samplerate: "))
-            samplerate = std::stoll(line.substr(17));
-        else if (!line.empty() && (line[0] == '0' || line[0] == '1'))
-            rows.push_back(line);
-    }
-    // The demo records at 200 kHz: a step of 5 us.
-    ASSERT_GT(samplerate, 0);
-    const std::size_t rowsPerStep = static_cast<std::size_t>(samplerate / 200'000);
-    ASSERT_GE(rows.size(), rowsPerStep * kSteps);
-    for (int step = 0; step < kSteps; ++step) {
-        const std::string& row = rows[static_cast<std::size_t>(step) * rowsPerStep];
-        ASSERT_EQ(row.size(), 15u) << row;
-        for (int channel = 0; channel < 8; ++channel) {
-            // D0 to D6 on page 0, D7 on d0 of page 1.
-            const int page = channel / 7;
-            const int line = channel % 7;
-            const auto byte =
-                static_cast<unsigned char>(image[static_cast<std::size_t>(cible(page, step))]);
-            ASSERT_EQ((byte >> line) & 1, row[static_cast<std::size_t>(2 * channel)] - '0')
-                << "step " << step << " D" << channel;
+        // sigrok-cli reads the capture back at one sample per time unit of the dump.
+        std::istringstream csv(
+            output("sigrok-cli -I vcd -i " + quoted(dir / "demo.vcd") + " -O csv 2>/dev/null"));
+        std::vector<std::string> rows;
+        long long samplerate = 0;
+        for (std::string line; std::getline(csv, line);) {
+            if (line.starts_with("META samplerate: "))
+                samplerate = std::stoll(line.substr(17));
+            else if (!line.empty() && (line[0] == '0' || line[0] == '1'))
+                rows.push_back(line);
         }
+        // The demo records at 200 kHz: a step of 5 us.
+        ASSERT_GT(samplerate, 0);
+        const std::size_t rowsPerStep = static_cast<std::size_t>(samplerate / 200'000);
+        ASSERT_EQ(rows.size(), rowsPerStep * static_cast<std::size_t>(samples));
+        for (int step = 0; step < kSteps; ++step) {
+            for (int channel = 0; channel < 8; ++channel) {
+                // D0 to D6 on page 0, D7 on d0 of page 1; 0 past the last sample.
+                const int page = channel / 7;
+                const int line = channel % 7;
+                const auto byte =
+                    static_cast<unsigned char>(image[static_cast<std::size_t>(cible(page, step))]);
+                const int level = step < samples
+                                      ? rows[static_cast<std::size_t>(step) * rowsPerStep]
+                                            [static_cast<std::size_t>(2 * channel)] -
+                                            '0'
+                                      : 0;
+                ASSERT_EQ((byte >> line) & 1, level) << "step " << step << " D" << channel;
+            }
+        }
+    }
+}
+
+/// The counter of tests/data/hdl simulated in @p dir; its steps come back as
+/// the values it counts, one a clock cycle from the first edge after the reset.
+void expectCounterReplayed(const TempDir& dir, const std::string& capture, bool withReset,
+                           const std::string& map = "q=0.d0-d6")
+{
+    const std::string image = importedImage(dir, "--map " + map + " " + capture);
+    ASSERT_EQ(image.size(), kImageSize);
+    for (int step = 0; step < kSteps; ++step)
+        ASSERT_EQ(static_cast<unsigned char>(image[static_cast<std::size_t>(cible(0, step))]),
+                  (3 * (step + 1)) & 0x7F)
+            << capture << " step " << step;
+    const Outcome report =
+        runConverter(dir.path(), "--from-vcd --map " + map + " " + capture, "2>&1 >/dev/null");
+    EXPECT_NE(report.output.find("un pas toutes les 10 ns à partir de " +
+                                 std::string(withReset ? "30 ns" : "10 ns") + " (horloge "),
+              std::string::npos)
+        << report.output;
+    EXPECT_EQ(report.output.find("rst à 22 ns") != std::string::npos, withReset) << report.output;
+    EXPECT_NE(report.output.find("continue après le pas 255"), std::string::npos);
+}
+
+TEST(FromVcd, IcarusCapturesReplayTheirClockCycles)
+{
+    VELLARO_SKIP_WITHOUT("iverilog");
+    TempDir dir;
+    ASSERT_EQ(shell("cd " + quoted(dir.path()) + " && iverilog -o counter " +
+                    quoted(dataDir() / "hdl" / "counter.v")),
+              0);
+    for (const bool withReset : {false, true}) {
+        ASSERT_EQ(
+            shell("cd " + quoted(dir.path()) + " && vvp counter" + (withReset ? " +reset" : "")),
+            0);
+        expectCounterReplayed(dir, "counter.vcd", withReset);
+        // The x of q before its first edge is before step 0: not told.
+        const Outcome report =
+            runConverter(dir.path(), "--from-vcd counter.vcd", "2>&1 >/dev/null");
+        EXPECT_EQ(report.output.find("x ou z"), std::string::npos) << report.output;
+    }
+}
+
+TEST(FromVcd, VerilatorCapturesReplayTheirClockCycles)
+{
+    VELLARO_SKIP_WITHOUT("verilator");
+    TempDir dir;
+    ASSERT_EQ(shell("cd " + quoted(dir.path()) +
+                    " && verilator --binary --trace -Wno-fatal -j 4 --Mdir obj -o counter " +
+                    quoted(dataDir() / "hdl" / "counter.v")),
+              0);
+    for (const bool withReset : {false, true}) {
+        ASSERT_EQ(
+            shell("cd " + quoted(dir.path()) + " && obj/counter" + (withReset ? " +reset" : "")),
+            0);
+        expectCounterReplayed(dir, "counter.vcd", withReset);
+    }
+}
+
+TEST(FromVcd, GhdlCapturesReadInNineValuedLogic)
+{
+    VELLARO_SKIP_WITHOUT("ghdl");
+    TempDir dir;
+    ASSERT_EQ(shell("cd " + quoted(dir.path()) + " && ghdl -a --std=08 " +
+                    quoted(dataDir() / "hdl" / "counter.vhd") + " && ghdl -e --std=08 tb"),
+              0);
+    for (const bool withReset : {false, true}) {
+        ASSERT_EQ(shell("cd " + quoted(dir.path()) + " && ghdl -r --std=08 tb -gwith_reset=" +
+                        (withReset ? "true" : "false") + " --vcd=counter.vcd"),
+                  0);
+        const std::string map = "q=0.d0-d6,w=1.d0,u=1.d1";
+        expectCounterReplayed(dir, "counter.vcd", withReset, map);
+        // w cycles through H, L, W and -: 1, 0, then unknown read as 0, told;
+        // u is U only before step 0, and never told.
+        const std::string image = importedImage(dir, "--map " + map + " counter.vcd");
+        for (int step = 0; step < kSteps; ++step)
+            ASSERT_EQ(static_cast<unsigned char>(image[static_cast<std::size_t>(cible(1, step))]),
+                      step % 4 == 0 ? 0b11 : 0b10)
+                << step;
+        const Outcome report =
+            runConverter(dir.path(), "--from-vcd --map " + map + " counter.vcd", "2>&1 >/dev/null");
+        EXPECT_NE(report.output.find("tb.w : x ou z lu comme 0 (dès le pas 2)"), std::string::npos)
+            << report.output;
+        EXPECT_EQ(report.output.find("tb.u :"), std::string::npos) << report.output;
     }
 }
 
