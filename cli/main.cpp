@@ -75,6 +75,31 @@ void openMissingStandardStreams()
 }
 #endif
 
+/// Memory set aside at start, given back when memory runs out: with nothing
+/// left, even the exception that tells it, and the message after it, could not
+/// be made, and the run would abort without a word.
+char* g_memoryReserve = nullptr;
+
+void releaseMemoryReserve()
+{
+    std::free(g_memoryReserve);
+    g_memoryReserve = nullptr;
+    std::set_new_handler(nullptr);
+    throw std::bad_alloc();
+}
+
+/// False when even the reserve cannot be had: nothing could be done then.
+bool setMemoryReserve()
+{
+    constexpr std::size_t kReserve = 256 * 1024; // above malloc's threshold: given back whole
+    // Not new (std::nothrow): it fails by throwing inside, which needs memory too.
+    g_memoryReserve = static_cast<char*>(std::malloc(kReserve));
+    if (g_memoryReserve == nullptr)
+        return false;
+    std::set_new_handler(&releaseMemoryReserve);
+    return true;
+}
+
 /// The last word when the run cannot go on at all; written without allocating.
 int endWith(const char* message)
 {
@@ -92,6 +117,8 @@ int main(int argc, char** argv)
 #ifndef _WIN32
     openMissingStandardStreams();
 #endif
+    if (!setMemoryReserve())
+        return endWith("vellaro-convert: mémoire insuffisante\n");
     try {
 #ifdef _WIN32
         (void)argc;

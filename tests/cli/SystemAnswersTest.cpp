@@ -145,7 +145,7 @@ TEST(SystemAnswers, MemoryRunningOutIsToldInFrenchAndFailsTheRun)
     TempDir dir;
     writeBytes(dir / "seq.txt", "h\r\nx\t300\r\n");
     bool anyRefused = false;
-    for (int limit = 4000; limit <= 40000; limit += 2000) {
+    for (int limit = 3000; limit <= 30000; limit += 250) {
         const Outcome run = runConverter(dir.path(), "--svg seq.txt", "2>&1",
                                          "ulimit -v " + std::to_string(limit) + " && ");
         ASSERT_TRUE(run.status == 0 || run.status == 1 || run.status == 127)
