@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "platform/FileIO.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -57,6 +58,12 @@ std::string withReason(const std::string& message, FileError reason, const char*
 
 std::string escapedControls(const std::string& text)
 {
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || byte == 0xC2;
+    });
+    if (plain) // nearly every line
+        return text;
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -69,10 +69,8 @@ bool convert(const std::string& sheetPath, const Options& options, const JobSett
         return false;
     }
     auto listener = std::make_shared<ConsoleListener>(sheetPath, stderr, showProgress, options);
-    auto* job = new TLecture(sheetPath, listener, runSettings);
-    job->resume();
-    job->waitFor();
-    delete job;
+    // Nothing else runs meanwhile: the job's body runs here, with no thread to start.
+    TLecture(sheetPath, listener, runSettings).runHere();
     if (listener->imageWritten())
         written.push_back({imagePathFor(sheetPath), sheetPath});
     return !listener->failed();

@@ -23,6 +23,14 @@ void WorkerThread::resume()
     }
 }
 
+void WorkerThread::runHere()
+{
+    if (m_started || m_freeOnTerminate)
+        return;
+    m_started = true;
+    threadMain();
+}
+
 void WorkerThread::waitFor()
 {
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())

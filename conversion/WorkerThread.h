@@ -22,6 +22,10 @@ public:
     void resume();
     /// Waits for the body to return; for threads that do not free themselves.
     void waitFor();
+    /// Runs the body on the calling thread instead, for a caller that would
+    /// only start it and wait: no thread is started. Only the first resume()
+    /// or runHere() counts; not for threads that free themselves.
+    void runHere();
 
 protected:
     WorkerThread() = default;

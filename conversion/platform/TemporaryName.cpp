@@ -59,7 +59,8 @@ bool isTemporaryNameOf(std::string_view name, std::string_view targetName)
 
 unsigned long long uniqueTemporaryNumber()
 {
-    std::random_device entropy;
+    // Opening the system's entropy source costs more than drawing from it.
+    thread_local std::random_device entropy;
     return (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
 }
 
