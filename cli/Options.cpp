@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Options.h"
 
+#include "Commands.h"
 #include "ConsoleText.h"
 
 #include "CaptureImport.h"
 #include "FileFormats.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace vellaro::cli {
@@ -24,18 +26,52 @@ enum class Kind {
 /// Reads an option's value into @p options; the usage error when it is refused.
 using ValueReader = std::string (*)(Options& options, const std::string& value);
 
-/// One option of the command line, declared once: how it is parsed and what --help says.
+/// A set of commands, one bit a mode.
+using Modes = unsigned;
+constexpr Modes modeBit(Mode mode)
+{
+    return 1u << static_cast<unsigned>(mode);
+}
+constexpr Modes kConvert = modeBit(Mode::Convert);
+constexpr Modes kDecode = modeBit(Mode::Decode);
+constexpr Modes kCompare = modeBit(Mode::Compare);
+constexpr Modes kFromVcd = modeBit(Mode::FromVcd);
+
+/// One option of the command line, declared once: how it is parsed, which
+/// commands it suits, and what --help and its usage lines say.
 struct OptionSpec {
     const char* name = nullptr;
     const char* alias = nullptr;     ///< a short spelling, or nullptr
     const char* valueName = nullptr; ///< for Kind::Value, as --help shows it
     Kind kind = Kind::Flag;
-    Mode mode = Mode::Convert;           ///< for Kind::Mode
-    bool Options::*flag = nullptr;       ///< for Kind::Flag
-    ValueReader readValue = nullptr;     ///< for Kind::Value
+    Mode mode = Mode::Convert;       ///< for Kind::Mode
+    bool Options::*flag = nullptr;   ///< for Kind::Flag
+    ValueReader readValue = nullptr; ///< for Kind::Value
+    /// For Kind::Mode: its files as the usage line names them, how many it
+    /// takes, and what is said when they are not as many.
+    const char* operands = nullptr;
+    std::size_t fewestFiles = 0;
+    std::size_t mostFiles = 0;
+    const char* wrongFileCount = nullptr;
+    /// For Kind::Flag and Kind::Value: the commands it suits, the option it
+    /// goes with where that one suits the command too, and what is said when
+    /// it is given where it does not suit.
+    Modes suits = 0;
+    const char* within = nullptr;
+    const char* misuse = nullptr;
     const char* help = nullptr;          ///< French, one paragraph; --help wraps it
     std::string (*describe)() = nullptr; ///< the help, where it is made from other tables
 };
+
+constexpr std::size_t kAnyCount = static_cast<std::size_t>(-1);
+
+/// The command without an option of its own: converting sheets.
+constexpr OptionSpec kConvertMode = {.kind = Kind::Mode,
+                                     .mode = Mode::Convert,
+                                     .operands = "FEUILLE...",
+                                     .fewestFiles = 1,
+                                     .mostFiles = kAnyCount,
+                                     .wrongFileCount = "aucune FEUILLE donnée"};
 
 std::string readStepTime(Options& options, const std::string& value)
 {
@@ -95,14 +131,20 @@ constexpr OptionSpec kOptionTable[] = {
     {.name = "--ihex",
      .kind = Kind::Flag,
      .flag = &Options::intelHex,
+     .suits = kConvert,
+     .misuse = "--ihex et --srec ne vont qu'avec une conversion",
      .help = "écrit aussi l'image en Intel HEX à côté du .BIN (.hex)"},
     {.name = "--srec",
      .kind = Kind::Flag,
      .flag = &Options::sRecord,
+     .suits = kConvert,
+     .misuse = "--ihex et --srec ne vont qu'avec une conversion",
      .help = "écrit aussi l'image en S-records Motorola à côté du .BIN (.s19)"},
     {.name = "--vcd",
      .kind = Kind::Flag,
      .flag = &Options::vcd,
+     .suits = kConvert | kDecode,
+     .misuse = "--vcd et --svg ne vont qu'avec une conversion ou --decode",
      .help = "écrit aussi les signaux à côté du .BIN (.vcd, Value Change Dump) : "
              "une portée par page, page0 à page15, chacune avec les fils d0 à d6 "
              "et hold (bit 7) ; le pas k au temps k fois la durée d'un pas"},
@@ -110,6 +152,9 @@ constexpr OptionSpec kOptionTable[] = {
      .valueName = "DURÉE",
      .kind = Kind::Value,
      .readValue = &readStepTime,
+     .suits = kConvert | kDecode | kFromVcd,
+     .within = "--vcd",
+     .misuse = "--step-time va avec --vcd ou --from-vcd",
      .help = "la durée d'un pas dans le .vcd, ou dans la capture de --from-vcd, de 1 fs à 5 h "
              "(1us par défaut pour le .vcd), "
              "telle que 250ns, 2.5ms ou 1h (unités h, min, s, ms, us, ns, ps, fs) ; "
@@ -117,15 +162,25 @@ constexpr OptionSpec kOptionTable[] = {
     {.name = "--svg",
      .kind = Kind::Flag,
      .flag = &Options::svg,
+     .suits = kConvert | kDecode,
+     .misuse = "--vcd et --svg ne vont qu'avec une conversion ou --decode",
      .help = "écrit aussi le chronogramme des 16 pages à côté du .BIN (.svg)"},
     {.name = "--check",
      .kind = Kind::Mode,
      .mode = Mode::Check,
+     .operands = "FEUILLE...",
+     .fewestFiles = 1,
+     .mostFiles = kAnyCount,
+     .wrongFileCount = "--check demande au moins une FEUILLE",
      .help = "écrit seulement les avertissements de chaque FEUILLE ; n'écrit ni "
              "image ni trace"},
     {.name = "--compare",
      .kind = Kind::Mode,
      .mode = Mode::Compare,
+     .operands = "FEUILLE LECTURE",
+     .fewestFiles = 2,
+     .mostFiles = 2,
+     .wrongFileCount = "--compare demande une FEUILLE et une LECTURE",
      .help = "vérifie une puce relue : LECTURE est une copie binaire (ses 4096 "
              "premiers octets), de l'Intel HEX ou des S-records (voir --dump-format) ; écrit "
              "chaque case qui diffère de l'image de FEUILLE, avec sa "
@@ -133,6 +188,10 @@ constexpr OptionSpec kOptionTable[] = {
     {.name = "--decode",
      .kind = Kind::Mode,
      .mode = Mode::Decode,
+     .operands = "IMAGE",
+     .fewestFiles = 1,
+     .mostFiles = 1,
+     .wrongFileCount = "--decode demande une IMAGE",
      .help = "écrit sur la sortie standard la feuille la plus proche d'IMAGE "
              "(binaire, Intel HEX ou S-records), qui se convertit en IMAGE quand une "
              "feuille la donne ; avec --vcd ou --svg, leurs fichiers vont à côté "
@@ -141,10 +200,16 @@ constexpr OptionSpec kOptionTable[] = {
      .valueName = "FORME",
      .kind = Kind::Value,
      .readValue = &readDumpFormat,
+     .suits = kCompare | kDecode,
+     .misuse = "--dump-format ne va qu'avec --compare ou --decode",
      .describe = &dumpFormatHelp},
     {.name = "--from-vcd",
      .kind = Kind::Mode,
      .mode = Mode::FromVcd,
+     .operands = "CAPTURE",
+     .fewestFiles = 1,
+     .mostFiles = 1,
+     .wrongFileCount = "--from-vcd demande une CAPTURE",
      .help =
          "écrit sur la sortie standard la feuille la plus proche de ce que CAPTURE (un Value "
          "Change Dump) enregistre : le pas k est le niveau de chaque signal au début plus k durées "
@@ -154,6 +219,8 @@ constexpr OptionSpec kOptionTable[] = {
      .valueName = "INSTANT",
      .kind = Kind::Value,
      .readValue = &readStart,
+     .suits = kFromVcd,
+     .misuse = "--start et --map vont avec --from-vcd",
      .help =
          "avec --from-vcd, l'instant du pas 0 dans la capture, comme 0 ou 20us ; par défaut son "
          "premier instant"},
@@ -161,6 +228,8 @@ constexpr OptionSpec kOptionTable[] = {
      .valueName = "CORRESP",
      .kind = Kind::Value,
      .readValue = &readMap,
+     .suits = kFromVcd,
+     .misuse = "--start et --map vont avec --from-vcd",
      .help =
          "avec --from-vcd, quel signal mène quelle ligne, comme D3=0.d0,bus[3:0]=1.d0-d3 "
          "(PAGE.LIGNES : pages 0 à 15, lignes d0 à d6 ou hold) ; par défaut une capture écrite "
@@ -170,6 +239,10 @@ constexpr OptionSpec kOptionTable[] = {
     {.name = "--generate",
      .kind = Kind::Mode,
      .mode = Mode::Generate,
+     .operands = "RECETTE [FEUILLE]",
+     .fewestFiles = 1,
+     .mostFiles = 2,
+     .wrongFileCount = "--generate demande une RECETTE et au plus une FEUILLE",
      .help = "écrit sur la sortie standard la feuille que donne RECETTE (une opération par "
              "ligne : NOM clé=valeur …, voir le README) appliquée à FEUILLE, ou à un motif vide ; "
              "les avertissements de cette feuille sur la sortie d'erreur ; une recette fausse "
@@ -182,17 +255,7 @@ constexpr OptionSpec kOptionTable[] = {
     {.name = "--version", .kind = Kind::Mode, .mode = Mode::Version, .help = "affiche la version"},
 };
 
-constexpr const char* kSynopsis =
-    "Usage : vellaro-convert [--ihex] [--srec] [--vcd [--step-time DURÉE]] [--svg]\n"
-    "                        FEUILLE...\n"
-    "        vellaro-convert --check FEUILLE...\n"
-    "        vellaro-convert --compare [--dump-format FORME] FEUILLE LECTURE\n"
-    "        vellaro-convert --decode [--dump-format FORME]\n"
-    "                        [--vcd [--step-time DURÉE]] [--svg] IMAGE\n"
-    "        vellaro-convert --from-vcd [--step-time DURÉE] [--start INSTANT]\n"
-    "                        [--map CORRESP] CAPTURE\n"
-    "        vellaro-convert --generate RECETTE [FEUILLE]\n"
-    "        vellaro-convert -h | --help | --version\n"
+constexpr const char* kDescription =
     "\n"
     "Convertit chaque FEUILLE en une image de 4096 octets posée à côté d'elle\n"
     "(FEUILLE, son extension remplacée par .BIN) et écrit la trace debug.txt dans\n"
@@ -247,56 +310,111 @@ const OptionSpec* findOption(const std::string& name)
     return nullptr;
 }
 
-/// Checks that the options and files suit the mode, once every argument is read.
-ParsedOptions validated(Options options)
+const OptionSpec& modeSpec(Mode mode)
 {
-    const bool fromVcd = options.mode == Mode::FromVcd;
-    if (options.stepTimeGiven && !options.vcd && !fromVcd)
-        return refuse("--step-time va avec --vcd ou --from-vcd");
-    if ((options.start || !options.map.empty()) && !fromVcd)
-        return refuse("--start et --map vont avec --from-vcd");
-    if (options.dumpFormat != DumpFormatChoice::Guess && options.mode != Mode::Compare &&
-        options.mode != Mode::Decode)
-        return refuse("--dump-format ne va qu'avec --compare ou --decode");
-    const bool anyOutputFlag = options.intelHex || options.sRecord;
-    const bool anySignalFlag = options.vcd || options.svg;
-    const std::size_t count = options.files.size();
-    switch (options.mode) {
-    case Mode::Help:
-    case Mode::Version:
+    for (const OptionSpec& option : kOptionTable)
+        if (option.kind == Kind::Mode && option.mode == mode)
+            return option;
+    return kConvertMode;
+}
+
+/// Whether @p option, a flag or a value, is set in @p options.
+bool given(const OptionSpec& option, const Options& options,
+           const std::vector<const OptionSpec*>& seen)
+{
+    return std::find(seen.begin(), seen.end(), &option) != seen.end() ||
+           (option.flag != nullptr && options.*option.flag);
+}
+
+/// Checks that the options and files suit the mode, once every argument is read.
+ParsedOptions validated(Options options, const std::vector<const OptionSpec*>& seen)
+{
+    if (options.mode == Mode::Help || options.mode == Mode::Version)
         return {std::move(options), {}};
-    case Mode::Convert:
-        if (count == 0)
-            return refuse("aucune FEUILLE donnée");
-        return {std::move(options), {}};
-    case Mode::Check:
-        if (count == 0)
-            return refuse("--check demande au moins une FEUILLE");
-        break;
-    case Mode::Compare:
-        if (count != 2)
-            return refuse("--compare demande une FEUILLE et une LECTURE");
-        break;
-    case Mode::Decode:
-        if (count != 1)
-            return refuse("--decode demande une IMAGE");
-        if (anyOutputFlag)
-            return refuse("--ihex et --srec ne vont qu'avec une conversion");
-        return {std::move(options), {}};
-    case Mode::FromVcd:
-        if (count != 1)
-            return refuse("--from-vcd demande une CAPTURE");
-        break;
-    case Mode::Generate:
-        if (count != 1 && count != 2)
-            return refuse("--generate demande une RECETTE et au plus une FEUILLE");
-        break;
+    const Modes mode = modeBit(options.mode);
+    for (const OptionSpec& option : kOptionTable) {
+        if (option.kind == Kind::Mode || !given(option, options, seen))
+            continue;
+        const OptionSpec* const outer = option.within ? findOption(option.within) : nullptr;
+        const bool outerMissing =
+            outer != nullptr && (outer->suits & mode) != 0 && !given(*outer, options, seen);
+        if ((option.suits & mode) == 0 || outerMissing)
+            return refuse(option.misuse);
     }
-    if (anyOutputFlag)
-        return refuse("--ihex et --srec ne vont qu'avec une conversion");
-    if (anySignalFlag)
-        return refuse("--vcd et --svg ne vont qu'avec une conversion ou --decode");
+    const OptionSpec& command = modeSpec(options.mode);
+    const std::size_t count = options.files.size();
+    if (count < command.fewestFiles || count > command.mostFiles)
+        return refuse(command.wrongFileCount);
     return {std::move(options), {}};
+}
+
+/// "une seule option parmi --check, --compare, … et --generate".
+std::string oneModeOnly()
+{
+    std::vector<std::string> names;
+    for (const OptionSpec& option : kOptionTable)
+        if (option.kind == Kind::Mode && option.operands != nullptr)
+            names.emplace_back(option.name);
+    std::string text = "une seule option parmi ";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " et " : ", ") + names[i];
+    return text;
+}
+
+/// "[--vcd [--step-time DURÉE]]": @p option and those within it that suit @p mode.
+std::string usageGroup(const OptionSpec& option, Modes mode)
+{
+    std::string group = "[" + std::string(option.name);
+    if (option.valueName)
+        group += std::string(" ") + option.valueName;
+    for (const OptionSpec& inner : kOptionTable)
+        if (inner.within != nullptr && std::string_view(inner.within) == option.name &&
+            (inner.suits & mode) != 0)
+            group += " " + usageGroup(inner, mode);
+    return group + "]";
+}
+
+/// One command's usage line, as groups that are never cut.
+std::vector<std::string> usageWords(const OptionSpec& command)
+{
+    std::vector<std::string> words = {kProgram};
+    if (command.name)
+        words.emplace_back(command.name);
+    const Modes mode = modeBit(command.mode);
+    for (const OptionSpec& option : kOptionTable) {
+        if (option.kind == Kind::Mode || (option.suits & mode) == 0)
+            continue;
+        const OptionSpec* const outer = option.within ? findOption(option.within) : nullptr;
+        if (outer == nullptr || (outer->suits & mode) == 0)
+            words.push_back(usageGroup(option, mode));
+    }
+    words.emplace_back(command.operands);
+    return words;
+}
+
+/// "-h | --help | --version": the options that only tell.
+std::vector<std::string> tellingWords()
+{
+    std::vector<std::string> words = {kProgram};
+    for (const OptionSpec& option : kOptionTable) {
+        if (option.kind != Kind::Mode || option.operands != nullptr)
+            continue;
+        for (const char* spelling : {option.alias, option.name})
+            if (spelling != nullptr)
+                words.push_back((words.size() > 1 ? "| " : "") + std::string(spelling));
+    }
+    return words;
+}
+
+/// Every usage line, each as its words: the conversion, each command, then help and version.
+std::vector<std::vector<std::string>> usages()
+{
+    std::vector<std::vector<std::string>> lines = {usageWords(kConvertMode)};
+    for (const OptionSpec& option : kOptionTable)
+        if (option.kind == Kind::Mode && option.operands != nullptr)
+            lines.push_back(usageWords(option));
+    lines.push_back(tellingWords());
+    return lines;
 }
 
 } // namespace
@@ -304,6 +422,7 @@ ParsedOptions validated(Options options)
 ParsedOptions parseOptions(const std::vector<std::string>& arguments)
 {
     Options options;
+    std::vector<const OptionSpec*> seen; // the values given
     bool modeGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -331,7 +450,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
                 return {std::move(only), {}};
             }
             if (modeGiven && options.mode != option->mode)
-                return refuse("une seule option parmi --check, --compare, --decode, --from-vcd et --generate");
+                return refuse(oneModeOnly());
             options.mode = option->mode;
             modeGiven = true;
             break;
@@ -339,6 +458,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
             options.*option->flag = true;
             break;
         case Kind::Value: {
+            seen.push_back(option);
             std::string value;
             if (equals != std::string::npos) {
                 value = argument.substr(equals + 1);
@@ -355,8 +475,53 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments)
         }
         }
     }
-    return validated(std::move(options));
+    return validated(std::move(options), seen);
 }
+
+std::vector<std::string> synopsisLines()
+{
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& words : usages()) {
+        std::string line;
+        for (const std::string& word : words)
+            line += (line.empty() ? "" : " ") + word;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+namespace {
+
+/// The usage lines as --help shows them: cut at the width, never inside a
+/// group, and carried on under the first option.
+std::string wrappedUsage()
+{
+    constexpr std::size_t kWidth = 79;
+    const std::string first = "Usage : ";
+    const std::string indent(first.size() + shownWidth(kProgram) + 1, ' ');
+    std::string text;
+    for (const std::vector<std::string>& words : usages()) {
+        std::string line = text.empty() ? first : std::string(first.size(), ' ');
+        std::size_t width = shownWidth(line);
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            const std::size_t wordWidth = shownWidth(words[i]);
+            if (i > 1 && width + 1 + wordWidth > kWidth) {
+                text += line + "\n";
+                line = indent;
+                width = indent.size();
+            } else if (i > 0) {
+                line += ' ';
+                ++width;
+            }
+            line += words[i];
+            width += wordWidth;
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+} // namespace
 
 std::string helpText()
 {
@@ -374,7 +539,7 @@ std::string helpText()
     column += 4; // two before the name, two after the longest
 
     constexpr std::size_t kWidth = 79;
-    std::string text = kSynopsis;
+    std::string text = wrappedUsage() + kDescription;
     for (const Row& row : rows) {
         std::string line = "  " + row.left;
         line.append(column - 2 - shownWidth(row.left), ' ');

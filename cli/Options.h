@@ -47,6 +47,10 @@ struct ParsedOptions {
 /// Parses the arguments after the program's name. "--" ends the options.
 ParsedOptions parseOptions(const std::vector<std::string>& arguments);
 
+/// The usage lines, one a command, each whole: what --help shows first, and
+/// the README's usage block.
+std::vector<std::string> synopsisLines();
+
 /// What --help prints, made from the table the options are parsed by.
 std::string helpText();
 

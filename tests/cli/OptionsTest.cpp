@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "FileFormats.h"
 #include "Options.h"
+#include "FileFormats.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST(Options, TableOfCommandLines)
         {{"--check", "--ihex", "a"}, "error: --ihex et --srec ne vont qu'avec une conversion"},
         {{"--generate", "r.recipe", "a.txt"}, "generate r.recipe a.txt"},
         {{"--generate"}, "error: --generate demande une RECETTE et au plus une FEUILLE"},
-        {{"--generate", "r", "a", "b"}, "error: --generate demande une RECETTE et au plus une FEUILLE"},
+        {{"--generate", "r", "a", "b"},
+         "error: --generate demande une RECETTE et au plus une FEUILLE"},
         {{"--bogus", "a"}, "error: option inconnue « --bogus »"},
         {{"--vcd=yes", "a"}, "error: option inconnue « --vcd=yes »"},
         {{"--vcd", "--svg", "a.txt"}, "convert a.txt +vcd(1000000000) +svg"},
@@ -154,6 +156,36 @@ TEST(Options, DumpFormatsComeFromTheTableOfForms)
     }
     EXPECT_EQ(summary({"--decode", "--dump-format", "s19", "chip"}),
               "error: --dump-format : « s19 » n'est pas " + dumpFormatWords());
+}
+
+// The README shows the usage lines --help begins with, each whole, and no others.
+TEST(Options, TheReadmeUsageBlockIsTheProgramsOwn)
+{
+    const std::string readme = test::readBytes(test::dataDir() / ".." / ".." / "README.md");
+    const std::size_t section = readme.find("\n## The headless converter\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t start = readme.find("```\n", section);
+    const std::size_t end = readme.find("```\n", start + 4);
+    ASSERT_NE(end, std::string::npos);
+    std::vector<std::string> shown;
+    std::istringstream block(readme.substr(start + 4, end - start - 4));
+    for (std::string line; std::getline(block, line);)
+        shown.push_back(line);
+    EXPECT_EQ(shown, synopsisLines());
+    // --help carries the same lines, cut to its width.
+    std::string joined;
+    for (const std::string& line : synopsisLines())
+        joined += line + " ";
+    std::string help = helpText().substr(0, helpText().find("\n\n"));
+    std::string words;
+    std::istringstream helpWords(help.substr(std::string("Usage : ").size()));
+    for (std::string word; helpWords >> word;)
+        words += word + " ";
+    std::string expected;
+    std::istringstream lineWords(joined);
+    for (std::string word; lineWords >> word;)
+        expected += word + " ";
+    EXPECT_EQ(words, expected);
 }
 
 } // namespace
