@@ -2,9 +2,11 @@
 #include "EditeurMotifs.h"
 
 #include "CaptureImportForm.h"
+#include "ChronogrammeTexts.h"
 #include "ElidedLabel.h"
 #include "ErrorBox.h"
 #include "FindingList.h"
+#include "PatternDiagramDriver.h"
 #include "PatternDiagramView.h"
 #include "PatternGridModel.h"
 
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,6 +65,7 @@ const std::map<PatternCommand, const char*> kActionNames = {
     {PatternCommand::Clock, "Horloge1"},
     {PatternCommand::Counter, "Compteur1"},
     {PatternCommand::Shift, "Decaler1"},
+    {PatternCommand::Fit, "Ajuster1"},
 };
 
 TEditeurMotifs::DialogAnswer& dialogAnswer()
@@ -190,8 +194,20 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     m_note->setWordWrap(true);
     m_note->hide();
 
-    m_diagram = new PatternDiagramView(this);
+    PatternEditorView& view = *this;
+    m_rules = std::make_unique<PatternEditorRules>(view, host);
+    m_driver = std::make_unique<PatternDiagramDriver>(*m_rules);
+    m_diagram = new PatternDiagramView(*m_driver, this);
     m_diagram->setObjectName(QStringLiteral("PatternDiagram"));
+    m_pageChoice = new QComboBox(this);
+    m_pageChoice->setObjectName(QStringLiteral("PatternPageChoice"));
+    m_pageChoice->addItem(QString::fromStdString(pageChoiceText(kAllPages)), kAllPages);
+    for (int page = 0; page < kPages; ++page)
+        m_pageChoice->addItem(QString::fromStdString(pageChoiceText(page)), page);
+    connect(m_pageChoice, &QComboBox::currentIndexChanged, this, [this] {
+        m_driver->choosePage(m_pageChoice->currentData().toInt());
+        m_diagram->viewportChanged();
+    });
     m_gridModel = new PatternGridModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("PatternGrid"));
@@ -228,42 +244,44 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     statusBar()->addWidget(m_selectionStatus);
     statusBar()->addWidget(m_resultStatus, 2);
 
-    auto* left = new QSplitter(Qt::Vertical, this);
-    left->addWidget(m_diagram);
-    left->addWidget(m_findingList);
-    left->setStretchFactor(0, 4);
-    left->setStretchFactor(1, 1);
-    auto* sides = new QSplitter(Qt::Horizontal, this);
-    sides->addWidget(left);
-    sides->addWidget(m_grid);
-    sides->setSizes({600, 400});
+    auto* diagramSide = new QWidget(this);
+    auto* diagramLayout = new QVBoxLayout(diagramSide);
+    diagramLayout->setContentsMargins(0, 0, 0, 0);
+    diagramLayout->addWidget(m_pageChoice, 0, Qt::AlignLeft);
+    diagramLayout->addWidget(m_diagram, 1);
+    m_findingsSplit = new QSplitter(Qt::Vertical, this);
+    m_findingsSplit->setObjectName(QStringLiteral("PatternFindingsSplit"));
+    m_findingsSplit->addWidget(diagramSide);
+    m_findingsSplit->addWidget(m_findingList);
+    m_findingsSplit->setStretchFactor(0, 4);
+    m_findingsSplit->setStretchFactor(1, 1);
+    m_sidesSplit = new QSplitter(Qt::Horizontal, this);
+    m_sidesSplit->setObjectName(QStringLiteral("PatternSplit"));
+    m_sidesSplit->addWidget(m_findingsSplit);
+    m_sidesSplit->addWidget(m_grid);
+    m_sidesSplit->setChildrenCollapsible(false);
+    m_sidesSplit->setSizes({600, 400});
     auto* centre = new QWidget(this);
     auto* layout = new QVBoxLayout(centre);
     layout->addWidget(m_note);
-    layout->addWidget(sides, 1);
+    layout->addWidget(m_sidesSplit, 1);
     setCentralWidget(centre);
+    restoreLayout();
 
     m_diagram->installEventFilter(this);
     m_grid->installEventFilter(this);
     // The keyboard reaches the diagram first: the editor is driven from it.
     m_diagram->setFocus();
-    PatternEditorView& view = *this;
-    m_rules = std::make_unique<PatternEditorRules>(view, host);
     buildMenus();
+    for (QWidget* area : {static_cast<QWidget*>(m_diagram), static_cast<QWidget*>(m_grid)}) {
+        area->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(area, &QWidget::customContextMenuRequested, this,
+                [this, area](const QPoint& at) { showContextMenu(*area, at); });
+    }
 
     const auto gridCell = [this](const QModelIndex& index) {
         return PatternCursor{index.column(), m_rules->cursor().line, index.row()};
     };
-    connect(m_diagram, &PatternDiagramView::cellPressed, this,
-            [this](PatternCursor cell, bool shift) { m_rules->click(cell, shift); });
-    connect(m_diagram, &PatternDiagramView::cellDragged, this,
-            [this](PatternCursor cell) { m_rules->drag(cell); });
-    connect(m_diagram, &PatternDiagramView::cellDoubleClicked, this,
-            [this](PatternCursor cell) { m_rules->doubleClick(cell); });
-    connect(m_diagram, &PatternDiagramView::cellHovered, this,
-            [this](PatternCursor cell) { m_rules->pointerOver(cell); });
-    connect(m_diagram, &PatternDiagramView::pointerLeftCells, this,
-            [this] { m_rules->pointerOver(std::nullopt); });
     m_grid->setMouseTracking(true);
     connect(m_grid, &QTableView::entered, this, [this, gridCell](const QModelIndex& index) {
         // Dragged over with the button down, the cells are selected.
@@ -301,6 +319,9 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
 
 TEditeurMotifs::~TEditeurMotifs()
 {
+    keepLayout();
+    // The diagram's area is driven by the driver, which goes before the widgets.
+    delete m_diagram;
     // A cell still being typed into is committed as its editor goes, after
     // the rules: nothing typed then reaches them.
     disconnect(m_gridModel, nullptr, this, nullptr);
@@ -393,21 +414,75 @@ void TEditeurMotifs::showCaption(const std::string& caption)
     setWindowTitle(title);
 }
 
-void TEditeurMotifs::rebuildDiagram(const Image& image)
+/// What the next editor of the run opens with: the splitters and the page shown.
+struct TEditeurMotifs::Layout {
+    QByteArray sides;
+    QByteArray findings;
+    int pageIndex = 0;
+};
+
+TEditeurMotifs::Layout& TEditeurMotifs::keptLayout()
 {
-    m_shownImage = image;
-    m_diagram->setDiagram(buildDiagram(image, m_findings.listed.empty() ? nullptr : &m_findings));
+    static Layout layout;
+    return layout;
+}
+
+void TEditeurMotifs::keepLayout()
+{
+    keptLayout() = {m_sidesSplit->saveState(), m_findingsSplit->saveState(),
+                    m_pageChoice->currentIndex()};
+}
+
+void TEditeurMotifs::restoreLayout()
+{
+    const Layout& kept = keptLayout();
+    if (!kept.sides.isEmpty())
+        m_sidesSplit->restoreState(kept.sides);
+    if (!kept.findings.isEmpty())
+        m_findingsSplit->restoreState(kept.findings);
+    m_pageChoice->setCurrentIndex(kept.pageIndex);
+}
+
+void TEditeurMotifs::showContextMenu(QWidget& area, const QPoint& at)
+{
+    const PatternArea where = &area == m_grid ? PatternArea::Grid : PatternArea::Diagram;
+    std::optional<PatternCursor> cell;
+    if (where == PatternArea::Grid) {
+        const QModelIndex index = m_grid->indexAt(at);
+        if (index.isValid())
+            cell = PatternCursor{index.column(), m_rules->cursor().line, index.row()};
+    } else {
+        const QPoint inView = m_diagram->viewport()->mapFrom(&area, at);
+        cell = m_driver->cellAt(inView.x(), inView.y());
+    }
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("PatternContextMenu"));
+    for (const PatternMenuItem* item : m_rules->contextMenu(cell, where)) {
+        if (item->separatorBefore && !menu.isEmpty())
+            menu.addSeparator();
+        menu.addAction(m_actions.at(item->command));
+    }
+    m_diagram->viewportChanged();
+    menu.exec(area.mapToGlobal(at));
+}
+
+void TEditeurMotifs::fitDiagram()
+{
+    m_driver->press(DiagramKey::Fit);
+    m_diagram->viewportChanged();
 }
 
 void TEditeurMotifs::showPattern(const Pattern& pattern, const PatternCursor& cursor,
                                  const std::optional<CellRange>& selection)
 {
-    if (!m_shownImage || *m_shownImage != pattern.image())
-        rebuildDiagram(pattern.image());
+    m_driver->showPattern(pattern, cursor, selection);
+    m_diagram->viewportChanged();
+    if (m_pageChoice->currentData().toInt() != m_driver->shownPage()) {
+        const QSignalBlocker quiet(m_pageChoice);
+        m_pageChoice->setCurrentIndex(m_pageChoice->findData(m_driver->shownPage()));
+    }
     m_gridModel->setCells(pattern.cells());
     m_gridModel->setMarks(cursor, selection);
-    m_diagram->setMarks(cursor, selection);
-    m_diagram->revealCursor();
     const QModelIndex current = m_gridModel->index(cursor.step, cursor.page);
     m_grid->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     m_grid->scrollTo(current);
@@ -415,8 +490,8 @@ void TEditeurMotifs::showPattern(const Pattern& pattern, const PatternCursor& cu
 
 void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
 {
-    m_findings.listed = findings;
-    m_findings.total = findings.size();
+    m_driver->showFindings(findings);
+    m_diagram->viewportChanged();
     const QSignalBlocker quiet(m_findingList);
     m_findingList->clear();
     QList<QTreeWidgetItem*> rows;
@@ -431,8 +506,6 @@ void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
     }
     m_findingList->addTopLevelItems(rows);
     m_findingList->setVisible(!findings.empty());
-    if (m_shownImage)
-        rebuildDiagram(*m_shownImage);
 }
 
 void TEditeurMotifs::showStatus(const PatternStatus& status)

@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+class QComboBox;
 class QDialog;
+class QSplitter;
 class QLabel;
 class QTableView;
 class QTreeWidget;
@@ -21,6 +23,7 @@ class QTreeWidget;
 namespace vellaro {
 
 class ElidedLabel;
+class PatternDiagramDriver;
 class PatternDiagramView;
 class PatternGridModel;
 
@@ -77,7 +80,12 @@ private:
     void closeWindow() override;
 
     void buildMenus();
-    void rebuildDiagram(const Image& image);
+    void fitDiagram() override;
+    void showContextMenu(QWidget& area, const QPoint& at);
+    struct Layout;
+    static Layout& keptLayout();
+    void keepLayout();
+    void restoreLayout();
     int runDialog(QDialog& dialog);
 
     std::unique_ptr<PatternEditorRules> m_rules;
@@ -90,8 +98,10 @@ private:
     ElidedLabel* m_pointerStatus = nullptr;
     QLabel* m_selectionStatus = nullptr;
     ElidedLabel* m_resultStatus = nullptr;
-    SheetFindings m_findings; ///< those still standing, marked on the diagram
-    std::optional<Image> m_shownImage;
+    std::unique_ptr<PatternDiagramDriver> m_driver;
+    QComboBox* m_pageChoice = nullptr;
+    QSplitter* m_sidesSplit = nullptr;
+    QSplitter* m_findingsSplit = nullptr;
     bool m_closeAnswered = false;
 };
 

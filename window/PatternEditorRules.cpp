@@ -43,9 +43,15 @@ constexpr PatternMenuItem kEditItems[] = {
     {PatternCommand::Shift, "&Décaler…", ""},
 };
 
-constexpr std::array<PatternMenu, 2> kMenus = {{
+// "0" sets a bit here, so fitting the steps takes Ctrl+0.
+constexpr PatternMenuItem kViewItems[] = {
+    {PatternCommand::Fit, "&Ajuster", "Ctrl+0"},
+};
+
+constexpr std::array<PatternMenu, 3> kMenus = {{
     {"&Feuille", kSheetItems},
     {"&Édition", kEditItems},
+    {"&Affichage", kViewItems},
 }};
 
 constexpr int kLastLine = kSignalLines - 1;
@@ -259,6 +265,7 @@ std::vector<Finding> PatternEditorRules::standingFindings() const
 
 bool PatternEditorRules::keyPressed(PatternKey key, bool shift, PatternArea area)
 {
+    m_stroke.reset(); // a drag's undo step is the last one only while nothing else edits
     m_area = area;
     switch (key) {
     case PatternKey::Left:
@@ -318,16 +325,52 @@ void PatternEditorRules::selectToCursor()
 
 void PatternEditorRules::click(const PatternCursor& cell, bool shift, PatternArea area)
 {
+    m_stroke.reset();
+    if (area == PatternArea::Diagram && !shift)
+        m_stroke =
+            Stroke{cell, !m_pattern.bit(cell.page, cell.line, cell.step), cell.step, cell.step};
     if (shift && !m_anchor)
         m_anchor = m_cursor;
     if (!shift)
         m_anchor = cell;
     m_cursor = cell;
-    drag(cell, area);
+    m_area = area;
+    if (!shift)
+        m_selection.reset();
+    else
+        selectToCursor();
+    edited(false);
+}
+
+void PatternEditorRules::release()
+{
+    m_stroke.reset();
+}
+
+void PatternEditorRules::drawTo(const PatternCursor& cell)
+{
+    Stroke& stroke = *m_stroke;
+    stroke.firstStep = std::min(stroke.firstStep, cell.step);
+    stroke.lastStep = std::max(stroke.lastStep, cell.step);
+    // Drawn again over every step passed so far, in the one undo step.
+    if (stroke.drawn)
+        m_pattern.undo();
+    const PatternCursor& line = stroke.pressed;
+    stroke.drawn = m_pattern.setBits(
+        {line.page, line.page, line.line, line.line, stroke.firstStep, stroke.lastStep},
+        stroke.level);
+    m_cursor = {line.page, line.line, cell.step};
+    edited(true);
 }
 
 void PatternEditorRules::drag(const PatternCursor& cell, PatternArea area)
 {
+    if (m_stroke && area == PatternArea::Diagram) {
+        // Along the pressed line, wherever the pointer is above or below it.
+        if (cell.step != m_stroke->pressed.step || m_stroke->drawn)
+            drawTo(cell);
+        return;
+    }
     m_area = area;
     if (!m_anchor)
         m_anchor = m_cursor;
@@ -366,6 +409,7 @@ void PatternEditorRules::selectStep(int step, bool extend)
 
 void PatternEditorRules::doubleClick(const PatternCursor& cell)
 {
+    m_stroke.reset();
     m_cursor = cell;
     m_anchor.reset();
     m_selection.reset();
@@ -415,6 +459,7 @@ bool PatternEditorRules::commandEnabled(PatternCommand command) const
 
 void PatternEditorRules::run(PatternCommand command)
 {
+    m_stroke.reset();
     if (!commandEnabled(command))
         return;
     switch (command) {
@@ -494,6 +539,9 @@ void PatternEditorRules::run(PatternCommand command)
         }
         return;
     }
+    case PatternCommand::Fit:
+        m_view.fitDiagram();
+        return;
     case PatternCommand::Shift: {
         ShiftSettings settings = m_shift;
         if (m_view.runShiftDialog(settings)) {
@@ -572,6 +620,27 @@ void PatternEditorRules::pointerOver(const std::optional<PatternCursor>& cell)
                            stepText(m_pattern.image(), m_findings, page, step);
     }
     showStatus();
+}
+
+std::vector<const PatternMenuItem*>
+PatternEditorRules::contextMenu(const std::optional<PatternCursor>& cell, PatternArea area)
+{
+    m_stroke.reset();
+    if (cell) {
+        const bool inSelection = m_selection && m_selection->containsPage(cell->page) &&
+                                 m_selection->containsStep(cell->step);
+        if (!inSelection)
+            click(*cell, false, area);
+        m_stroke.reset();
+    }
+    std::vector<const PatternMenuItem*> items;
+    for (const PatternMenuItem& item : kEditItems) {
+        const bool history =
+            item.command == PatternCommand::Undo || item.command == PatternCommand::Redo;
+        if (!history && item.command != PatternCommand::SelectAll && commandEnabled(item.command))
+            items.push_back(&item);
+    }
+    return items;
 }
 
 bool PatternEditorRules::closeRequested()
@@ -697,6 +766,7 @@ bool PatternEditorRules::typeCell(int page, int step, std::string_view text)
     const std::string_view field = text.substr(0, text.find_first_of("\t\r\n"));
     if (field.empty() || page < 0 || page >= kPages || step < 0 || step >= kSteps)
         return false;
+    m_stroke.reset();
     m_area = PatternArea::Grid;
     m_cursor.page = page;
     m_cursor.step = step;

@@ -31,7 +31,7 @@ struct PatternMenu {
     std::span<const PatternMenuItem> items;
 };
 
-/// "&Feuille", then "&Édition".
+/// "&Feuille", "&Édition", then "&Affichage".
 std::span<const PatternMenu> patternEditorMenus();
 
 namespace patterntexts {
@@ -108,10 +108,14 @@ public:
     bool commandEnabled(PatternCommand command) const;
 
     /// The pointer on a cell: pressed (extending the selection with Shift),
-    /// dragged while pressed, double-clicked (inverts that bit).
+    /// dragged while pressed, released, double-clicked (inverts that bit). In
+    /// the diagram a drag without Shift draws: the steps passed over on the
+    /// pressed line take the level opposite to the pressed one's, one undo step
+    /// for the whole drag; with Shift, or in the grid, a drag selects.
     void click(const PatternCursor& cell, bool shift, PatternArea area = PatternArea::Diagram);
     void drag(const PatternCursor& cell, PatternArea area = PatternArea::Diagram);
     void doubleClick(const PatternCursor& cell);
+    void release();
     /// A grid header pressed: the whole page, or the step on every page;
     /// with @p extend from the selection's other corner, as Shift+click does.
     void selectPage(int page, bool extend);
@@ -126,6 +130,12 @@ public:
     void chooseFinding(std::size_t index);
     /// The pointer is over @p cell of the diagram or the grid, or over none.
     void pointerOver(const std::optional<PatternCursor>& cell);
+
+    /// The context menu asked for over @p cell of @p area (none: off the cells):
+    /// the Édition items that act on what is selected, the cursor first moved
+    /// onto @p cell when it lies outside the selection.
+    std::vector<const PatternMenuItem*> contextMenu(const std::optional<PatternCursor>& cell,
+                                                    PatternArea area);
 
     /// Asks about unsaved changes; true when the window may close.
     bool closeRequested();
@@ -195,6 +205,16 @@ private:
     std::optional<CellRange> m_selection;
     /// Where the last key or press acted: what the cursor edits without a selection.
     PatternArea m_area = PatternArea::Diagram;
+    /// A drawing drag: the line pressed, the level it draws, the steps passed over.
+    struct Stroke {
+        PatternCursor pressed;
+        bool level = false;
+        int firstStep = 0;
+        int lastStep = 0;
+        bool drawn = false; ///< whether it made an undo step (redrawn in place)
+    };
+    std::optional<Stroke> m_stroke;
+    void drawTo(const PatternCursor& cell);
     ClockSettings m_clock;
     CounterSettings m_counter;
     ShiftSettings m_shift;

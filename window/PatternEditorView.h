@@ -41,6 +41,8 @@ enum class PatternCommand {
     Clock,
     Counter,
     Shift,
+    // Affichage
+    Fit,
     /// Not a command: how many there are, so a front end's range of ids follows the list.
     Count,
 };
@@ -110,6 +112,9 @@ public:
     /// cancelled. A front end without them imports nothing.
     virtual std::optional<std::string> runCaptureOpenDialog() { return std::nullopt; }
     virtual bool runCaptureDialog(CaptureForm& /*form*/) { return false; }
+
+    /// The diagram shows all 256 steps across its width again.
+    virtual void fitDiagram() {}
 
     virtual void setClipboardText(const std::string& text) = 0;
     virtual std::string clipboardText() = 0;

@@ -150,9 +150,21 @@ private slots:
         QCOMPARE(editor->rules().cursor(), (PatternCursor{0, 2, 5}));
         QVERIFY(!editor->rules().selection());
 
+        // A drag draws along the line pressed, one undo step.
         QTest::mousePress(diagram->viewport(), Qt::LeftButton, {}, at(0, 1, 3));
         QTest::mouseMove(diagram->viewport(), at(0, 4, 9));
         QTest::mouseRelease(diagram->viewport(), Qt::LeftButton, {}, at(0, 4, 9));
+        QCOMPARE(gridText(editor, 3, 0), QStringLiteral("2"));
+        QCOMPARE(gridText(editor, 9, 0), QStringLiteral("2"));
+        QCOMPARE(gridText(editor, 10, 0), QStringLiteral("0"));
+        child<QAction>(*editor, "Annuler1")->trigger();
+        QCOMPARE(gridText(editor, 9, 0), QStringLiteral("0"));
+        QVERIFY(!editor->rules().pattern().modified());
+
+        // With Shift, a drag selects from the cursor.
+        QTest::mouseClick(diagram->viewport(), Qt::LeftButton, {}, at(0, 1, 3));
+        QTest::mousePress(diagram->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(0, 4, 9));
+        QTest::mouseRelease(diagram->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(0, 4, 9));
         QCOMPARE(editor->rules().selection(),
                  (std::optional<CellRange>(CellRange{0, 0, 1, 4, 3, 9})));
 

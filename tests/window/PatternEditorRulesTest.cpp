@@ -509,7 +509,7 @@ TEST(PatternEditorRules, TheGridGoesCellByCellAndEditsWholeCells)
 
     // A selection of lines made in the diagram edits only those lines from the grid.
     rules.click({4, 2, 0}, false);
-    rules.drag({4, 3, 1});
+    rules.click({4, 3, 1}, true);
     grid(K::One);
     EXPECT_EQ(rules.pattern().cell(4, 0), 12);
     rules.selectPage(5, false);
@@ -522,6 +522,42 @@ TEST(PatternEditorRules, TheGridGoesCellByCellAndEditsWholeCells)
     EXPECT_EQ(rules.selection(), std::optional(CellRange::wholeSteps(3, 3, 4, 6)));
     rules.run(PatternCommand::SelectAll);
     EXPECT_EQ(rules.cursor(), (PatternCursor{3, 0, 6})) << "nothing scrolls away";
+}
+
+TEST(PatternEditorRules, ADragDrawsTheOppositeLevelAsOneUndoStep)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    PatternEditorRules& rules = editor.rules;
+    rules.click({0, 2, 10}, false);
+    EXPECT_FALSE(rules.pattern().modified()) << "a click alone draws nothing";
+    rules.drag({0, 2, 12});
+    rules.drag({0, 5, 14}); // off the line: it still draws the pressed one
+    rules.drag({0, 2, 8});
+    rules.release();
+    for (int step = 0; step < 20; ++step)
+        EXPECT_EQ(rules.pattern().bit(0, 2, step), step >= 8 && step <= 14) << step;
+    EXPECT_EQ(rules.cursor(), (PatternCursor{0, 2, 8}));
+    EXPECT_FALSE(rules.selection());
+
+    // Pressed on a high step, it draws low.
+    rules.click({0, 2, 12}, false);
+    rules.drag({0, 2, 13});
+    rules.release();
+    EXPECT_FALSE(rules.pattern().bit(0, 2, 12));
+    EXPECT_FALSE(rules.pattern().bit(0, 2, 13));
+    EXPECT_TRUE(rules.pattern().bit(0, 2, 14));
+    rules.run(PatternCommand::Undo);
+    rules.run(PatternCommand::Undo);
+    EXPECT_FALSE(rules.pattern().modified()) << "each drag one undo step";
+
+    // With Shift a drag selects, from the cursor.
+    rules.click({0, 1, 3}, false);
+    rules.release();
+    rules.click({0, 4, 5}, true);
+    rules.drag({0, 4, 9});
+    EXPECT_EQ(rules.selection(), std::optional(CellRange{0, 0, 1, 4, 3, 9}));
+    EXPECT_FALSE(rules.pattern().modified());
 }
 
 TEST(PatternEditorRules, AHoldChainIsToldAtTheEditThatMakesIt)
@@ -616,12 +652,42 @@ TEST(PatternEditorRules, DumpIsSavedAsANewSheetBesideIt)
     EXPECT_EQ(editor.view.suggestions[0], (dir / "chip.txt").string());
 }
 
+TEST(PatternEditorRules, TheContextMenuActsOnWhatIsUnderThePointer)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    PatternEditorRules& rules = editor.rules;
+    const auto commands = [](const std::vector<const PatternMenuItem*>& items) {
+        std::vector<PatternCommand> shown;
+        for (const PatternMenuItem* item : items)
+            shown.push_back(item->command);
+        return shown;
+    };
+    const std::vector<PatternCommand> onOneCell =
+        commands(rules.contextMenu(PatternCursor{2, 1, 7}, PatternArea::Diagram));
+    EXPECT_EQ(rules.cursor(), (PatternCursor{2, 1, 7}))
+        << "outside the selection: the cursor goes there";
+    EXPECT_EQ(std::count(onOneCell.begin(), onOneCell.end(), PatternCommand::Copy), 0)
+        << "nothing selected to copy";
+    EXPECT_EQ(std::count(onOneCell.begin(), onOneCell.end(), PatternCommand::Undo), 0);
+    EXPECT_EQ(std::count(onOneCell.begin(), onOneCell.end(), PatternCommand::SetOne), 1);
+    EXPECT_FALSE(rules.pattern().modified());
+
+    rules.selectPage(4, false);
+    const std::vector<PatternCommand> onSelection =
+        commands(rules.contextMenu(PatternCursor{4, 0, 30}, PatternArea::Grid));
+    EXPECT_EQ(rules.selection(), std::optional(CellRange::wholeSteps(4, 4, 0, 255))) << "kept";
+    EXPECT_EQ(std::count(onSelection.begin(), onSelection.end(), PatternCommand::Copy), 1);
+}
+
 TEST(PatternEditorRules, MenusOfTheEditor)
 {
     const std::span<const PatternMenu> menus = patternEditorMenus();
-    ASSERT_EQ(menus.size(), 2u);
+    ASSERT_EQ(menus.size(), 3u);
     EXPECT_STREQ(menus[0].title, "&Feuille");
     EXPECT_STREQ(menus[1].title, "&Édition");
+    EXPECT_STREQ(menus[2].title, "&Affichage");
+    EXPECT_STREQ(menus[2].items[0].shortcut, "Ctrl+0") << "0 sets a bit: fitting takes another key";
     std::vector<std::string> sheetItems;
     for (const PatternMenuItem& item : menus[0].items)
         sheetItems.push_back(std::string(item.text) + " " + item.shortcut);
