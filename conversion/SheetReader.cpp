@@ -23,8 +23,14 @@ const char* nextTextRuleByte(const char* start, std::size_t size) noexcept
     return stop;
 }
 
-LineReader::Result LineReader::readLine(LineBuffer& line)
+LineReader::Result LineReader::readLine(LineBuffer& line, ReadPlacement* at)
 {
+    if (at != nullptr) {
+        at->physicalLine = m_line;
+        at->startColumn = m_column;
+        at->irregularColumns = false;
+        at->continuation = m_lastReadOpen;
+    }
     std::size_t length = 0;
     bool complete = false;
     while (!complete && !m_ended && length < kMaxReadChars) {
@@ -34,31 +40,75 @@ LineReader::Result LineReader::readLine(LineBuffer& line)
             break;
         const std::size_t window = std::min(available, kMaxReadChars - length);
         const char* const stop = nextTextRuleByte(start, window);
-        auto copied = static_cast<std::size_t>(stop - start);
-        if (stop != start + window && *stop == '\n')
-            ++copied; // the line feed is part of the read
+        const auto run = static_cast<std::size_t>(stop - start);
+        const bool lineFeed = stop != start + window && *stop == '\n';
+        const std::size_t copied = run + (lineFeed ? 1 : 0); // the line feed is part of the read
         std::memcpy(line.text.data() + length, start, copied);
+        if (at != nullptr)
+            placeRun(*at, length, run, lineFeed);
         length += copied;
         m_bytes.skip(copied);
         if (stop == start + window)
             continue;
-        if (*stop == '\n')
+        if (lineFeed) {
             complete = true;
-        else if (*stop == kCarriageReturn)
+        } else if (*stop == kCarriageReturn) {
             m_bytes.skip(1);
-        else
+            if (at != nullptr)
+                placeCarriageReturn(*at, length, start, run + 1, available);
+        } else {
             m_ended = true; // byte 26
+            m_endOfDataLine = m_line;
+            m_endOfDataColumn = m_column;
+        }
     }
     line.text[length] = '\0';
     line.length = length;
+    if (at != nullptr)
+        at->endsWithLineFeed = complete;
+    m_lastReadOpen = length == kMaxReadChars && !complete;
     if (m_bytes.failed())
         return Result::Error;
     return length > 0 ? Result::Line : Result::End;
 }
 
+void LineReader::placeRun(ReadPlacement& at, std::size_t length, std::size_t run, bool lineFeed)
+{
+    if (at.irregularColumns) {
+        const std::size_t placed = run + (lineFeed ? 1 : 0); // the line feed's column too
+        for (std::size_t i = 0; i < placed; ++i)
+            at.column[length + i] = m_column + static_cast<std::int64_t>(i);
+    }
+    m_column += static_cast<std::int64_t>(run);
+    if (lineFeed) {
+        ++m_line;
+        m_column = 1;
+    }
+}
+
+void LineReader::placeCarriageReturn(ReadPlacement& at, std::size_t length, const char* start,
+                                     std::size_t next, std::size_t available)
+{
+    // The carriage return may have ended the buffer: its line feed, if any, opens the next one.
+    std::size_t refilled = 0;
+    const char* const after = next < available ? start + next : m_bytes.run(refilled);
+    const bool lineEnd = after != nullptr && *after == '\n';
+    if (lineEnd)
+        return; // a CR LF end keeps the line feed where the editor shows it
+    if (!at.irregularColumns) {
+        at.irregularColumns = true;
+        for (std::size_t i = 0; i < length; ++i)
+            at.column[i] = at.startColumn + static_cast<std::int64_t>(i);
+    }
+    ++m_column;
+}
+
 bool LineReader::rewind()
 {
     m_ended = false;
+    m_line = 1;
+    m_column = 1;
+    m_lastReadOpen = false;
     return m_bytes.rewind();
 }
 

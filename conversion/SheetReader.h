@@ -61,8 +61,30 @@ struct LineBuffer {
     std::size_t length = 0;
 };
 
+/// Where the characters of one read stand in the file, as an editor shows
+/// them (lines and columns 1-based, in bytes): for readers that place what
+/// they find, such as the findings.
+struct ReadPlacement {
+    std::int64_t physicalLine = 1;
+    std::int64_t startColumn = 1;
+    /// A carriage return was dropped inside the read: columns come from `column`.
+    bool irregularColumns = false;
+    std::array<std::int64_t, LineBuffer::kCapacity> column{};
+    /// The read starts inside a line: the line before it had 255 characters more.
+    bool continuation = false;
+    bool endsWithLineFeed = false;
+
+    /// Column of the character at @p offset; the carriage returns dropped before
+    /// it count, except the one of a CR LF line end, which an editor does not show.
+    std::int64_t columnAt(std::size_t offset) const
+    {
+        return irregularColumns ? column[offset] : startColumn + static_cast<std::int64_t>(offset);
+    }
+};
+
 /// Reads a sheet with the text rules: every carriage return is dropped and the
-/// first byte 26 ends the data.
+/// first byte 26 ends the data. The one cutter of sheets into reads: the job's
+/// passes and the findings read through it.
 class LineReader {
 public:
     enum class Result { Line, End, Error };
@@ -72,13 +94,34 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    Result readLine(LineBuffer& line);
+    /// The next read; with @p placement, also where it stands, which then must
+    /// be asked for at every read.
+    Result readLine(LineBuffer& line, ReadPlacement* placement = nullptr);
     /// Makes the whole sheet readable again from its first byte.
     bool rewind();
 
+    /// With placement: whether the data ended at a byte 26 rather than at the
+    /// end of the file, and where it ended (the byte 26, or just past the last byte).
+    bool endedAtEndOfData() const { return m_ended; }
+    std::int64_t endLine() const { return m_ended ? m_endOfDataLine : m_line; }
+    std::int64_t endColumn() const { return m_ended ? m_endOfDataColumn : m_column; }
+    /// After a byte 26: the bytes that follow it, one at a time (ByteReader::kEnd at the end).
+    int byteAfterEnd() { return m_bytes.get(); }
+
 private:
+    void placeRun(ReadPlacement& at, std::size_t length, std::size_t run, bool lineFeed);
+    void placeCarriageReturn(ReadPlacement& at, std::size_t length, const char* start,
+                             std::size_t next, std::size_t available);
+
     ByteReader m_bytes;
     bool m_ended = false; // a byte 26 was read: nothing after it is data
+    // Where the next read starts; a sheet may have more lines, or a line more
+    // bytes, than an int counts.
+    std::int64_t m_line = 1;
+    std::int64_t m_column = 1;
+    bool m_lastReadOpen = false; // the last read stopped at its limit, mid-line
+    std::int64_t m_endOfDataLine = 0;
+    std::int64_t m_endOfDataColumn = 0;
 };
 
 /// Value of the field starting at @p text: 255 for a leading "*", otherwise the

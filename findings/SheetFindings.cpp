@@ -425,8 +425,7 @@ SheetFindings findSheetFindings(ByteSource& sheet, std::size_t listLimit)
         collector.noSteps(scanner.endLine(), scanner.endColumn(), readNumber + 1);
     if (scanner.stoppedAtEndOfText() && readNumber <= kLastDataRead &&
         scanner.textAfterEndOfText()) {
-        collector.dataAfterEndOfText(scanner.endOfTextLine(), scanner.endOfTextColumn(),
-                                     readNumber + 1);
+        collector.dataAfterEndOfText(scanner.endLine(), scanner.endColumn(), readNumber + 1);
     }
     return findings;
 }
