@@ -14,6 +14,7 @@ namespace {
 using namespace diagram;
 
 constexpr double kLabelGap = 10;     ///< at least this between two ruler labels
+constexpr double kNameGap = 3;       ///< at least this between a cursor's name and a number
 constexpr double kTickLength = 5;    ///< a tick's mark up from the ruler's lower edge
 constexpr double kFrameWidth = 2;    ///< the marked step's frame
 constexpr double kWindowTextSize = 11; ///< the windows' font, 8 points at 96 dpi
@@ -212,6 +213,30 @@ public:
         band.fills.push_back({band.clip, palette::kRuler});
         band.lines.push_back(
             {{{column, height - 1}, {band.clip.right(), height - 1}}, palette::kRulerEdge});
+        // The cursors' names first: a tick's number they would overprint is left out.
+        std::vector<PlanText> names;
+        const auto underName = [&](double left, double right) {
+            return std::any_of(names.begin(), names.end(), [&](const PlanText& name) {
+                return left < name.box.right() + kNameGap && name.box.x - kNameGap < right;
+            });
+        };
+        const auto addCursor = [&](const std::optional<int>& step, const char* name,
+                                   Colour colour) {
+            if (!step)
+                return;
+            const double x = std::floor(m_view.stepViewX(*step));
+            band.lines.push_back({{{x, 0}, {x, height}}, colour, 2});
+            // Right of its line; left of it when the other name is there; else past that name.
+            const double nameWidth = m_width(name) + 2;
+            double left = x + 3;
+            if (underName(left, left + nameWidth))
+                left = x - 2 - nameWidth;
+            if (underName(left, left + nameWidth))
+                left = names.back().box.right() + kNameGap + 1;
+            names.push_back({{left, 0, nameWidth, height}, name, colour, true, PlanAlign::Left});
+        };
+        addCursor(cursors.first, "A", palette::kCursorA);
+        addCursor(cursors.second, "B", palette::kCursorB);
         const double zoom = m_view.zoom();
         const double spacing =
             ticks.size() > 1 ? (ticks[1].step - ticks[0].step) * kStepWidth * zoom : 0;
@@ -219,24 +244,17 @@ public:
             const double x = std::floor(m_view.stepViewX(0) + tick.step * kStepWidth * zoom);
             band.lines.push_back({{{x, height - 1 - kTickLength}, {x, height - 1}},
                                   palette::kStepNumber});
-            band.texts.push_back({{x + 3, 0, std::max(spacing - kLabelGap, m_width(tick.label)),
+            const double labelWidth = m_width(tick.label);
+            if (underName(x + 3, x + 3 + labelWidth))
+                continue;
+            band.texts.push_back({{x + 3, 0, std::max(spacing - kLabelGap, labelWidth),
                                    height - kTickLength + 2},
                                   tick.label,
                                   palette::kStepNumber,
                                   false,
                                   PlanAlign::Left});
         }
-        const auto addCursor = [&](const std::optional<int>& step, const char* name,
-                                   Colour colour) {
-            if (!step)
-                return;
-            const double x = std::floor(m_view.stepViewX(*step));
-            band.lines.push_back({{{x, 0}, {x, height}}, colour, 2});
-            band.texts.push_back(
-                {{x + 3, 0, m_width(name) + 2, height}, name, colour, true, PlanAlign::Left});
-        };
-        addCursor(cursors.first, "A", palette::kCursorA);
-        addCursor(cursors.second, "B", palette::kCursorB);
+        band.texts.insert(band.texts.end(), names.begin(), names.end());
         return {corner, band};
     }
 

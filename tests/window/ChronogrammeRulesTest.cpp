@@ -280,6 +280,44 @@ TEST_F(ChronogrammeRulesTest, TheLabelColumnAndTheRulerStayInPlaceAtEveryZoomAnd
     }
 }
 
+TEST_F(ChronogrammeRulesTest, CursorNamesNeverOverprintTheRulersNumbers)
+{
+    rules.showConversion(outcomeWith("/x/seq.BIN"), &findings);
+    const int column = DiagramViewport::kLabelColumn;
+    // On a tick, just before one, just after one, and the two names side by side.
+    const std::pair<int, int> cursorSteps[] = {{120, 180}, {19, 41}, {100, 101}, {0, 255}};
+    for (const int zoomIn : {0, 3}) {
+        rules.press(DiagramKey::Fit);
+        for (int i = 0; i < zoomIn; ++i)
+            rules.press(DiagramKey::ZoomIn);
+        for (const auto& [a, b] : cursorSteps) {
+            rules.clicked(pointOver(4, a, 0).first, 0, false);
+            rules.clicked(pointOver(4, b, 0).first, 0, true);
+            const PaintPlan plan = rules.paintPlan(sixPerCharacter);
+            const auto band = std::find_if(plan.layers.begin(), plan.layers.end(), [&](auto& l) {
+                return l.clip.x == column && l.clip.y == 0;
+            });
+            ASSERT_NE(band, plan.layers.end());
+            const std::string what = "A at " + std::to_string(a) + ", B at " +
+                                     std::to_string(b) + ", zoom " + std::to_string(zoomIn);
+            EXPECT_EQ(std::count_if(band->texts.begin(), band->texts.end(),
+                                    [](const PlanText& t) { return t.bold; }),
+                      2)
+                << what;
+            for (const PlanText& one : band->texts)
+                for (const PlanText& other : band->texts) {
+                    if (&one == &other || !one.bold)
+                        continue;
+                    // A bold name drawn a pixel wider a character than it measures.
+                    const double oneRight = one.box.x + sixPerCharacter(one.text) + 1;
+                    const double otherRight = other.box.x + sixPerCharacter(other.text);
+                    EXPECT_TRUE(oneRight <= other.box.x || otherRight <= one.box.x)
+                        << what << ": " << one.text << " over " << other.text;
+                }
+        }
+    }
+}
+
 TEST(ChronogrammeRulerTexts, TimesInTheTicksUnitAndDurationsFrenchStyle)
 {
     EXPECT_EQ(rulerTimeText(250'000'000, 50'000'000), "250 ns");
@@ -301,6 +339,7 @@ TEST(WindowPlacement, BesideTheOwnerOnTheScreen)
         ScreenBox owner;
         int width, height;
         ScreenBox placed;
+        int leastWidth = kLeastWidthBeside;
     } cases[] = {
         {"room on the right", {100, 100, 400, 300}, 700, 600, {508, 100, 700, 600}},
         {"room on the left only", {800, 50, 400, 300}, 700, 600, {92, 50, 700, 600}},
@@ -308,9 +347,14 @@ TEST(WindowPlacement, BesideTheOwnerOnTheScreen)
         {"no fair room either side", {300, 50, 700, 300}, 1000, 600, {280, 50, 1000, 600}},
         {"low owner: kept on screen", {100, 800, 400, 300}, 700, 600, {508, 400, 700, 600}},
         {"bigger than the screen", {100, 100, 400, 300}, 2000, 1500, {508, 0, 772, 1000}},
+        {"never narrower than the window's minimum", {300, 50, 400, 300}, 1000, 600,
+         {708, 50, 572, 600}, 560},
+        {"a minimum the room lacks: over the owner", {300, 50, 400, 300}, 1000, 600,
+         {280, 50, 1000, 600}, 600},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(placeBeside(c.owner, c.width, c.height, screen), c.placed) << c.what;
+        EXPECT_EQ(placeBeside(c.owner, c.width, c.height, screen, c.leastWidth), c.placed)
+            << c.what;
 }
 
 } // namespace
