@@ -6,17 +6,17 @@
 namespace vellaro {
 
 namespace {
-constexpr int kGap = 8;          ///< between the two windows' frames
-constexpr int kLeastWidth = 480; ///< narrower, it had better overlap
+constexpr int kGap = 8; ///< between the two windows' frames
 } // namespace
 
-ScreenBox placeBeside(const ScreenBox& owner, int width, int height, const ScreenBox& screen)
+ScreenBox placeBeside(const ScreenBox& owner, int width, int height, const ScreenBox& screen,
+                      int leastWidth)
 {
     ScreenBox placed{0, 0, std::min(width, screen.width), std::min(height, screen.height)};
     const int rightRoom = screen.right() - owner.right() - kGap;
     const int leftRoom = owner.x - kGap - screen.x;
     // Narrower rather than over the owner, down to a width still worth having.
-    const int least = std::min(placed.width, kLeastWidth);
+    const int least = std::min(placed.width, std::max(leastWidth, kLeastWidthBeside));
     if (placed.width > rightRoom && placed.width > leftRoom && std::max(rightRoom, leftRoom) >= least)
         placed.width = std::max(rightRoom, leftRoom);
     if (placed.width <= rightRoom)
