@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+/// @file
+/// Menu mnemonics that a keyboard without accented keys reaches: Alt+E opens
+/// "&Édition" as Alt+É would.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellaro {
+
+/// The letter after the single "&" of @p text (UTF-8), as a code point; none
+/// when the text has no mnemonic ("&&" is a plain "&").
+std::optional<char32_t> mnemonicOf(const std::string& text);
+
+/// @p letter in lower case and without its accent, for the Latin letters a
+/// French text uses ("É" and "é" give "e"); any other letter as it is.
+char32_t plainLetter(char32_t letter);
+
+/// The first of @p texts whose mnemonic is @p key, accent and case aside.
+std::optional<std::size_t> itemOfMnemonic(const std::vector<std::string>& texts, char32_t key);
+
+} // namespace vellaro
