@@ -5,10 +5,10 @@
 #include "ChronogrammeTexts.h"
 #include "DiagramArea.h"
 #include "ErrorBox.h"
+#include "FrameLayout.h"
 #include "OpenDialog.h"
 #include "PlanPainter.h"
 #include "WideText.h"
-#include "WindowPlacement.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -30,6 +30,14 @@ constexpr int kPageChoiceWidth = 150;
 constexpr int kRowHeight = 24;
 constexpr int kTextLineHeight = 16;
 constexpr int kFindingListHeight = 150;
+constexpr int kLeastListHeight = 60;
+constexpr int kToolGap = 6;
+constexpr int kToolsTop = kMargin + kRowHeight + 2;
+constexpr int kAreaTop = kToolsTop + kRowHeight + 4;
+/// The step details, the cursors and the findings' title, between the diagram and the list.
+constexpr int kBelowArea = 4 + 3 * kTextLineHeight + 2 + 6 + 2;
+/// The ruler, one page's lanes and a scroll bar.
+constexpr int kLeastAreaHeight = 140;
 /// The step time field's text when it is not a duration: the Linux window's red.
 constexpr COLORREF kUnreadableText = RGB(0xb3, 0x26, 0x1e);
 constexpr char kSaveFilters[] = "Signaux VCD (*.vcd)|Chronogramme SVG (*.svg)";
@@ -136,7 +144,7 @@ LRESULT ChronogrammeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lP
         layout();
         return 0;
     case WM_GETMINMAXINFO:
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {360, 300};
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = minimumSize();
         return 0;
     case WM_CTLCOLOREDIT:
         if (reinterpret_cast<HWND>(lParam) == m_stepTime && !m_rules.stepTimeReadable()) {
@@ -154,7 +162,7 @@ LRESULT ChronogrammeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lP
         return 0;
     case WM_KEYDOWN:
     case WM_CHAR:
-        if (diagramKey(message, wParam))
+        if (diagramKey(m_window, message, wParam))
             return 0;
         break;
     case WM_COMMAND:
@@ -203,7 +211,7 @@ LRESULT ChronogrammeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
-bool ChronogrammeWindow::diagramKey(UINT message, WPARAM wParam)
+bool ChronogrammeWindow::diagramKey(HWND from, UINT message, WPARAM wParam)
 {
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
         PostMessageW(m_window, WM_CLOSE, 0, 0);
@@ -236,6 +244,22 @@ bool ChronogrammeWindow::diagramKey(UINT message, WPARAM wParam)
         m_rules.press(wParam == VK_RIGHT ? DiagramKey::NextEdge : DiagramKey::PreviousEdge);
         return true;
     }
+    if (message == WM_KEYDOWN && !keptByControl(from, wParam))
+        if (const std::optional<DiagramKey> key = scrollKey(wParam)) {
+            m_rules.press(*key);
+            return true;
+        }
+    return false;
+}
+
+bool ChronogrammeWindow::keptByControl(HWND control, WPARAM key) const
+{
+    // A control keeps the keys it has a use of its own for: the step time
+    // field its caret, the findings and the page choice their Up and Down.
+    if (control == m_stepTime)
+        return key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END;
+    if (control == m_findingList || control == m_pageChoice)
+        return key == VK_UP || key == VK_DOWN;
     return false;
 }
 
@@ -247,7 +271,7 @@ LRESULT CALLBACK ChronogrammeWindow::forwardKeys(HWND control, UINT message, WPA
     auto& window = *reinterpret_cast<ChronogrammeWindow*>(self);
     const bool typing = control == window.m_stepTime && message == WM_CHAR;
     if ((message == WM_KEYDOWN || message == WM_CHAR) && !typing &&
-        window.diagramKey(message, wParam))
+        window.diagramKey(control, message, wParam))
         return 0;
     return DefSubclassProc(control, message, wParam, lParam);
 }
@@ -311,6 +335,32 @@ void ChronogrammeWindow::createControls()
     SetWindowTextW(m_findingsTitle, widen(findingsTitle(&m_rules.findings())).c_str());
 }
 
+int ChronogrammeWindow::toolsWidth() const
+{
+    // Each tool as wide as its text needs, so that none is cut at the edge.
+    int width = 0;
+    for (const ToolPlace& tool : toolPlaces())
+        width += tool.width + kToolGap;
+    return width - kToolGap;
+}
+
+std::vector<ChronogrammeWindow::ToolPlace> ChronogrammeWindow::toolPlaces() const
+{
+    return {{m_fit, std::max(70, textWidthOf(m_fit) + 24), 0, kRowHeight - 2},
+            {m_stepTimeLabel, textWidthOf(m_stepTimeLabel) + 4, 5, kTextLineHeight},
+            {m_stepTime, 80, 0, kRowHeight - 2},
+            {m_rulerInTime, textWidthOf(m_rulerInTime) + 24, 0, kRowHeight - 2},
+            {m_save, textWidthOf(m_save) + 24, 0, kRowHeight - 2}};
+}
+
+POINT ChronogrammeWindow::minimumSize() const
+{
+    if (m_save == nullptr) // before its controls exist
+        return {360, 300};
+    return frameSizeFor(m_window, 2 * kMargin + toolsWidth(),
+                        kAreaTop + kLeastAreaHeight + kBelowArea + kLeastListHeight + kMargin);
+}
+
 void ChronogrammeWindow::layout()
 {
     RECT client{};
@@ -318,34 +368,32 @@ void ChronogrammeWindow::layout()
     const int width = client.right;
     const int height = client.bottom;
     const int inner = std::max(0, width - 2 * kMargin);
-    const int listTop = height - kMargin - kFindingListHeight;
+    // The diagram and the findings share what the fixed rows leave; the list
+    // gives up its height first, so the diagram stays shown.
+    const int shared = std::max(0, height - kAreaTop - kBelowArea - kMargin);
+    const int listHeight = std::clamp(std::min(shared / 3, shared - kLeastAreaHeight),
+                                      std::min(shared, kLeastListHeight), kFindingListHeight);
+    const int listTop = height - kMargin - listHeight;
     const int titleTop = listTop - kTextLineHeight - 2;
     const int cursorsTop = titleTop - kTextLineHeight - 6;
     const int detailsTop = cursorsTop - kTextLineHeight - 2;
-    const int toolsTop = kMargin + kRowHeight + 2;
-    const int areaTop = toolsTop + kRowHeight + 4;
     MoveWindow(m_imageName, kMargin, kMargin + 4, std::max(0, inner - kMargin - kPageChoiceWidth),
                kTextLineHeight, TRUE);
     MoveWindow(m_pageChoice, width - kMargin - kPageChoiceWidth, kMargin, kPageChoiceWidth, 320,
                TRUE);
-    // The tools left to right; what does not fit a narrow window is cut at its edge.
     int x = kMargin;
-    const auto place = [&](HWND control, int controlWidth, int dy = 0, int h = kRowHeight - 2) {
-        MoveWindow(control, x, toolsTop + dy, controlWidth, h, TRUE);
-        x += controlWidth + 6;
-    };
-    place(m_fit, 70);
-    place(m_stepTimeLabel, 92, 5, kTextLineHeight);
-    place(m_stepTime, 80);
-    place(m_rulerInTime, 116);
-    place(m_save, 190);
-    MoveWindow(m_area.handle(), kMargin, areaTop, inner, std::max(0, detailsTop - 4 - areaTop),
+    for (const ToolPlace& tool : toolPlaces()) {
+        MoveWindow(tool.control, x, kToolsTop + tool.dy, tool.width, tool.height, TRUE);
+        x += tool.width + kToolGap;
+    }
+    MoveWindow(m_area.handle(), kMargin, kAreaTop, inner, std::max(0, detailsTop - 4 - kAreaTop),
                TRUE);
     MoveWindow(m_stepDetails, kMargin, detailsTop, inner, kTextLineHeight, TRUE);
     MoveWindow(m_cursors, kMargin, cursorsTop, inner, kTextLineHeight, TRUE);
     MoveWindow(m_findingsTitle, kMargin, titleTop, inner, kTextLineHeight, TRUE);
-    MoveWindow(m_findingList, kMargin, listTop, inner, kFindingListHeight, TRUE);
+    MoveWindow(m_findingList, kMargin, listTop, inner, listHeight, TRUE);
     SendMessageW(m_findingList, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
+    repaintWhole(m_window);
 }
 
 void ChronogrammeWindow::showConversion(const ConversionOutcome& outcome,
@@ -411,30 +459,10 @@ void ChronogrammeWindow::open()
 {
     if (!m_placed) {
         m_placed = true;
-        placeBesideOwner();
+        placeBesideOwner(m_window, m_owner, minimumSize().x);
     }
     ShowWindow(m_window, IsIconic(m_window) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(m_window);
-}
-
-void ChronogrammeWindow::placeBesideOwner()
-{
-    RECT own{};
-    if (m_owner == nullptr || !GetWindowRect(m_owner, &own))
-        return;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    if (!GetMonitorInfoW(MonitorFromWindow(m_owner, MONITOR_DEFAULTTONEAREST), &monitor))
-        return;
-    RECT frame{};
-    GetWindowRect(m_window, &frame);
-    const RECT& work = monitor.rcWork;
-    const ScreenBox placed = placeBeside(
-        {own.left, own.top, own.right - own.left, own.bottom - own.top}, frame.right - frame.left,
-        frame.bottom - frame.top,
-        {work.left, work.top, work.right - work.left, work.bottom - work.top});
-    SetWindowPos(m_window, nullptr, placed.x, placed.y, placed.width, placed.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ChronogrammeWindow::focusFindings()
@@ -564,13 +592,8 @@ LRESULT ChronogrammeWindow::areaMessage(UINT message, WPARAM wParam, LPARAM lPar
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
     case WM_CHAR:
-        if (diagramKey(message, wParam))
+        if (diagramKey(area, message, wParam))
             return 0;
-        if (message == WM_KEYDOWN)
-            if (const std::optional<DiagramKey> key = scrollKey(wParam)) {
-                m_rules.press(*key);
-                return 0;
-            }
         break;
     case WM_LBUTTONDOWN:
         SetFocus(area);

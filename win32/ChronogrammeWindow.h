@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vellaro::win32 {
 
@@ -80,8 +81,9 @@ private:
                                         UINT_PTR, DWORD_PTR self);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT areaMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    /// A key meant for the diagram from any control of the window; true when taken.
-    bool diagramKey(UINT message, WPARAM wParam);
+    /// A key meant for the diagram from @p from, any control of the window; true when taken.
+    bool diagramKey(HWND from, UINT message, WPARAM wParam);
+    bool keptByControl(HWND control, WPARAM key) const;
 
     void showImageCaption(const std::string& text) override;
     void showFindings(const std::string& title, const std::vector<Finding>& listed) override;
@@ -91,9 +93,19 @@ private:
     void showDiagram() override;
     void showError(const std::string& message, const std::string& caption) override;
 
+    /// A tool of the row under the image's name, as wide as its text needs.
+    struct ToolPlace {
+        HWND control;
+        int width;
+        int dy;
+        int height;
+    };
+    std::vector<ToolPlace> toolPlaces() const;
+    int toolsWidth() const;
+    /// The frame's least size: every tool whole, the diagram still shown.
+    POINT minimumSize() const;
     void createControls();
     void layout();
-    void placeBesideOwner();
     void scrollMessage(int bar, WPARAM wParam);
     void stepTimeEdited();
     void addStepTimeTip();

@@ -7,7 +7,9 @@
 #include "DiagramArea.h"
 #include "DiagramPaintPlan.h"
 #include "ErrorBox.h"
+#include "FrameLayout.h"
 #include "KeyboardShortcuts.h"
+#include "MenuMnemonics.h"
 #include "ModalForm.h"
 #include "OpenDialog.h"
 #include "PatternDiagram.h"
@@ -37,6 +39,11 @@ constexpr char kCannotCreate[] = "Impossible de créer l'éditeur de motifs";
 constexpr int kMargin = 6;
 constexpr int kNoteHeight = 18;
 constexpr int kFindingListHeight = 110;
+constexpr int kPreferredWidth = 1180;
+constexpr int kPreferredHeight = 720;
+/// The least client area: the diagram with a page's lanes beside a few columns of the grid.
+constexpr int kLeastClientWidth = 560;
+constexpr int kLeastClientHeight = 400;
 
 int commandId(PatternCommand command)
 {
@@ -125,16 +132,14 @@ TEditeurMotifs::TEditeurMotifs(HINSTANCE instance, HWND owner, HFONT font,
     PatternEditorView& view = *this;
     m_rules = std::make_unique<PatternEditorRules>(view, host);
     createMenus();
-    // As large as it is meant to be, but never past the screen.
-    RECT work{0, 0, 1180, 720};
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // Owned by no window: the main window, beside it, can come in front of it.
     ::CreateWindowExW(0, kFrameClass, widen(patterntexts::kCaptionPrefix).c_str(),
-                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, work.left, work.top,
-                      std::min(1180L, work.right - work.left), std::min(720L, work.bottom - work.top),
-                      owner, m_menu, instance, this);
+                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                      kPreferredWidth, kPreferredHeight, nullptr, m_menu, instance, this);
     if (m_window == nullptr)
         throw std::runtime_error(kCannotCreate);
     createControls();
+    placeBesideOwner(m_window, owner, minimumSize().x);
     layout();
     registerShortcuts(m_window, m_shortcuts);
 }
@@ -184,7 +189,7 @@ void TEditeurMotifs::createMenus()
 
 void TEditeurMotifs::createControls()
 {
-    m_note = createChild(m_window, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 10, 10,
+    m_note = createChild(m_window, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 10, 10,
                          kNoteId, m_font, kCannotCreate);
     ::ShowWindow(m_note, SW_HIDE);
     ::CreateWindowExW(WS_EX_CLIENTEDGE, kAreaClass, L"",
@@ -247,6 +252,12 @@ void TEditeurMotifs::layout()
     }
     ::MoveWindow(m_area.handle(), kMargin, top, std::max(0, gridLeft - 2 * kMargin),
                  std::max(0, diagramBottom - top), TRUE);
+    repaintWhole(m_window);
+}
+
+POINT TEditeurMotifs::minimumSize() const
+{
+    return frameSizeFor(m_window, kLeastClientWidth, kLeastClientHeight);
 }
 
 void TEditeurMotifs::start(const std::optional<std::string>& sheetPath)
@@ -278,9 +289,6 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_SIZE:
         layout();
-        return 0;
-    case WM_GETMINMAXINFO:
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {480, 320};
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
@@ -316,6 +324,11 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     }
+    case WM_GETMINMAXINFO:
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = minimumSize();
+        return 0;
+    case WM_MENUCHAR:
+        return menuCharAnswer(wParam, lParam);
     case WM_CLOSE:
         m_grid->endTyping(true);
         if (m_rules->closeRequested())
@@ -548,9 +561,9 @@ SaveAnswer TEditeurMotifs::askSaveChanges(const std::string& question)
 {
     ModalForm form(m_window, m_font, widen(patterntexts::kBoxCaption));
     form.addText(widen(question));
-    form.addButton(widen(patterntexts::kYes));
-    form.addButton(widen(patterntexts::kNo));
-    form.addButton(widen(patterntexts::kCancel));
+    // Each answer its first letter as its key: "n" says "Non".
+    for (const char* answer : {patterntexts::kYes, patterntexts::kNo, patterntexts::kCancel})
+        form.addButton(L"&" + widen(answer));
     switch (form.run()) {
     case 0:
         return SaveAnswer::Yes;

@@ -64,6 +64,8 @@ private:
     void createMenus();
     void createControls();
     void layout();
+    /// The frame's least size, at which the diagram is still shown.
+    POINT minimumSize() const;
     void viewportChanged();
     void scrollMessage(int bar, WPARAM wParam);
     void rebuildDiagram(const Image& image);

@@ -502,6 +502,9 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_DESTROY:
+        // The editor has no owner to go with: it goes with the main window.
+        if (TEditeurMotifs* editor = editeurMotifs())
+            ::DestroyWindow(editor->handle());
         ::PostQuitMessage(0);
         return 0;
     default:

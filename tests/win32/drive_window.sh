@@ -28,6 +28,7 @@ exe=$win/win32/Vellaro.exe
 probe_exe=$win/tests/win32/vellaro_probe.exe
 root=$(cd "$(dirname "$0")/../.." && pwd)
 desktop=vellaro
+screen=1280x1024 # the screen the windows' placement is checked on
 shots=$work/screenshots
 config_key='HKCU\SOFTWARE\Halvik\Drosen\Brevanto\V1.0\Config'
 rm -rf "$work"
@@ -54,7 +55,7 @@ expect() { # name, output, wanted value
 
 # --- an X server of our own, and Wine's desktop in it --------------------------
 : >"$work/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 9 -screen 0 ${screen}x24 -nolisten tcp 9>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -62,11 +63,11 @@ export DISPLAY=:$(head -n 1 "$work/display")
 
 # Wine's desktop for the whole run: had it come and gone with each start of the
 # window, a look from outside could catch the one going away.
-(wine explorer /desktop=$desktop,1024x768 >>"$work/window.log" 2>&1 &)
+(wine explorer /desktop=$desktop,$screen >>"$work/window.log" 2>&1 &)
 probe list >/dev/null || fail "Wine's desktop $desktop did not come up"
 
 start_window() { # folder to start in
-    (cd "$1" && wine explorer /desktop=$desktop,1024x768 "$exe" >>"$work/window.log" 2>&1 &)
+    (cd "$1" && wine explorer /desktop=$desktop,$screen "$exe" >>"$work/window.log" 2>&1 &)
 }
 # Window coordinates of the running main window (from the probe).
 main_state() { probe state; }
@@ -355,6 +356,65 @@ blue=$(convert "$work/labels.png" -fuzz 12% -fill '#ff00ff' -opaque '#1c4f9c' -f
     -fill white +opaque '#ff00ff' -fill black -opaque '#ff00ff' -negate -format '%[fx:mean]' info:)
 awk -v share="$blue" 'BEGIN { exit !(share < 0.002) }' ||
     fail "scrolled to the end, traces show through the Chronogramme's label column"
+# Home and End reach the diagram from the findings list and from "Règle en
+# temps" alike: the ruler, zoomed in, shows the first steps, then the last.
+ruler() { # file: the ruler's band as shown now
+    sleep 0.4
+    import -window root "$work/screen.png"
+    convert "$work/screen.png" -crop 300x14+$(( $(value box.clientLeft "$box") + 90 ))+$(( $(value box.clientTop "$box") + 62 )) \
+        +repage "$1"
+}
+same_picture() { # two files: true when they show the same
+    [[ $(compare -metric AE "$1" "$2" null: 2>&1) -lt 20 ]]
+}
+click $(( $(value box.clientLeft "$box") + 100 )) $(( $(value box.height "$box") + $(value box.top "$box") - 60 ))
+xdotool key Home
+ruler "$work/home-list.png"
+xdotool key End
+ruler "$work/end-list.png"
+! same_picture "$work/home-list.png" "$work/end-list.png" || fail "End in the findings list did not scroll the diagram"
+ruler_in_time=$(probe child-rect VellaroChronogramme 108)
+click $(( $(value rect.left "$ruler_in_time") + 6 )) $(( $(value rect.top "$ruler_in_time") + 8 ))
+click $(( $(value rect.left "$ruler_in_time") + 6 )) $(( $(value rect.top "$ruler_in_time") + 8 ))
+xdotool key Home
+ruler "$work/home-check.png"
+xdotool key End
+ruler "$work/end-check.png"
+same_picture "$work/home-list.png" "$work/home-check.png" &&
+    same_picture "$work/end-list.png" "$work/end-check.png" ||
+    fail "Home and End after a click on Règle en temps did not scroll the diagram as from the list"
+echo "ok: Chronogramme: Home and End reach the diagram from the findings list and from Règle en temps"
+# Shrunk to its least size, the diagram still shows a page and every tool whole;
+# maximised and restored, nothing of the bigger window stays painted.
+corner_x=$(( $(value box.left "$box") + $(value box.width "$box") - 2 ))
+corner_y=$(( $(value box.top "$box") + $(value box.height "$box") - 2 ))
+xdotool mousemove $corner_x $corner_y sleep 0.2 mousedown 1 sleep 0.2 mousemove $((corner_x - 50)) $((corner_y - 50)) \
+    sleep 0.2 mousemove 100 100 sleep 0.3 mouseup 1
+sleep 0.5
+box=$(probe wait-dialog 10)
+area=$(probe child-rect VellaroChronogramme 111)
+save=$(probe child-rect VellaroChronogramme 109)
+[[ $(value rect.height "$area") -ge 140 ]] || fail "at its least size the Chronogramme's diagram is $(value rect.height "$area") pixels high"
+(( $(value rect.left "$save") + $(value rect.width "$save") <= $(value box.clientLeft "$box") + $(value box.clientWidth "$box") )) ||
+    fail "at its least size the Chronogramme cuts Enregistrer le chronogramme…"
+save_width=$(value rect.width "$save")
+xdotool mousemove $(( $(value box.left "$box") + 60 )) $(( $(value box.top "$box") + 10 )) click --repeat 2 --delay 80 1
+sleep 1
+xdotool mousemove 300 10 click --repeat 2 --delay 80 1
+sleep 1
+box=$(probe wait-dialog 10)
+import -window root "$work/screen.png"
+shoot "$shots/chronogramme-least.png" "$box" box.
+# The margin left of the controls and the gap below the diagram: the frame's
+# own grey alone, no piece of a scroll bar or a cursor line left there.
+area=$(probe child-rect VellaroChronogramme 111)
+convert "$work/screen.png" -crop 5x$(value box.clientHeight "$box")+$(value box.clientLeft "$box")+$(value box.clientTop "$box") \
+    +repage "$work/margin.png"
+convert "$work/screen.png" -crop $(value rect.width "$area")x3+$(value rect.left "$area")+$(( $(value rect.top "$area") + $(value rect.height "$area") )) \
+    +repage "$work/gap.png"
+[[ $(convert "$work/margin.png" -format '%k' info:) -eq 1 && $(convert "$work/gap.png" -format '%k' info:) -eq 1 ]] ||
+    fail "after maximise and restore, paint of the bigger window stays beside or below the diagram"
+echo "ok: Chronogramme: at its least size the diagram shows and every tool is whole ($save_width pixels for Enregistrer); no stale paint after maximise and restore"
 xdotool key Escape
 probe wait-no-dialog 10 >/dev/null || fail "Escape did not close the Chronogramme"
 focus_main '^Vellaro'
@@ -429,7 +489,27 @@ focus_main '^Vellaro'
 xdotool key ctrl+e
 box=$(probe wait-window $editor_class 20) || fail "Ctrl+E opened no pattern editor"
 expect boxCaption "$box" 'Éditeur de motifs - Sans titre'
+# Beside the main window, whole on the screen, and owned by no window: the
+# main window comes in front of it when clicked.
+state=$(main_state)
+(( $(value box.left "$box") >= $(value left "$state") + $(value width "$state") ||
+   $(value box.left "$box") + $(value box.width "$box") <= $(value left "$state") )) ||
+    fail "the editor opens over the main window (at $(value box.left "$box"), $(value box.width "$box") wide)"
+(( $(value box.left "$box") >= 0 && $(value box.top "$box") >= 0 &&
+   $(value box.left "$box") + $(value box.width "$box") <= ${screen%x*} &&
+   $(value box.top "$box") + $(value box.height "$box") <= ${screen#*x} )) ||
+    fail "the editor does not open whole on the $screen screen"
+probe list | grep -q " $editor_class visible=1 owner=0000000000000000 " ||
+    fail "the editor has an owner: the main window could never come in front of it"
 sleep 0.5
+# Alt+E opens « Édition », the menu bar's second title: its menu drops below it.
+xdotool key alt+e
+menu=$(probe menu) || { sleep 0.5; menu=$(probe menu); } || fail "Alt+E opened no menu in the editor"
+(( $(value menu.left "$menu") > $(value box.clientLeft "$box") + 30 )) ||
+    fail "Alt+E opened the Feuille menu, not Édition"
+xdotool key Escape Escape
+sleep 0.3
+echo "ok: editor: beside the main window, whole on the screen, owned by none; Alt+E opens Édition"
 # shellcheck disable=SC2046
 xdotool key --delay 60 $(cat "$root/tests/data/editor/keys.txt")
 sleep 0.3
@@ -499,7 +579,7 @@ click $(( $(value box.clientLeft "$box") + 200 )) $(( $(value box.clientTop "$bo
 xdotool key --delay 60 Home space ctrl+w
 question=$(probe wait-window VellaroModalForm 10) || fail "closing with unsaved changes asked nothing"
 expect boxCaption "$question" 'Éditeur de motifs'
-for text in 'Button|Oui' 'Button|Non' 'Button|Annuler'; do
+for text in 'Button|&Oui' 'Button|&Non' 'Button|&Annuler'; do
     grep -qxF "text=$text" <<<"$question" || fail "the question lacks $text"
 done
 away_and_back "$question"
@@ -509,10 +589,10 @@ away_done
 probe wait-window $editor_class 2 >/dev/null || fail "Annuler closed the editor"
 xdotool key ctrl+w
 probe wait-window VellaroModalForm 10 >/dev/null || fail "the question was not asked again"
-xdotool key Tab Return
+xdotool key n
 probe wait-no-window $editor_class 10 >/dev/null || fail "Non did not close the editor"
 [[ "$(sha256sum <"$dir/capture.txt")" == "$saved" ]] || fail "Non saved the changes"
-echo "ok: editor: closing with unsaved changes asks Oui / Non / Annuler; Annuler keeps it open, Non closes it and saves nothing; the question and the import dialog keep their keys when activated again"
+echo "ok: editor: closing with unsaved changes asks Oui / Non / Annuler; Annuler keeps it open, n says Non: it closes and saves nothing; the question and the import dialog keep their keys when activated again"
 focus_main '^Vellaro'
 quit_window
 
@@ -544,7 +624,7 @@ echo "ok: closing during a job stops it at once: no image, nothing left beside t
 # at start as one chosen with "Ouvrir"; Ctrl+O then opens the dialog.
 mkdir -p "$work/start/ligne"
 cp "$root/tests/data/sheets/fields.txt" "$work/start/ligne/seq.txt"
-(cd "$work/start" && wine explorer /desktop=$desktop,1024x768 "$exe" 'ligne\seq.txt' >>"$work/window.log" 2>&1 &)
+(cd "$work/start" && wine explorer /desktop=$desktop,$screen "$exe" 'ligne\seq.txt' >>"$work/window.log" 2>&1 &)
 path=$(windows_path "$work/start/ligne/seq.txt")
 state=$(probe wait-caption "Vellaro [$path]" 60) || fail "Vellaro.exe FILE: caption '$(value caption "$state")'"
 wait_until_converted "$path"

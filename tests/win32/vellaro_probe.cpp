@@ -13,6 +13,8 @@
 //   wait-closed SECONDS        until the main window is gone
 //   wait-window CLASS SECONDS  until a top-level window of CLASS shows; its texts
 //   wait-no-window CLASS SECONDS  until none of CLASS shows
+//   child-rect CLASS ID        where the control ID of the shown window of CLASS is
+//                              on the screen: rect.left, rect.top, rect.width, rect.height
 //   menu                       where the open drop-down menu is
 //   watch-open SECONDS         the toolbar "Ouvrir" button's enabled states as they change,
 //                              until it was greyed and enabled again
@@ -359,6 +361,16 @@ int wmain(int argc, wchar_t** argv)
     }
     if (command == L"wait-no-window" && argc >= 4)
         return waitUntil(seconds(4), [&] { return shownOfClass(argv[3]) == nullptr; }) ? 0 : 1;
+    if (command == L"child-rect" && argc >= 5) {
+        HWND window = shownOfClass(argv[3]);
+        HWND child = window ? GetDlgItem(window, _wtoi(argv[4])) : nullptr;
+        RECT frame{};
+        if (!child || !GetWindowRect(child, &frame))
+            return 1;
+        std::printf("rect.left=%ld\nrect.top=%ld\nrect.width=%ld\nrect.height=%ld\n", frame.left,
+                    frame.top, frame.right - frame.left, frame.bottom - frame.top);
+        return 0;
+    }
     if (command == L"wait-closed")
         return waitUntil(seconds(3), [] { return mainWindow() == nullptr; }) ? 0 : 1;
     if (command == L"menu") {
