@@ -423,6 +423,13 @@ bool TForm1::patternEditorMayClose()
     return editor == nullptr || editor->mayClose();
 }
 
+void TForm1::closePatternEditor()
+{
+    // Already asked, and owned by no window to go with: it goes with the main window.
+    if (TEditeurMotifs* editor = editeurMotifs())
+        ::DestroyWindow(editor->handle());
+}
+
 LRESULT TForm1::toolTipText(NMHDR& header)
 {
     auto& info = reinterpret_cast<NMTTDISPINFOW&>(header);
@@ -502,9 +509,6 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_DESTROY:
-        // The editor has no owner to go with: it goes with the main window.
-        if (TEditeurMotifs* editor = editeurMotifs())
-            ::DestroyWindow(editor->handle());
         ::PostQuitMessage(0);
         return 0;
     default:

@@ -61,6 +61,7 @@ public:
     void openChronogramme(bool onFindings) override;
     void openPatternEditor(const std::optional<std::string>& sheetPath) override;
     bool patternEditorMayClose() override;
+    void closePatternEditor() override;
 
     /// The pattern editor while its window is open.
     TEditeurMotifs* editeurMotifs() const;

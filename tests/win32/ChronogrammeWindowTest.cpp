@@ -271,10 +271,21 @@ TEST_F(ChronogrammeWindowTest, KeepsItsSizeWhateverFindingItShowsAndCanBeMadeSma
         EXPECT_EQ(now.right - now.left, before.right - before.left) << i;
         EXPECT_EQ(now.bottom - now.top, before.bottom - before.top) << i;
     }
-    SetWindowPos(window.handle(), nullptr, 0, 0, 380, 320, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Made as small as it goes: every tool whole, the diagram still a page high.
+    SetWindowPos(window.handle(), nullptr, 0, 0, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
     RECT small{};
     GetWindowRect(window.handle(), &small);
-    EXPECT_EQ(small.right - small.left, 380);
+    EXPECT_LT(small.right - small.left, 600);
+    EXPECT_LT(small.bottom - small.top, 420);
+    RECT client{};
+    GetClientRect(window.handle(), &client);
+    RECT save{};
+    GetWindowRect(GetDlgItem(window.handle(), ChronogrammeWindow::kSaveId), &save);
+    MapWindowPoints(nullptr, window.handle(), reinterpret_cast<POINT*>(&save), 2);
+    EXPECT_LE(save.right, client.right) << "Enregistrer le chronogramme… is cut";
+    RECT area{};
+    GetClientRect(window.diagramArea(), &area);
+    EXPECT_GE(area.bottom, 100) << "the diagram is not shown";
 }
 
 TEST_F(ChronogrammeWindowTest, CursorsAndSavingWhatIsShown)
