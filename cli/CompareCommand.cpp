@@ -76,13 +76,11 @@ int runCompare(const Options& options)
         printLargerDumpNote(dumpPath, *dump->dump, DumpUse::Compare);
 
     const std::vector<CellDifference> differences = compareImages(*expected, dump->dump->bytes);
+    std::string report;
     for (const CellDifference& difference : differences)
-        std::printf("%s\n", describeDifference(difference).c_str());
-    // A report cut short (a full disk, a closed pipe) must not pass for a whole one.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        printLine(consoleLine("impossible d'écrire le rapport sur la sortie standard"));
+        report += describeDifference(difference) + "\n";
+    if (!writeToStandardOutput(report, "le rapport"))
         return kUsageOrInputError;
-    }
     if (differences.empty()) {
         printLine(consoleLine(dumpPath, std::string("contient l'image de ") + sheetPath + " (" +
                                             dumpFormatName(dump->dump->format) + ")"));

@@ -221,16 +221,21 @@ std::string jobErrorLine(const std::string& message, const std::string& sheetPat
     return consoleLine(sheetPath, message);
 }
 
+bool writeToStandardOutput(const std::string& text, const char* what)
+{
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+        std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    printLine(consoleLine(std::string("impossible d'écrire ") + what + " sur la sortie standard"));
+    return false;
+}
+
 bool writeSheetToStandardOutput(const std::string& sheet)
 {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY); // the sheet's CR LF as they are
 #endif
-    if (std::fwrite(sheet.data(), 1, sheet.size(), stdout) == sheet.size() &&
-        std::fflush(stdout) == 0)
-        return true;
-    printLine(consoleLine("impossible d'écrire la feuille sur la sortie standard"));
-    return false;
+    return writeToStandardOutput(sheet, "la feuille");
 }
 
 } // namespace vellaro::cli

@@ -50,8 +50,13 @@ std::unique_ptr<ByteSource> openInput(const std::string& path);
 std::string jobErrorLine(const std::string& message, const std::string& sheetPath,
                          FileError reason = FileError::None);
 
+/// Writes @p text on standard output; false, after saying on standard error
+/// "impossible d'écrire WHAT sur la sortie standard", when it is cut short (a
+/// full disk, a closed pipe): text cut short never passes for the whole of it.
+bool writeToStandardOutput(const std::string& text, const char* what);
+
 /// Writes @p sheet, a sheet's bytes, on standard output as they are (CR LF
-/// kept); false, after saying so on standard error, when it is cut short.
+/// kept), as writeToStandardOutput() does.
 bool writeSheetToStandardOutput(const std::string& sheet);
 
 } // namespace vellaro::cli

@@ -161,10 +161,8 @@ int run(std::vector<std::string> arguments)
     namespace cli = vellaro::cli;
     const cli::ParsedOptions parsed = cli::parseOptions(arguments);
     if (!parsed.options) {
-        std::fputs((cli::consoleLine(parsed.error) + "Pour en savoir plus : " + cli::kProgram +
-                    " --help\n")
-                       .c_str(),
-                   stderr);
+        cli::printLine(cli::consoleLine(parsed.error) + "Pour en savoir plus : " + cli::kProgram +
+                       " --help\n");
         return cli::kUsageOrInputError;
     }
     const Options& options = *parsed.options;
@@ -174,15 +172,8 @@ int run(std::vector<std::string> arguments)
         static char consoleBuffer[64 * 1024];
         std::setvbuf(stderr, consoleBuffer, _IOFBF, sizeof consoleBuffer);
     }
-    // Text cut short (a full disk, a closed pipe) must not pass for the whole of it.
     const auto printed = [](const std::string& text, const char* what) {
-        if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 &&
-            !std::ferror(stdout))
-            return cli::kSuccess;
-        const std::string error =
-            std::string("impossible d'écrire ") + what + " sur la sortie standard";
-        std::fputs(cli::consoleLine(error).c_str(), stderr);
-        return cli::kUsageOrInputError;
+        return cli::writeToStandardOutput(text, what) ? cli::kSuccess : cli::kUsageOrInputError;
     };
     switch (options.mode) {
     case Options::Mode::Help:
