@@ -9,6 +9,7 @@
 #include "PatternDiagramDriver.h"
 #include "PatternDiagramView.h"
 #include "PatternGridModel.h"
+#include "WorkProgressDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -656,6 +657,13 @@ std::optional<std::string> TEditeurMotifs::runCaptureOpenDialog()
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+}
+
+WorkEnd TEditeurMotifs::runWithProgress(const std::string& message,
+                                        const BackgroundWork::Body& body)
+{
+    return runWithProgressDialog(this, text(capturetexts::kTitle), QString::fromStdString(message),
+                                 body);
 }
 
 bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)

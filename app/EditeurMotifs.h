@@ -75,6 +75,7 @@ private:
     bool runShiftDialog(ShiftSettings& settings) override;
     std::optional<std::string> runCaptureOpenDialog() override;
     bool runCaptureDialog(CaptureForm& form) override;
+    WorkEnd runWithProgress(const std::string& text, const BackgroundWork::Body& body) override;
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;
     void closeWindow() override;

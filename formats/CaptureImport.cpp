@@ -3,6 +3,7 @@
 
 #include "CaptureSampler.h"
 #include "ImageBuilder.h"
+#include "platform/FileIO.h"
 #include "VcdWriter.h"
 
 #include <algorithm>
@@ -453,6 +454,15 @@ CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings
                             const std::function<bool(std::uint64_t)>& progress)
 {
     return sampleCapture(capture, settings, progress, nullptr);
+}
+
+std::function<bool(std::uint64_t)> readingOf(ByteSource& source, const ReadingProgress& progress)
+{
+    if (!progress)
+        return {};
+    const long long size = source.size();
+    const std::uint64_t total = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+    return [progress, total](std::uint64_t read) { return progress(read, total); };
 }
 
 std::string timingSummary(const CaptureImport& capture)

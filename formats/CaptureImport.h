@@ -70,6 +70,12 @@ struct CaptureResult {
 CaptureResult importCapture(ByteSource& capture, const CaptureSettings& settings,
                             const std::function<bool(std::uint64_t)>& progress = {});
 
+/// Told of the bytes read of how many; false abandons the reading.
+using ReadingProgress = std::function<bool(std::uint64_t read, std::uint64_t total)>;
+/// What importCapture() hears of its reading of @p source, told to @p progress
+/// with the source's size; nothing when there is no @p progress.
+std::function<bool(std::uint64_t)> readingOf(ByteSource& source, const ReadingProgress& progress);
+
 /// "un pas toutes les 10 ns à partir de 30 ns", and the clock they follow.
 std::string timingSummary(const CaptureImport& capture);
 

@@ -7,7 +7,8 @@
 #include <memory>
 
 namespace vellaro {
-OpenResult importCapturePattern(const std::string& path, const CaptureSettings& settings)
+OpenResult importCapturePattern(const std::string& path, const CaptureSettings& settings,
+                                const ReadingProgress& progress)
 {
     OpenResult result;
     const std::unique_ptr<ByteSource> source = openSheetFile(path);
@@ -15,7 +16,7 @@ OpenResult importCapturePattern(const std::string& path, const CaptureSettings& 
         result.error = "Impossible d'ouvrir la capture " + path;
         return result;
     }
-    const CaptureResult capture = importCapture(*source, settings);
+    const CaptureResult capture = importCapture(*source, settings, readingOf(*source, progress));
     if (!capture.capture && capture.mapRefused) {
         result.error = "Correspondance : " + capture.error.message;
         return result;

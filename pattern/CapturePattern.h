@@ -15,6 +15,8 @@ namespace vellaro {
 /// step time, the start, the mapping chosen, what was cut or read as 0, and the
 /// distance when no sheet gives the levels. An unreadable or damaged capture,
 /// or a mapping it cannot follow, gives the French reason instead.
-OpenResult importCapturePattern(const std::string& path, const CaptureSettings& settings);
+/// @p progress hears of the bytes read and of the capture's size, and may abandon.
+OpenResult importCapturePattern(const std::string& path, const CaptureSettings& settings,
+                                const ReadingProgress& progress = {});
 
 } // namespace vellaro

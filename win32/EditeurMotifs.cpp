@@ -14,6 +14,7 @@
 #include "OpenDialog.h"
 #include "PatternDiagram.h"
 #include "PlanPainter.h"
+#include "ProgressForm.h"
 #include "WideText.h"
 
 #include "StandardError.h"
@@ -674,6 +675,11 @@ bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)
     form.start = trimmed(dialog.text(start));
     form.map = trimmed(dialog.text(map));
     return true;
+}
+
+WorkEnd TEditeurMotifs::runWithProgress(const std::string& text, const BackgroundWork::Body& body)
+{
+    return runWithProgressForm(m_window, m_font, widen(capturetexts::kTitle), widen(text), body);
 }
 
 void TEditeurMotifs::setClipboardText(const std::string& text)

@@ -8,7 +8,7 @@
 
 namespace vellaro {
 
-CaptureFormResult captureForm(const std::string& path)
+CaptureFormResult captureForm(const std::string& path, const WorkProgress& progress)
 {
     CaptureFormResult result;
     const std::unique_ptr<ByteSource> source = openSheetFile(path);
@@ -16,7 +16,7 @@ CaptureFormResult captureForm(const std::string& path)
         result.error = "Impossible d'ouvrir la capture " + path;
         return result;
     }
-    const CaptureOverview overview = inspectCapture(*source);
+    const CaptureOverview overview = inspectCapture(*source, readingOf(*source, progress));
     if (!overview.readable) {
         result.error = path +
                        (overview.error.line > 0 ? ":" + std::to_string(overview.error.line) : "") +

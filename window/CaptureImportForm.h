@@ -4,6 +4,7 @@
 /// The pattern editor's capture import dialog, whatever toolkit draws it: the
 /// signals a capture holds, its defaults, and what the fields ask for.
 
+#include "BackgroundWork.h"
 #include "CaptureImport.h"
 
 #include <optional>
@@ -21,6 +22,8 @@ inline constexpr const char* kMap = "Correspondance :";
 inline constexpr const char* kMapExample = "par exemple D3=0.d0,bus[3:0]=1.d0-d3";
 inline constexpr const char* kImport = "Importer";
 inline constexpr const char* kCancel = "Annuler";
+/// Above the progress bar while the capture is read, before its path.
+inline constexpr const char* kReading = "Lecture de la capture";
 /// The filters of the file dialog that picks the capture, separated by "|".
 inline constexpr const char* kFileFilter = "Captures VCD (*.vcd *.VCD)|Tous (*)";
 } // namespace capturetexts
@@ -45,8 +48,9 @@ struct CaptureFormResult {
     std::string error; ///< why the capture cannot be imported (French)
 };
 
-/// Reads @p path's declarations and times for the dialog.
-CaptureFormResult captureForm(const std::string& path);
+/// Reads @p path's declarations and the defaults an import takes, for the
+/// dialog; @p progress hears of the bytes read and may abandon the reading.
+CaptureFormResult captureForm(const std::string& path, const WorkProgress& progress = {});
 
 struct CaptureFormSettings {
     std::optional<CaptureSettings> settings;

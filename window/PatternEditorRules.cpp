@@ -683,7 +683,18 @@ void PatternEditorRules::importCapture()
     const std::optional<std::string> path = m_view.runCaptureOpenDialog();
     if (!path)
         return;
-    CaptureFormResult prepared = captureForm(*path);
+    // A capture may run to gigabytes: it is read off the window's thread.
+    const std::string reading = std::string(capturetexts::kReading) + " " + *path;
+    const auto finished = [&](const WorkEnd& end) {
+        if (!end.failure.empty())
+            m_view.showError(end.failure);
+        return !end.cancelled && end.failure.empty();
+    };
+    CaptureFormResult prepared;
+    if (!finished(m_view.runWithProgress(reading, [&](const WorkProgress& progress) {
+            prepared = captureForm(*path, progress);
+        })))
+        return;
     if (!prepared.form) {
         m_view.showError(prepared.error);
         return;
@@ -696,7 +707,11 @@ void PatternEditorRules::importCapture()
             m_view.showError(settings.error);
             continue;
         }
-        OpenResult imported = importCapturePattern(form.path, *settings.settings);
+        OpenResult imported;
+        if (!finished(m_view.runWithProgress(reading, [&](const WorkProgress& progress) {
+                imported = importCapturePattern(form.path, *settings.settings, progress);
+            })))
+            return;
         if (!imported.pattern) {
             m_view.showError(imported.error);
             continue;

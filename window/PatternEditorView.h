@@ -4,6 +4,7 @@
 /// What the pattern editor's rules need of a front end's widgets, and of the
 /// main window that converts.
 
+#include "BackgroundWork.h"
 #include "Pattern.h"
 
 #include <optional>
@@ -100,6 +101,13 @@ public:
     virtual SaveAnswer askSaveChanges(const std::string& question) = 0;
     /// A modal box with the error icon and an OK button.
     virtual void showError(const std::string& message) = 0;
+    /// Runs @p body off the window's thread while a modal box shows @p text,
+    /// its progress and "Annuler"; returns once the body has returned.
+    virtual WorkEnd runWithProgress(const std::string& text, const BackgroundWork::Body& body)
+    {
+        (void)text;
+        return runInPlace(body);
+    }
     /// The file dialogs; nothing when cancelled.
     virtual std::optional<std::string> runOpenDialog() = 0;
     virtual std::optional<std::string> runSaveDialog(const std::string& suggestedPath) = 0;

@@ -72,6 +72,13 @@ public:
         captureFills.erase(captureFills.begin());
         return true;
     }
+    WorkEnd runWithProgress(const std::string& text, const BackgroundWork::Body& body) override
+    {
+        progressTexts.push_back(text);
+        if (cancelWork)
+            return {true, {}};
+        return runInPlace(body);
+    }
     void setClipboardText(const std::string& text) override { clipboard = text; }
     std::string clipboardText() override { return clipboard; }
     void closeWindow() override { ++closes; }
@@ -98,6 +105,8 @@ public:
     /// Each run of the import dialog: what the user types before pressing OK.
     std::vector<std::function<void(CaptureForm&)>> captureFills;
     std::vector<CaptureForm> shownForms;
+    std::vector<std::string> progressTexts;
+    bool cancelWork = false;
 };
 
 class FakeHost final : public PatternEditorHost {
@@ -755,6 +764,17 @@ TEST(PatternEditorRules, ImportCaptureOpensItAsANewUnsavedPattern)
     EXPECT_EQ(editor.view.errors[2], (dir / "bad.vcd").string() +
                                          ":3 : « #0 » avant $enddefinitions : les déclarations "
                                          "ne sont pas closes");
+    EXPECT_EQ(editor.rules.pattern().cells()[2][0], 3);
+
+    // Every reading shows its progress; one cancelled ends the import quietly.
+    EXPECT_EQ(editor.view.progressTexts.front(),
+              "Lecture de la capture " + (dir / "bus.vcd").string());
+    editor.view.captureChoice = (dir / "bus.vcd").string();
+    editor.view.cancelWork = true;
+    editor.view.shownForms.clear();
+    editor.rules.run(PatternCommand::ImportCapture);
+    EXPECT_TRUE(editor.view.shownForms.empty());
+    EXPECT_EQ(editor.view.errors.size(), 3u);
     EXPECT_EQ(editor.rules.pattern().cells()[2][0], 3);
 }
 
