@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vellaro {
 namespace {
 
@@ -38,8 +40,9 @@ TEST(Mnemonic, AltEOpensEditionInTheEditorsMenuBar)
     std::vector<std::string> titles;
     for (const PatternMenu& menu : patternEditorMenus())
         titles.push_back(menu.title);
-    const std::size_t edition = titles.size() - 1;
-    ASSERT_EQ(titles[edition], "&Édition");
+    const auto found = std::find(titles.begin(), titles.end(), "&Édition");
+    ASSERT_NE(found, titles.end());
+    const auto edition = static_cast<std::size_t>(found - titles.begin());
     EXPECT_EQ(itemOfMnemonic(titles, U'e'), edition);
     EXPECT_EQ(itemOfMnemonic(titles, U'E'), edition);
     EXPECT_EQ(itemOfMnemonic(titles, U'é'), edition);
