@@ -5,6 +5,7 @@
 #include "ChronogrammeTexts.h"
 #include "ElidedLabel.h"
 #include "ErrorBox.h"
+#include "OperationFormDialog.h"
 #include "FindingList.h"
 #include "PatternDiagramDriver.h"
 #include "PatternDiagramView.h"
@@ -67,6 +68,16 @@ const std::map<PatternCommand, const char*> kActionNames = {
     {PatternCommand::Counter, "Compteur1"},
     {PatternCommand::Shift, "Decaler1"},
     {PatternCommand::Fit, "Ajuster1"},
+    {PatternCommand::ApplyRecipe, "AppliquerRecette1"},
+    {PatternCommand::SaveRecipe, "EnregistrerRecette1"},
+    {PatternCommand::GenerateUart, "GenererUart1"},
+    {PatternCommand::GenerateSpi, "GenererSpi1"},
+    {PatternCommand::GenerateI2c, "GenererI2c1"},
+    {PatternCommand::GenerateParallel, "GenererParallele1"},
+    {PatternCommand::GeneratePrbs, "GenererPrbs1"},
+    {PatternCommand::GenerateGray, "GenererGray1"},
+    {PatternCommand::GeneratePulse, "GenererImpulsions1"},
+    {PatternCommand::GenerateWalk, "GenererBaladeur1"},
 };
 
 TEditeurMotifs::DialogAnswer& dialogAnswer()
@@ -330,24 +341,31 @@ TEditeurMotifs::~TEditeurMotifs()
 
 void TEditeurMotifs::buildMenus()
 {
-    for (const PatternMenu& menu : patternEditorMenus()) {
-        QMenu* shown = menuBar()->addMenu(text(menu.title));
-        for (const PatternMenuItem& item : menu.items) {
-            if (item.separatorBefore && !shown->isEmpty())
-                shown->addSeparator();
-            const QKeySequence keys(QString::fromLatin1(item.shortcut));
-            QString caption = text(item.text);
-            // A typed key is the editing area's, not an accelerator: shown only.
-            if (item.typed)
-                caption += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
-            QAction* action = shown->addAction(caption);
-            action->setObjectName(QString::fromLatin1(kActionNames.at(item.command)));
-            if (!item.typed && !keys.isEmpty())
-                action->setShortcut(keys);
-            const PatternCommand command = item.command;
-            connect(action, &QAction::triggered, this, [this, command] { m_rules->run(command); });
-            m_actions[command] = action;
+    for (const PatternMenu& menu : patternEditorMenus())
+        addMenuItems(*menuBar()->addMenu(text(menu.title)), menu);
+}
+
+void TEditeurMotifs::addMenuItems(QMenu& shown, const PatternMenu& menu)
+{
+    for (const PatternMenuItem& item : menu.items) {
+        if (item.separatorBefore && !shown.isEmpty())
+            shown.addSeparator();
+        if (item.submenu) {
+            addMenuItems(*shown.addMenu(text(item.submenu->title)), *item.submenu);
+            continue;
         }
+        const QKeySequence keys(QString::fromLatin1(item.shortcut));
+        QString caption = text(item.text);
+        // A typed key is the editing area's, not an accelerator: shown only.
+        if (item.typed)
+            caption += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
+        QAction* action = shown.addAction(caption);
+        action->setObjectName(QString::fromLatin1(kActionNames.at(item.command)));
+        if (!item.typed && !keys.isEmpty())
+            action->setShortcut(keys);
+        const PatternCommand command = item.command;
+        connect(action, &QAction::triggered, this, [this, command] { m_rules->run(command); });
+        m_actions[command] = action;
     }
 }
 
@@ -642,6 +660,34 @@ bool TEditeurMotifs::runShiftDialog(ShiftSettings& settings)
         return false;
     settings = {steps->value(), direction->currentIndex() == 1, fill->currentIndex() == 1};
     return true;
+}
+
+bool TEditeurMotifs::runOperationForm(
+    const OperationForm& form, std::vector<std::string>& values,
+    const std::function<void(const std::vector<std::string>&)>& changed)
+{
+    return runOperationFormDialog(this, form, values, changed,
+                                  [this](QDialog& dialog) { return runDialog(dialog); });
+}
+
+std::optional<std::string> TEditeurMotifs::runRecipeDialog(bool save,
+                                                           const std::string& suggestedPath)
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("RecipeDialog"));
+    dialog.setWindowTitle(text(save ? patterntexts::kRecipeSaveTitle
+                                    : patterntexts::kRecipeOpenTitle));
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters(patterntexts::kRecipeFilter));
+    if (!suggestedPath.empty())
+        dialog.selectFile(QString::fromStdString(suggestedPath));
+    if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
 }
 
 std::optional<std::string> TEditeurMotifs::runCaptureOpenDialog()

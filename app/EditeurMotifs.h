@@ -17,6 +17,7 @@ class QComboBox;
 class QDialog;
 class QSplitter;
 class QLabel;
+class QMenu;
 class QTableView;
 class QTreeWidget;
 
@@ -74,6 +75,11 @@ private:
     bool runCounterDialog(CounterSettings& settings) override;
     bool runShiftDialog(ShiftSettings& settings) override;
     std::optional<std::string> runCaptureOpenDialog() override;
+    bool runOperationForm(
+        const OperationForm& form, std::vector<std::string>& values,
+        const std::function<void(const std::vector<std::string>&)>& changed) override;
+    std::optional<std::string> runRecipeDialog(bool save,
+                                               const std::string& suggestedPath) override;
     bool runCaptureDialog(CaptureForm& form) override;
     WorkEnd runWithProgress(const std::string& text, const BackgroundWork::Body& body) override;
     void setClipboardText(const std::string& text) override;
@@ -87,6 +93,7 @@ private:
     static Layout& keptLayout();
     void keepLayout();
     void restoreLayout();
+    void addMenuItems(QMenu& shown, const PatternMenu& menu);
     int runDialog(QDialog& dialog);
 
     std::unique_ptr<PatternEditorRules> m_rules;

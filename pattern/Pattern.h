@@ -113,6 +113,8 @@ public:
     /// Names the present state; modified() tells whether the cells moved away
     /// from the state last marked (an undo back to it makes it false again).
     void markSaved() { m_savedRevision = revision(); }
+    /// The present state's name: one per edit made, 0 for the cells as given.
+    std::uint64_t revision() const { return m_done == 0 ? 0 : m_history[m_done - 1].revision; }
     bool modified() const { return revision() != m_savedRevision; }
 
 private:
@@ -135,7 +137,6 @@ private:
     void rebuildImage();
     /// The cells with the range's steps held as setHold() holds them.
     StepTable heldCells(const CellRange& range) const;
-    std::uint64_t revision() const { return m_done == 0 ? 0 : m_history[m_done - 1].revision; }
 
     StepTable m_cells{};
     Image m_image{};

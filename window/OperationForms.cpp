@@ -136,20 +136,20 @@ constexpr FormField kHold[] = {
 };
 
 constexpr std::array<OperationForm, 14> kForms = {{
-    {"uart", "Liaison série (UART)", "Liaison série (&UART)…", kUart},
-    {"spi", "Bus SPI", "Bus &SPI…", kSpi},
-    {"i2c", "Bus I²C", "Bus &I²C…", kI2c},
-    {"parallel", "Bus parallèle", "Bus &parallèle…", kParallel},
-    {"prbs", "Suite pseudo-aléatoire (PRBS)", "Suite pseudo-&aléatoire (PRBS)…", kPrbs},
-    {"gray", "Code de Gray", "Code de &Gray…", kGray},
-    {"pulse", "Impulsions", "I&mpulsions…", kPulse},
-    {"walk", "Bit baladeur", "&Bit baladeur…", kWalk},
-    {"set", "Mettre à 1 ou à 0", nullptr, kSet},
-    {"invert", "Inverser", nullptr, kInvert},
-    {"clock", patterntexts::kClockTitle, nullptr, kClock},
-    {"counter", patterntexts::kCounterTitle, nullptr, kCounter},
-    {"shift", patterntexts::kShiftTitle, nullptr, kShift},
-    {"hold", "Maintenir ou relâcher les pas", nullptr, kHold},
+    {"uart", "Liaison série (UART)", true, kUart},
+    {"spi", "Bus SPI", true, kSpi},
+    {"i2c", "Bus I²C", true, kI2c},
+    {"parallel", "Bus parallèle", true, kParallel},
+    {"prbs", "Suite pseudo-aléatoire (PRBS)", true, kPrbs},
+    {"gray", "Code de Gray", true, kGray},
+    {"pulse", "Impulsions", true, kPulse},
+    {"walk", "Bit baladeur", true, kWalk},
+    {"set", "Mettre à 1 ou à 0", false, kSet},
+    {"invert", "Inverser", false, kInvert},
+    {"clock", patterntexts::kClockTitle, false, kClock},
+    {"counter", patterntexts::kCounterTitle, false, kCounter},
+    {"shift", patterntexts::kShiftTitle, false, kShift},
+    {"hold", "Maintenir ou relâcher les pas", false, kHold},
 }};
 
 std::string trimmed(std::string_view text)
@@ -566,7 +566,7 @@ PreparedOperation prepareOperation(const OperationForm& form, const FormValues& 
 {
     FieldReader reader(form, values);
     const Place place{reader.count("page"), reader.count("at")};
-    return form.menuText ? prepareGenerator(form, reader, place)
+    return form.generator ? prepareGenerator(form, reader, place)
                          : prepareRangeOperation(form, reader, place);
 }
 

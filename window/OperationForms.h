@@ -48,7 +48,7 @@ struct FormField {
 struct OperationForm {
     const char* name;     ///< the recipe's word for it
     const char* title;    ///< the form's caption
-    const char* menuText; ///< in Édition › Générer; nullptr for none there
+    bool generator;       ///< drawn from its own settings, not over a range
     std::span<const FormField> fields;
 };
 

@@ -5,12 +5,16 @@
 #include "CapturePattern.h"
 #include "ChronogrammeTexts.h"
 #include "FileFormats.h"
+#include "OperationForms.h"
 #include "PathParts.h"
+#include "Recipe.h"
+#include "WholeFile.h"
 
 #include "SheetFindings.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace vellaro {
 namespace {
@@ -22,8 +26,22 @@ constexpr PatternMenuItem kSheetItems[] = {
     {PatternCommand::Save, "&Enregistrer", "Ctrl+S", false, true},
     {PatternCommand::SaveAs, "Enregistrer &sous…", "Ctrl+Shift+S"},
     {PatternCommand::SaveAndConvert, "Enregistrer et &transformer", "Ctrl+T"},
+    {PatternCommand::ApplyRecipe, "Appliquer une &recette…", "", false, true},
+    {PatternCommand::SaveRecipe, "Enre&gistrer la recette…", ""},
     {PatternCommand::Close, "&Fermer", "Ctrl+W", false, true},
 };
+
+constexpr PatternMenuItem kGenerateItems[] = {
+    {PatternCommand::GenerateUart, "Liaison série (&UART)…", ""},
+    {PatternCommand::GenerateSpi, "Bus &SPI…", ""},
+    {PatternCommand::GenerateI2c, "Bus &I²C…", ""},
+    {PatternCommand::GenerateParallel, "Bus &parallèle…", ""},
+    {PatternCommand::GeneratePrbs, "Suite pseudo-&aléatoire (PRBS)…", ""},
+    {PatternCommand::GenerateGray, "Code de &Gray…", ""},
+    {PatternCommand::GeneratePulse, "I&mpulsions…", ""},
+    {PatternCommand::GenerateWalk, "&Bit baladeur…", ""},
+};
+constexpr PatternMenu kGenerateMenu = {"&Générer", kGenerateItems};
 
 constexpr PatternMenuItem kEditItems[] = {
     {PatternCommand::Undo, "&Annuler", "Ctrl+Z"},
@@ -41,6 +59,7 @@ constexpr PatternMenuItem kEditItems[] = {
     {PatternCommand::Clock, "&Horloge…", "", false, true},
     {PatternCommand::Counter, "Com&pteur…", ""},
     {PatternCommand::Shift, "&Décaler…", ""},
+    {PatternCommand::Count, "&Générer", "", false, false, &kGenerateMenu},
 };
 
 // "0" sets a bit here, so fitting the steps takes Ctrl+0.
@@ -220,6 +239,7 @@ void PatternEditorRules::load(OpenedPattern opened)
     m_selection.reset();
     m_shownCells = m_pattern.cells();
     m_status.result.clear();
+    m_recipe.reset();
     showAll();
 }
 
@@ -492,6 +512,23 @@ void PatternEditorRules::run(PatternCommand command)
         return;
     case PatternCommand::Redo:
         edited(m_pattern.redo(), {}, true);
+        return;
+    case PatternCommand::ApplyRecipe:
+        applyRecipeFile();
+        return;
+    case PatternCommand::SaveRecipe:
+        saveRecipeFile();
+        return;
+    case PatternCommand::GenerateUart:
+    case PatternCommand::GenerateSpi:
+    case PatternCommand::GenerateI2c:
+    case PatternCommand::GenerateParallel:
+    case PatternCommand::GeneratePrbs:
+    case PatternCommand::GenerateGray:
+    case PatternCommand::GeneratePulse:
+    case PatternCommand::GenerateWalk:
+        runOperation(operationForms()[static_cast<std::size_t>(command) -
+                                      static_cast<std::size_t>(PatternCommand::GenerateUart)]);
         return;
     case PatternCommand::Cut:
         m_view.setClipboardText(m_pattern.copy(*m_selection));
@@ -803,6 +840,8 @@ void PatternEditorRules::edited(bool changed, std::string result, bool releasesH
         const std::vector<Finding> before = m_findings.listed;
         refreshFindings(false);
         appendPart(result, newHoldChainText(before, m_findings.listed));
+        m_recipe.follow(m_pattern.revision(), m_shownCells, m_pattern.cells(),
+                        std::exchange(m_pendingRecipe, {}));
         m_shownCells = m_pattern.cells();
     }
     if (changed || !result.empty())
@@ -867,6 +906,78 @@ void PatternEditorRules::showCommands()
     for (const PatternMenu& menu : kMenus)
         for (const PatternMenuItem& item : menu.items)
             m_view.showCommandEnabled(item.command, commandEnabled(item.command));
+}
+
+void PatternEditorRules::runOperation(const OperationForm& form)
+{
+    std::vector<std::string>& remembered = m_formValues[form.name];
+    std::vector<std::string> values = remembered.empty() ? initialValues(form) : remembered;
+    placeForm(form, values, operationRange());
+    // While the form is open the diagram marks the steps it will occupy.
+    const auto preview = [&](const std::vector<std::string>& shown) {
+        const PreparedOperation prepared = prepareOperation(form, shown);
+        m_view.showPattern(m_pattern, m_cursor,
+                           prepared.operation ? prepared.operation->occupied : m_selection);
+    };
+    preview(values);
+    // A refused field reopens the form with what the user typed.
+    while (m_view.runOperationForm(form, values, preview)) {
+        PreparedOperation prepared = prepareOperation(form, values);
+        if (prepared.refusal) {
+            m_view.showError(refusalText(form, *prepared.refusal));
+            continue;
+        }
+        remembered = values;
+        m_pendingRecipe = {recipeLine(form, values)};
+        edited(prepared.operation->apply(m_pattern));
+        m_pendingRecipe.clear();
+        return;
+    }
+    m_view.showPattern(m_pattern, m_cursor, m_selection);
+}
+
+void PatternEditorRules::applyRecipeFile()
+{
+    const std::optional<std::string> path = m_view.runRecipeDialog(false, {});
+    if (!path)
+        return;
+    const std::optional<std::string> text = readRecipeText(*path);
+    if (!text) {
+        m_view.showError("Impossible de lire la recette " + *path);
+        return;
+    }
+    const ParsedRecipe recipe = parseRecipe(*text);
+    if (recipe.error) {
+        m_view.showError(*path + ":" + std::to_string(recipe.error->line) + ":" +
+                         std::to_string(recipe.error->column) + " : " + recipe.error->message);
+        return;
+    }
+    for (const RecipeStep& step : recipe.steps)
+        m_pendingRecipe.push_back(recipeLine(*step.form, step.values));
+    edited(m_pattern.replaceAll(applyRecipe(m_pattern.cells(), recipe.steps)),
+           counted(static_cast<int>(recipe.steps.size()), "opération appliquée",
+                   "opérations appliquées"));
+    m_pendingRecipe.clear();
+}
+
+void PatternEditorRules::saveRecipeFile()
+{
+    const std::string suggested =
+        m_opened.path.empty() ? std::string(patterntexts::kUntitled) + ".recette.txt"
+                              : withExtension(m_opened.path, ".recette.txt");
+    const std::optional<std::string> path = m_view.runRecipeDialog(true, suggested);
+    if (!path)
+        return;
+    // Never over the pattern's own file, nor an image, nor the sheet being converted.
+    std::vector<std::string> inUse = {m_opened.path};
+    if (const std::optional<std::string> converted = m_host.sheetBeingConverted())
+        inUse.push_back(*converted);
+    if (const std::optional<std::string> refusal = saveRefusal(*path, inUse)) {
+        m_view.showError(*refusal);
+        return;
+    }
+    if (!writeWholeFile(*path, m_recipe.text()))
+        m_view.showError("Impossible d'enregistrer le fichier " + *path);
 }
 
 } // namespace vellaro

@@ -6,6 +6,9 @@
 #include "Pattern.h"
 #include "PatternEditorView.h"
 #include "PatternFile.h"
+#include "RecipeRecorder.h"
+
+#include <map>
 
 #include <optional>
 #include <span>
@@ -14,6 +17,9 @@
 #include <vector>
 
 namespace vellaro {
+
+struct OperationForm;
+struct PatternMenu;
 
 /// One item of the editor's menus. @p shortcut is spelt "Ctrl+Shift+S"; a
 /// typed one ("1", "0", "Space", "*") is a key of the editing area, shown in
@@ -24,6 +30,8 @@ struct PatternMenuItem {
     const char* shortcut; ///< "" for none
     bool typed = false;
     bool separatorBefore = false;
+    /// A submenu in place of a command (whose command is then Count).
+    const PatternMenu* submenu = nullptr;
 };
 
 struct PatternMenu {
@@ -69,6 +77,10 @@ inline constexpr const char* kOpenTitle = "Ouvrir une feuille ou une image";
 inline constexpr const char* kSaveTitle = "Enregistrer la feuille";
 /// The file dialogs' filters, each "description (patterns)", separated by "|".
 inline constexpr const char* kSaveFilter = "Feuilles (*.txt)|Tous (*)";
+/// The recipe's file dialogs.
+inline constexpr const char* kRecipeOpenTitle = "Appliquer une recette";
+inline constexpr const char* kRecipeSaveTitle = "Enregistrer la recette";
+inline constexpr const char* kRecipeFilter = "Recettes (*.txt *.recette)|Tous (*)";
 /// Sheets and every form of the table of forms, together, then one by one.
 std::string openFilter();
 } // namespace patterntexts
@@ -172,6 +184,12 @@ private:
     void openFile();
     /// Asks for a capture and how to sample it; opens it as a new, unsaved pattern.
     void importCapture();
+    /// An operation through its form, its steps previewed; one undo step.
+    void runOperation(const OperationForm& form);
+    /// Every operation of a recipe file, as one undo step.
+    void applyRecipeFile();
+    /// The operations done since opening, as a recipe file.
+    void saveRecipeFile();
 
     void moveCursor(PatternKey key, bool shift);
     /// The selection from the anchor to the cursor, as @p area selects.
@@ -224,6 +242,11 @@ private:
     StepTable m_shownCells{};
     PatternStatus m_status;
     PatternStatus m_shownStatus;
+    RecipeRecorder m_recipe;
+    /// The recipe lines of the edit being made, when it is an operation or a recipe.
+    std::vector<std::string> m_pendingRecipe;
+    /// What each form was last accepted with, by operation.
+    std::map<std::string, std::vector<std::string>> m_formValues;
 };
 
 } // namespace vellaro

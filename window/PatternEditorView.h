@@ -7,6 +7,7 @@
 #include "BackgroundWork.h"
 #include "Pattern.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace vellaro {
 
 struct CaptureForm;
 struct Finding;
+struct OperationForm;
 
 /// The editor's commands: its menus' items, in the order the menus show them.
 enum class PatternCommand {
@@ -44,6 +46,18 @@ enum class PatternCommand {
     Shift,
     // Affichage
     Fit,
+    // Feuille, after Enregistrer et transformer
+    ApplyRecipe,
+    SaveRecipe,
+    // Édition › Générer, in the order of operationForms()
+    GenerateUart,
+    GenerateSpi,
+    GenerateI2c,
+    GenerateParallel,
+    GeneratePrbs,
+    GenerateGray,
+    GeneratePulse,
+    GenerateWalk,
     /// Not a command: how many there are, so a front end's range of ids follows the list.
     Count,
 };
@@ -120,6 +134,24 @@ public:
     /// cancelled. A front end without them imports nothing.
     virtual std::optional<std::string> runCaptureOpenDialog() { return std::nullopt; }
     virtual bool runCaptureDialog(CaptureForm& /*form*/) { return false; }
+    /// An operation's form (OperationForms.h) filled with @p values, spelt as
+    /// a recipe spells them; @p changed is told the values whenever a field
+    /// changes, so the diagram previews what the operation will occupy. False
+    /// when cancelled. A front end without forms runs none.
+    virtual bool runOperationForm(const OperationForm& /*form*/,
+                                  std::vector<std::string>& /*values*/,
+                                  const std::function<void(const std::vector<std::string>&)>&
+                                  /*changed*/)
+    {
+        return false;
+    }
+    /// The file dialog of a recipe to apply, or to save as @p suggestedPath;
+    /// nothing when cancelled.
+    virtual std::optional<std::string> runRecipeDialog(bool /*save*/,
+                                                       const std::string& /*suggestedPath*/)
+    {
+        return std::nullopt;
+    }
 
     /// The diagram shows all 256 steps across its width again.
     virtual void fitDiagram() {}

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "Recipe.h"
 
+#include "platform/FileIO.h"
+
 #include <algorithm>
+#include <memory>
 
 namespace vellaro {
 namespace {
@@ -145,6 +148,21 @@ private:
 };
 
 } // namespace
+
+std::optional<std::string> readRecipeText(const std::string& path)
+{
+    const std::unique_ptr<ByteSource> source = openSheetFile(path);
+    if (!source)
+        return std::nullopt;
+    std::string text;
+    char buffer[64 * 1024];
+    for (long long count; (count = source->read(buffer, sizeof buffer)) != 0;) {
+        if (count < 0)
+            return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+}
 
 ParsedRecipe parseRecipe(std::string_view text)
 {

@@ -35,6 +35,9 @@ struct ParsedRecipe {
     std::optional<RecipeError> error;
 };
 
+/// The whole text of the recipe file @p path; nothing when it cannot be read.
+std::optional<std::string> readRecipeText(const std::string& path);
+
 /// Reads and checks every line; the first error ends the reading.
 ParsedRecipe parseRecipe(std::string_view text);
 

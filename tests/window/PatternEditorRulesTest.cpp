@@ -2,6 +2,8 @@
 #include "PatternEditorRules.h"
 #include "CaptureImportForm.h"
 #include "FileFormats.h"
+#include "OperationForms.h"
+#include "Recipe.h"
 #include "SheetFindings.h"
 #include "TestSupport.h"
 
@@ -79,6 +81,21 @@ public:
             return {true, {}};
         return runInPlace(body);
     }
+    bool runOperationForm(
+        const OperationForm& form, std::vector<std::string>& values,
+        const std::function<void(const std::vector<std::string>&)>& changed) override
+    {
+        if (formFills.empty())
+            return false;
+        shownOperations.push_back({form.name, values, selection});
+        formFills.front()(values, changed);
+        formFills.erase(formFills.begin());
+        return true;
+    }
+    std::optional<std::string> runRecipeDialog(bool, const std::string&) override
+    {
+        return std::exchange(recipeChoice, {});
+    }
     void setClipboardText(const std::string& text) override { clipboard = text; }
     std::string clipboardText() override { return clipboard; }
     void closeWindow() override { ++closes; }
@@ -107,6 +124,17 @@ public:
     std::vector<CaptureForm> shownForms;
     std::vector<std::string> progressTexts;
     bool cancelWork = false;
+    /// Each run of an operation's form: what the user types before pressing OK.
+    std::vector<std::function<void(std::vector<std::string>&,
+                                   const std::function<void(const std::vector<std::string>&)>&)>>
+        formFills;
+    struct ShownOperation {
+        std::string name;
+        std::vector<std::string> values;
+        std::optional<CellRange> preview; ///< marked on the diagram as the form opened
+    };
+    std::vector<ShownOperation> shownOperations;
+    std::optional<std::string> recipeChoice;
 };
 
 class FakeHost final : public PatternEditorHost {
@@ -704,7 +732,9 @@ TEST(PatternEditorRules, MenusOfTheEditor)
               (std::vector<std::string>{"&Nouvelle Ctrl+N", "&Ouvrir… Ctrl+O",
                                         "&Importer une capture (VCD)… ", "&Enregistrer Ctrl+S",
                                         "Enregistrer &sous… Ctrl+Shift+S",
-                                        "Enregistrer et &transformer Ctrl+T", "&Fermer Ctrl+W"}));
+                                        "Enregistrer et &transformer Ctrl+T",
+                                        "Appliquer une &recette… ", "Enre&gistrer la recette… ",
+                                        "&Fermer Ctrl+W"}));
     std::map<std::string, std::string> editShortcuts;
     for (const PatternMenuItem& item : menus[1].items)
         editShortcuts[item.shortcut] = item.text;
@@ -776,6 +806,117 @@ TEST(PatternEditorRules, ImportCaptureOpensItAsANewUnsavedPattern)
     EXPECT_TRUE(editor.view.shownForms.empty());
     EXPECT_EQ(editor.view.errors.size(), 3u);
     EXPECT_EQ(editor.rules.pattern().cells()[2][0], 3);
+}
+
+/// Sets @p key of the values a form shows.
+void fill(const OperationForm& form, std::vector<std::string>& values, const char* key,
+          const char* value)
+{
+    values.at(static_cast<std::size_t>(fieldIndex(form, key))) = value;
+}
+
+TEST(PatternEditorRules, AGeneratorRunsThroughItsFormPreviewedAndRefusedByField)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    const OperationForm& uart = *findOperationForm("uart");
+    editor.keys({K::Down, K::Down}); // d2 of page 0
+    std::optional<CellRange> previewed;
+    editor.view.formFills = {
+        [&](std::vector<std::string>& values, const auto& changed) {
+            fill(uart, values, "bytes", "0x41");
+            fill(uart, values, "steps-per-bit", "300");
+            changed(values);
+        },
+        [&](std::vector<std::string>& values, const auto& changed) {
+            fill(uart, values, "steps-per-bit", "2");
+            fill(uart, values, "at", "4");
+            changed(values);
+            previewed = editor.view.selection;
+        },
+    };
+    editor.rules.run(PatternCommand::GenerateUart);
+    ASSERT_EQ(editor.view.shownOperations.size(), 2u);
+    EXPECT_EQ(editor.view.shownOperations[0].name, "uart");
+    // The form opens on the cursor's page and line.
+    const std::vector<std::string>& first = editor.view.shownOperations[0].values;
+    EXPECT_EQ(first[static_cast<std::size_t>(fieldIndex(uart, "line"))], "d2");
+    EXPECT_EQ(editor.view.errors,
+              std::vector<std::string>{"Pas par bit : un nombre de 1 à 256 est attendu."});
+    // Reopened with what was typed; the diagram marked idle, frame and idle again.
+    EXPECT_EQ(editor.view.shownOperations[1].values[static_cast<std::size_t>(
+                  fieldIndex(uart, "steps-per-bit"))],
+              "300");
+    EXPECT_EQ(previewed, (CellRange{0, 0, 2, 2, 4, 4 + 2 * 12 - 1}));
+    EXPECT_FALSE(editor.view.selection) << "the preview goes with the form";
+    const Pattern& pattern = editor.rules.pattern();
+    EXPECT_TRUE(pattern.bit(0, 2, 4) && pattern.bit(0, 2, 5));       // idle
+    EXPECT_FALSE(pattern.bit(0, 2, 6) || pattern.bit(0, 2, 7));      // start
+    EXPECT_TRUE(pattern.bit(0, 2, 8));                               // 0x41's bit 0
+    EXPECT_FALSE(pattern.bit(0, 2, 3) || pattern.bit(0, 2, 28));     // outside
+    editor.rules.run(PatternCommand::Undo);
+    EXPECT_EQ(editor.rules.pattern().cells(), StepTable{});
+}
+
+TEST(PatternEditorRules, ARecipeAppliesAsOneUndoStepOrIsRefusedWithItsLineAndColumn)
+{
+    TempDir dir;
+    writeBytes(dir / "r.txt", "set page=1 lines=d0-d1 value=1\nwalk page=2 lines=d0-d6\n");
+    writeBytes(dir / "bad.txt", "set page=1\nclock period=0\n");
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    editor.view.recipeChoice = (dir / "bad.txt").string();
+    editor.rules.run(PatternCommand::ApplyRecipe);
+    ASSERT_EQ(editor.view.errors.size(), 1u);
+    EXPECT_NE(editor.view.errors[0].find("bad.txt:2:14 : period : un nombre de 1 à 256"),
+              std::string::npos)
+        << editor.view.errors[0];
+    EXPECT_FALSE(editor.rules.pattern().canUndo());
+
+    editor.view.recipeChoice = (dir / "r.txt").string();
+    editor.rules.run(PatternCommand::ApplyRecipe);
+    EXPECT_EQ(editor.rules.pattern().cell(1, 200), 3);
+    EXPECT_EQ(editor.rules.pattern().cell(2, 6), 64);
+    EXPECT_EQ(editor.view.status.result, "2 opérations appliquées");
+    editor.rules.run(PatternCommand::Undo);
+    EXPECT_EQ(editor.rules.pattern().cells(), StepTable{});
+}
+
+TEST(PatternEditorRules, TheSavedRecipeReplaysToThePatternShown)
+{
+    TempDir dir;
+    writeBytes(dir / "start.txt", "H\n5\t*\n9\n*\n");
+    Editor editor;
+    editor.rules.start((dir / "start.txt").string());
+    const OperationForm& prbs = *findOperationForm("prbs");
+    editor.view.formFills = {[&](std::vector<std::string>& values, const auto&) {
+        fill(prbs, values, "page", "3");
+        fill(prbs, values, "order", "9");
+        fill(prbs, values, "steps", "100");
+    }};
+    editor.rules.run(PatternCommand::GeneratePrbs);
+    editor.keys({K::Right, K::One, K::Right, K::Star, K::Space}); // edits without a form
+    editor.keys({K::Down, K::Right}, true);
+    editor.rules.run(PatternCommand::SetOne);
+    editor.view.clipboard = "7\t*\r\n120\t3\r\n";
+    editor.rules.run(PatternCommand::Paste);
+    editor.rules.run(PatternCommand::Invert);
+    editor.rules.run(PatternCommand::Undo); // undone: not in the recipe
+    editor.view.recipeChoice = (dir / "saved.txt").string();
+    editor.rules.run(PatternCommand::SaveRecipe);
+    ASSERT_TRUE(editor.view.errors.empty()) << editor.view.errors[0];
+
+    const ParsedRecipe replayed = parseRecipe(readBytes(dir / "saved.txt"));
+    ASSERT_FALSE(replayed.error) << replayed.error->message;
+    EXPECT_EQ(replayed.steps.front().form->name, std::string("prbs"));
+    const OpenResult start = openPatternFile((dir / "start.txt").string());
+    EXPECT_EQ(applyRecipe(start.pattern->cells, replayed.steps), editor.rules.pattern().cells());
+
+    // Never over the sheet it came from.
+    editor.view.recipeChoice = (dir / "start.txt").string();
+    editor.rules.run(PatternCommand::SaveRecipe);
+    EXPECT_EQ(editor.view.errors.size(), 1u);
+    EXPECT_EQ(readBytes(dir / "start.txt"), "H\n5\t*\n9\n*\n");
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "OperationFormDialog.h"
+
+#include "OperationForms.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace vellaro {
+namespace {
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+/// The choices a field offers, as the form shows them and as a recipe spells them.
+std::vector<FieldChoice> choicesOf(const FormField& field)
+{
+    if (field.kind != FieldKind::Line)
+        return {field.choices.begin(), field.choices.end()};
+    static const char* const kLines[] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6"};
+    std::vector<FieldChoice> lines;
+    for (const char* line : kLines)
+        lines.push_back({line, line});
+    return lines;
+}
+
+} // namespace
+
+bool runOperationFormDialog(QWidget* parent, const OperationForm& form,
+                            std::vector<std::string>& values,
+                            const std::function<void(const std::vector<std::string>&)>& changed,
+                            const std::function<int(QDialog&)>& run)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("OperationDialog"));
+    dialog.setWindowTitle(text(form.title));
+    auto* rows = new QFormLayout;
+    std::vector<QWidget*> widgets;
+    // Each field read back in a recipe's spelling.
+    std::vector<std::function<std::string()>> readers;
+    const auto current = [&] {
+        std::vector<std::string> now;
+        for (const auto& read : readers)
+            now.push_back(read());
+        return now;
+    };
+    for (std::size_t i = 0; i < form.fields.size(); ++i) {
+        const FormField& field = form.fields[i];
+        const QString name = QString::fromLatin1(field.key);
+        if (field.kind == FieldKind::Choice || field.kind == FieldKind::Line) {
+            auto* box = new QComboBox(&dialog);
+            const std::vector<FieldChoice> choices = choicesOf(field);
+            for (const FieldChoice& choice : choices) {
+                box->addItem(text(choice.text));
+                if (values[i] == choice.word)
+                    box->setCurrentIndex(box->count() - 1);
+            }
+            readers.push_back([box, choices] {
+                return std::string(choices[static_cast<std::size_t>(
+                                               std::max(0, box->currentIndex()))]
+                                       .word);
+            });
+            QObject::connect(box, &QComboBox::currentIndexChanged, &dialog,
+                             [&] { changed(current()); });
+            widgets.push_back(box);
+        } else {
+            auto* edit = new QLineEdit(QString::fromStdString(values[i]), &dialog);
+            if (field.kind == FieldKind::Number)
+                edit->setPlaceholderText(QString::number(field.minimum) + QStringLiteral(" à ") +
+                                         QString::number(field.maximum));
+            readers.push_back([edit] { return edit->text().trimmed().toStdString(); });
+            QObject::connect(edit, &QLineEdit::textChanged, &dialog, [&] { changed(current()); });
+            widgets.push_back(edit);
+        }
+        widgets.back()->setObjectName(name);
+        rows->addRow(text(field.label), widgets.back());
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(rows);
+    layout->addWidget(buttons);
+    const bool accepted = run(dialog) == QDialog::Accepted;
+    if (accepted)
+        values = current();
+    return accepted;
+}
+
+} // namespace vellaro
