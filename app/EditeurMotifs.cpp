@@ -753,9 +753,9 @@ bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)
     layout->addWidget(buttons);
     if (runDialog(dialog) != QDialog::Accepted)
         return false;
-    form.stepTime = stepTime->text().trimmed().toStdString();
-    form.start = start->text().trimmed().toStdString();
-    form.map = map->text().trimmed().toStdString();
+    form.stepTime = stepTime->text().toStdString();
+    form.start = start->text().toStdString();
+    form.map = map->text().toStdString();
     return true;
 }
 

@@ -18,18 +18,6 @@ QString text(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-/// The choices a field offers, as the form shows them and as a recipe spells them.
-std::vector<FieldChoice> choicesOf(const FormField& field)
-{
-    if (field.kind != FieldKind::Line)
-        return {field.choices.begin(), field.choices.end()};
-    static const char* const kLines[] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6"};
-    std::vector<FieldChoice> lines;
-    for (const char* line : kLines)
-        lines.push_back({line, line});
-    return lines;
-}
-
 } // namespace
 
 bool runOperationFormDialog(QWidget* parent, const OperationForm& form,
@@ -55,7 +43,7 @@ bool runOperationFormDialog(QWidget* parent, const OperationForm& form,
         const QString name = QString::fromLatin1(field.key);
         if (field.kind == FieldKind::Choice || field.kind == FieldKind::Line) {
             auto* box = new QComboBox(&dialog);
-            const std::vector<FieldChoice> choices = choicesOf(field);
+            const std::vector<FieldChoice> choices = fieldChoices(field);
             for (const FieldChoice& choice : choices) {
                 box->addItem(text(choice.text));
                 if (values[i] == choice.word)
@@ -74,7 +62,7 @@ bool runOperationFormDialog(QWidget* parent, const OperationForm& form,
             if (field.kind == FieldKind::Number)
                 edit->setPlaceholderText(QString::number(field.minimum) + QStringLiteral(" à ") +
                                          QString::number(field.maximum));
-            readers.push_back([edit] { return edit->text().trimmed().toStdString(); });
+            readers.push_back([edit] { return edit->text().toStdString(); });
             QObject::connect(edit, &QLineEdit::textChanged, &dialog, [&] { changed(current()); });
             widgets.push_back(edit);
         }

@@ -11,6 +11,7 @@
 #include "KeyboardShortcuts.h"
 #include "MenuMnemonics.h"
 #include "ModalForm.h"
+#include "OperationFormWindow.h"
 #include "OpenDialog.h"
 #include "PatternDiagram.h"
 #include "PlanPainter.h"
@@ -161,31 +162,42 @@ void TEditeurMotifs::createMenus()
 {
     m_menu = ::CreateMenu();
     std::vector<ACCEL> keys;
-    for (const PatternMenu& menu : patternEditorMenus()) {
-        HMENU popup = ::CreatePopupMenu();
-        bool empty = true;
-        for (const PatternMenuItem& item : menu.items) {
-            if (item.separatorBefore && !empty)
-                ::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-            std::wstring text = widen(item.text);
-            if (*item.shortcut != '\0')
-                text += L'\t' + widen(item.shortcut);
-            ::AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(commandId(item.command)),
-                          text.c_str());
-            empty = false;
-            ACCEL key{};
-            // A typed key belongs to the editing area: shown in the menu only.
-            if (!item.typed && shortcutKey(item.shortcut, key.key, key.fVirt)) {
-                key.cmd = static_cast<WORD>(commandId(item.command));
-                keys.push_back(key);
-            }
-        }
-        ::AppendMenuW(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+    for (const PatternMenu& menu : patternEditorMenus())
+        ::AppendMenuW(m_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(createPopup(menu, keys)),
                       widen(menu.title).c_str());
-    }
     m_shortcuts = ::CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
     if (m_menu == nullptr || m_shortcuts == nullptr)
         throw std::runtime_error(kCannotCreate);
+}
+
+HMENU TEditeurMotifs::createPopup(const PatternMenu& menu, std::vector<ACCEL>& keys)
+{
+    HMENU popup = ::CreatePopupMenu();
+    bool empty = true;
+    for (const PatternMenuItem& item : menu.items) {
+        if (item.separatorBefore && !empty)
+            ::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+        if (item.submenu) {
+            ::AppendMenuW(popup, MF_POPUP,
+                          reinterpret_cast<UINT_PTR>(createPopup(*item.submenu, keys)),
+                          widen(item.submenu->title).c_str());
+            empty = false;
+            continue;
+        }
+        std::wstring text = widen(item.text);
+        if (*item.shortcut != '\0')
+            text += L'\t' + widen(item.shortcut);
+        ::AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(commandId(item.command)),
+                      text.c_str());
+        empty = false;
+        ACCEL key{};
+        // A typed key belongs to the editing area: shown in the menu only.
+        if (!item.typed && shortcutKey(item.shortcut, key.key, key.fVirt)) {
+            key.cmd = static_cast<WORD>(commandId(item.command));
+            keys.push_back(key);
+        }
+    }
+    return popup;
 }
 
 void TEditeurMotifs::createControls()
@@ -644,6 +656,19 @@ bool TEditeurMotifs::runShiftDialog(ShiftSettings& settings)
     return true;
 }
 
+bool TEditeurMotifs::runOperationForm(
+    const OperationForm& form, std::vector<std::string>& values,
+    const std::function<void(const std::vector<std::string>&)>& changed)
+{
+    return win32::runOperationForm(m_window, m_font, form, values, changed);
+}
+
+std::optional<std::string> TEditeurMotifs::runRecipeDialog(bool save,
+                                                           const std::string& suggestedPath)
+{
+    return runFileDialog(m_window, save, patterntexts::kRecipeFilter, suggestedPath);
+}
+
 std::optional<std::string> TEditeurMotifs::runCaptureOpenDialog()
 {
     return runFileDialog(m_window, false, capturetexts::kFileFilter, {});
@@ -665,15 +690,9 @@ bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)
     dialog.addButton(widen(capturetexts::kCancel));
     if (dialog.run() != 0)
         return false;
-    const auto trimmed = [](const std::wstring& text) {
-        const std::size_t first = text.find_first_not_of(L" \t");
-        const std::size_t last = text.find_last_not_of(L" \t");
-        return first == std::wstring::npos ? std::string()
-                                           : narrow(text.substr(first, last - first + 1));
-    };
-    form.stepTime = trimmed(dialog.text(stepTime));
-    form.start = trimmed(dialog.text(start));
-    form.map = trimmed(dialog.text(map));
+    form.stepTime = narrow(dialog.text(stepTime));
+    form.start = narrow(dialog.text(start));
+    form.map = narrow(dialog.text(map));
     return true;
 }
 

@@ -62,6 +62,8 @@ private:
     bool editingKey(UINT message, WPARAM wParam);
 
     void createMenus();
+    /// The popup of @p menu, its submenus within, its shortcuts added to @p keys.
+    HMENU createPopup(const PatternMenu& menu, std::vector<ACCEL>& keys);
     void createControls();
     void layout();
     /// The frame's least size, at which the diagram is still shown.
@@ -85,6 +87,11 @@ private:
     bool runCounterDialog(CounterSettings& settings) override;
     bool runShiftDialog(ShiftSettings& settings) override;
     std::optional<std::string> runCaptureOpenDialog() override;
+    bool runOperationForm(
+        const OperationForm& form, std::vector<std::string>& values,
+        const std::function<void(const std::vector<std::string>&)>& changed) override;
+    std::optional<std::string> runRecipeDialog(bool save,
+                                               const std::string& suggestedPath) override;
     bool runCaptureDialog(CaptureForm& form) override;
     WorkEnd runWithProgress(const std::string& text, const BackgroundWork::Body& body) override;
     void setClipboardText(const std::string& text) override;

@@ -184,19 +184,32 @@ void ModalForm::create()
     }
 }
 
+std::wstring ModalForm::currentText(int field) const
+{
+    const HWND control = m_fields[static_cast<std::size_t>(field)].control;
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+    ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()));
+    text.pop_back();
+    return text;
+}
+
+int ModalForm::currentChoice(int field) const
+{
+    const auto chosen =
+        ::SendMessageW(m_fields[static_cast<std::size_t>(field)].control, CB_GETCURSEL, 0, 0);
+    return chosen == CB_ERR ? 0 : static_cast<int>(chosen);
+}
+
 bool ModalForm::takeFields()
 {
     for (Field& field : m_fields) {
+        const int index = static_cast<int>(&field - m_fields.data());
         if (field.kind == Kind::Text) {
-            field.text.assign(static_cast<std::size_t>(::GetWindowTextLengthW(field.control)) + 1,
-                              L'\0');
-            ::GetWindowTextW(field.control, field.text.data(), static_cast<int>(field.text.size()));
-            field.text.pop_back();
+            field.text = currentText(index);
             continue;
         }
         if (field.kind == Kind::Choice) {
-            const auto chosen = ::SendMessageW(field.control, CB_GETCURSEL, 0, 0);
-            field.value = chosen == CB_ERR ? 0 : static_cast<int>(chosen);
+            field.value = currentChoice(index);
             continue;
         }
         wchar_t text[32] = {};
@@ -238,6 +251,12 @@ LRESULT ModalForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
+        const bool fieldChanged = HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == CBN_SELCHANGE;
+        if (fieldChanged && id >= kFirstId && id < kFirstId + static_cast<int>(m_fields.size())) {
+            if (m_changed)
+                m_changed();
+            return 0;
+        }
         int pressed = -1;
         if (id == IDOK)
             pressed = 0;

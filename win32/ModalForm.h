@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ public:
     /// added before them, above the buttons otherwise.
     void addText(std::wstring text);
     void addButton(std::wstring text);
+
+    /// Told whenever a field's text or choice changes while the form runs.
+    void onChange(std::function<void()> changed) { m_changed = std::move(changed); }
+    /// What a field holds while the form runs (in onChange()).
+    std::wstring currentText(int field) const;
+    int currentChoice(int field) const;
 
     /// Shows the form until a button is pressed; its index, or the last
     /// button's when the form is closed. A number out of its range is refused
@@ -81,6 +88,7 @@ private:
     int m_listRows = 0;
     std::vector<std::wstring> m_buttons;
     HWND m_window = nullptr;
+    std::function<void()> m_changed;
     int m_pressed = -1;
     FocusKeeper m_focus;
 };

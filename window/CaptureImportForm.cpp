@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CaptureImportForm.h"
 
+#include "OperationForms.h"
 #include "VcdWriter.h"
 #include "platform/FileIO.h"
 
@@ -37,8 +38,12 @@ CaptureFormResult captureForm(const std::string& path, const WorkProgress& progr
     return result;
 }
 
-CaptureFormSettings captureFormSettings(const CaptureForm& form)
+CaptureFormSettings captureFormSettings(const CaptureForm& typed)
 {
+    // The fields as typed, without the white space around them, whatever toolkit took them.
+    CaptureForm form = typed;
+    for (std::string* field : {&form.stepTime, &form.start, &form.map})
+        *field = trimmedField(*field);
     CaptureFormSettings result;
     CaptureSettings settings;
     if (!form.stepTime.empty()) {

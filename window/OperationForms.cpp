@@ -152,14 +152,6 @@ constexpr std::array<OperationForm, 14> kForms = {{
     {"hold", "Maintenir ou relâcher les pas", false, kHold},
 }};
 
-std::string trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
 
 /// A decimal or 0x number, nothing before or after it.
 std::optional<std::int64_t> readNumber(std::string_view text)
@@ -262,7 +254,7 @@ public:
         while (start <= text.size()) {
             const std::size_t comma = std::min(text.find(',', start), text.size());
             const std::optional<std::int64_t> number =
-                readNumber(trimmed(std::string_view(text).substr(start, comma - start)));
+                readNumber(trimmedField(std::string_view(text).substr(start, comma - start)));
             if (!number || *number > 255) {
                 refuse(key, "des octets de 0 à 255 (ou 0x00 à 0xFF) séparés par des virgules "
                             "sont attendus");
@@ -284,9 +276,10 @@ private:
     std::string value(std::string_view key) const
     {
         const int index = fieldIndex(m_form, key);
-        return index < 0 || static_cast<std::size_t>(index) >= m_values.size()
-                   ? std::string()
-                   : m_values[static_cast<std::size_t>(index)];
+        if (index < 0 || static_cast<std::size_t>(index) >= m_values.size())
+            return {};
+        const std::string& typed = m_values[static_cast<std::size_t>(index)];
+        return fieldOf(key).kind == FieldKind::Text ? typed : trimmedField(typed);
     }
 
     const OperationForm& m_form;
@@ -532,6 +525,27 @@ PreparedOperation prepareRangeOperation(const OperationForm& form, FieldReader& 
 }
 
 } // namespace
+
+std::string trimmedField(std::string_view text)
+{
+    constexpr const char* kBlanks = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::vector<FieldChoice> fieldChoices(const FormField& field)
+{
+    if (field.kind != FieldKind::Line)
+        return {field.choices.begin(), field.choices.end()};
+    static constexpr const char* kLines[] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6"};
+    std::vector<FieldChoice> lines;
+    for (const char* line : kLines)
+        lines.push_back({line, line});
+    return lines;
+}
 
 std::span<const OperationForm> operationForms()
 {

@@ -52,6 +52,12 @@ struct OperationForm {
     std::span<const FormField> fields;
 };
 
+/// What a Choice or Line field offers, in order (d0 to d6 for a line).
+std::vector<FieldChoice> fieldChoices(const FormField& field);
+
+/// @p text without the white space around it, as every field but text is read.
+std::string trimmedField(std::string_view text);
+
 /// Every operation, generators first, in the order of the Générer submenu.
 std::span<const OperationForm> operationForms();
 const OperationForm* findOperationForm(std::string_view name);

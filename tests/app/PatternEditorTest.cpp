@@ -138,6 +138,28 @@ private slots:
         QCOMPARE(editor->rules().cursor(), (PatternCursor{5, 0, 2}));
     }
 
+    void aGeneratorRunsThroughItsForm()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QString title;
+        m_answers.append([&](QDialog& dialog) {
+            title = dialog.windowTitle();
+            dialog.findChild<QLineEdit*>(QStringLiteral("mode"))->setText(QStringLiteral("3"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("at"))->setText(QStringLiteral("10"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("bytes"))->setText(QStringLiteral("0xA5"));
+            return int(QDialog::Accepted);
+        });
+        child<QAction>(*editor, "GenererSpi1")->trigger();
+        QCOMPARE(title, QStringLiteral("Bus SPI"));
+        // Idle, 8 bits, idle: 10 bit times of 2 steps on d0 to d2.
+        QCOMPARE(gridText(editor, 29, 0), QStringLiteral("5"));
+        QCOMPARE(gridText(editor, 30, 0), QStringLiteral("0"));
+        QCOMPARE(gridText(editor, 10, 0), QStringLiteral("5")); // cs high, clock high (mode 3)
+        QCOMPARE(gridText(editor, 9, 0), QStringLiteral("0"));
+        child<QAction>(*editor, "Annuler1")->trigger();
+        QCOMPARE(gridText(editor, 10, 0), QStringLiteral("0"));
+    }
+
     void theMousePlacesSelectsAndInverts()
     {
         TEditeurMotifs* editor = openEditor();

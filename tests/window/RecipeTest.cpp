@@ -3,6 +3,7 @@
 // refusals that name the field (or the line and column) and say why, and a
 // recipe written from values that reads back to the same operations.
 
+#include "CaptureImportForm.h"
 #include "OperationForms.h"
 #include "Recipe.h"
 
@@ -181,6 +182,25 @@ TEST(Recipe, ReadsEveryKindOfValueAndWritesItBack)
         EXPECT_EQ(again.steps[i].values, parsed.steps[i].values) << written;
     EXPECT_EQ(applyRecipe(StepTable{}, again.steps), applyRecipe(StepTable{}, parsed.steps));
     EXPECT_TRUE(Pattern(applyRecipe(StepTable{}, parsed.steps)).held(4, 200));
+}
+
+TEST(OperationForms, EveryToolkitsFieldsAreReadWithoutTheBlanksAround)
+{
+    // The capture's dialog too: Qt and Windows hand over what was typed as it is.
+    CaptureForm capture;
+    capture.stepTime = " 2us\t";
+    capture.start = "\n0 ";
+    capture.map = " \v";
+    const CaptureFormSettings read = captureFormSettings(capture);
+    ASSERT_TRUE(read.settings) << read.error;
+    EXPECT_EQ(read.settings->stepTime, std::optional<std::uint64_t>(2'000'000'000));
+    EXPECT_EQ(read.settings->map, "");
+
+    const OperationForm& uart = *findOperationForm("uart");
+    const PreparedOperation prepared =
+        prepareOperation(uart, valuesOf(uart, {{"line", " d1\t"}, {"at", " 3 "}, {"text", " "}}));
+    ASSERT_TRUE(prepared.operation) << prepared.refusal->reason;
+    EXPECT_EQ(prepared.operation->occupied, (CellRange{0, 0, 1, 1, 3, 3 + 12 - 1}));
 }
 
 } // namespace
