@@ -6,7 +6,7 @@
 #include "ElidedLabel.h"
 #include "ErrorBox.h"
 #include "FindingList.h"
-#include "WindowPlacement.h"
+#include "ToolWindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,11 +30,6 @@ namespace vellaro {
 namespace {
 
 constexpr int kFindingRole = Qt::UserRole;
-
-ScreenBox toBox(const QRect& rect)
-{
-    return {rect.x(), rect.y(), rect.width(), rect.height()};
-}
 
 } // namespace
 
@@ -188,28 +183,11 @@ void TChronogramme::open()
 {
     if (!m_placed) {
         m_placed = true;
-        placeBesideParent();
+        placeBesideParent(*this);
     }
     show();
     raise();
     activateWindow();
-}
-
-void TChronogramme::placeBesideParent()
-{
-    const QWidget* owner = parentWidget();
-    QScreen* screen = owner != nullptr ? owner->screen() : this->screen();
-    if (screen == nullptr)
-        return;
-    const ScreenBox ownerBox =
-        owner != nullptr ? toBox(owner->frameGeometry()) : ScreenBox{0, 0, 0, 0};
-    // The frame's edges come on top of the client size asked for.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    const ScreenBox placed =
-        placeBeside(ownerBox, width() + frame.width(), height() + frame.height(),
-                    toBox(screen->availableGeometry()));
-    resize(placed.width - frame.width(), placed.height - frame.height());
-    move(placed.x, placed.y);
 }
 
 void TChronogramme::saveChronogramme()

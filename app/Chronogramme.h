@@ -58,7 +58,6 @@ private:
     void showError(const std::string& message, const std::string& caption) override;
 
     void addDiagramShortcuts();
-    void placeBesideParent();
 
     ChronogrammeRules m_rules{*this};
     ElidedLabel* m_imageName = nullptr;

@@ -199,6 +199,9 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     // Closed, it is gone: its changes were saved or given up.
     setAttribute(Qt::WA_DeleteOnClose);
     resize(1000, 700);
+    // Small enough to open beside the main window on a 1280 × 1024 screen,
+    // large enough that the diagram and the grid both stay in sight.
+    setMinimumSize(520, 400);
 
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("PatternNote"));

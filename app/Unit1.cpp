@@ -12,6 +12,7 @@
 #include "OpenDialog.h"
 #include "QueuedDispatcher.h"
 #include "Resources.h"
+#include "ToolWindowPlacement.h"
 
 #include "FindingsNotice.h"
 #include "MainWindowRules.h"
@@ -339,6 +340,7 @@ void TForm1::openPatternEditor(const std::optional<std::string>& sheetPath)
     if (m_editeurMotifs == nullptr) {
         m_editeurMotifs = new TEditeurMotifs(this, *m_rules);
         m_editeurMotifs->start(sheetPath);
+        placeBesideParent(*m_editeurMotifs);
     }
     m_editeurMotifs->show();
     m_editeurMotifs->raise();
