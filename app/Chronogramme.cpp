@@ -36,7 +36,7 @@ constexpr int kFindingRole = Qt::UserRole;
 TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Chronogramme"));
-    setWindowTitle(QStringLiteral("Chronogramme"));
+    setWindowTitle(QString::fromUtf8(kChronogrammeTitle));
     resize(1000, 680);
     // A tool window beside the main one: Escape puts it away.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -53,9 +53,9 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     // The tools fold into the bar's extension button when the window is narrow.
     auto* tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("ChronogrammeTools"));
-    QAction* fit = tools->addAction(QStringLiteral("Ajuster"));
+    QAction* fit = tools->addAction(QString::fromUtf8(kFitText));
     fit->setObjectName(QStringLiteral("Ajuster1"));
-    fit->setToolTip(QStringLiteral("Tous les pas dans la largeur (0)"));
+    fit->setToolTip(QString::fromUtf8(kFitHint));
     tools->addSeparator();
     auto* stepTimeLabel = new QLabel(QString::fromUtf8(kStepTimeLabel), tools);
     m_stepTime = new QLineEdit(QString::fromUtf8(ChronogrammeRules::kDefaultStepTime), tools);
@@ -65,11 +65,11 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     stepTimeLabel->setBuddy(m_stepTime);
     tools->addWidget(stepTimeLabel);
     tools->addWidget(m_stepTime);
-    m_rulerInTime = new QCheckBox(QStringLiteral("Règle en temps"), tools);
+    m_rulerInTime = new QCheckBox(QString::fromUtf8(kRulerInTimeText), tools);
     m_rulerInTime->setObjectName(QStringLiteral("RulerInTime"));
     tools->addWidget(m_rulerInTime);
     tools->addSeparator();
-    QAction* save = tools->addAction(QStringLiteral("Enregistrer le chronogramme…"));
+    QAction* save = tools->addAction(QString::fromUtf8(kSaveChronogrammeText));
     save->setObjectName(QStringLiteral("EnregistrerChronogramme1"));
     save->setShortcut(QKeySequence::Save);
 
@@ -198,24 +198,23 @@ void TChronogramme::saveChronogramme()
     if (m_saveAnswer) {
         chosen = m_saveAnswer();
     } else {
-        const QString vcd = QStringLiteral("Signaux VCD (*.vcd)");
-        const QString svg = QStringLiteral("Chronogramme SVG (*.svg)");
-        QFileDialog dialog(this, QStringLiteral("Enregistrer le chronogramme"));
+        const QStringList filters =
+            QString::fromUtf8(kSaveChronogrammeFilters).split(QLatin1Char('|'));
+        QFileDialog dialog(this, QString::fromUtf8(kSaveChronogrammeTitle));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilters({vcd, svg});
+        dialog.setNameFilters(filters);
         dialog.setDefaultSuffix(QStringLiteral("vcd"));
         dialog.selectFile(QString::fromStdString(m_rules.suggestedPath(ChronogrammeFile::Vcd)));
         connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
-            const bool isSvg = filter == svg;
-            dialog.setDefaultSuffix(isSvg ? QStringLiteral("svg") : QStringLiteral("vcd"));
-            dialog.selectFile(QString::fromStdString(
-                m_rules.suggestedPath(isSvg ? ChronogrammeFile::Svg : ChronogrammeFile::Vcd)));
+            const ChronogrammeFile kind = chosenFileKind({}, int(filters.indexOf(filter)));
+            dialog.setDefaultSuffix(kind == ChronogrammeFile::Svg ? QStringLiteral("svg")
+                                                                  : QStringLiteral("vcd"));
+            dialog.selectFile(QString::fromStdString(m_rules.suggestedPath(kind)));
         });
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             const QString path = dialog.selectedFiles().front();
-            const bool isSvg = dialog.selectedNameFilter() == svg ||
-                               path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-            chosen = {{path, isSvg ? ChronogrammeFile::Svg : ChronogrammeFile::Vcd}};
+            chosen = {{path, chosenFileKind(path.toStdString(),
+                                            int(filters.indexOf(dialog.selectedNameFilter())))}};
         }
     }
     if (chosen)

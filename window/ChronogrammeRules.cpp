@@ -28,6 +28,17 @@ void ChronogrammeRules::showConversion(const ConversionOutcome& outcome,
     showCursors();
 }
 
+ChronogrammeFile chosenFileKind(std::string_view path, int filterIndex)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    const std::string_view svg = ".svg";
+    const bool namedSvg =
+        path.size() >= svg.size() &&
+        std::equal(svg.begin(), svg.end(), path.end() - svg.size(),
+                   [&](char wanted, char given) { return wanted == lower(given); });
+    return filterIndex == 1 || namedSvg ? ChronogrammeFile::Svg : ChronogrammeFile::Vcd;
+}
+
 void ChronogrammeRules::rebuildDiagram()
 {
     if (!m_outcome)
@@ -119,8 +130,8 @@ bool ChronogrammeRules::press(DiagramKey key)
         const bool forward = key == DiagramKey::NextEdge;
         // From the first cursor, else from the step last under the pointer.
         const int from = m_cursors.first.value_or(m_edgeLane->cell.step);
-        const std::optional<DiagramEdge> edge = m_viewport.diagram().edgeBeside(
-            m_edgeLane->cell.page, m_edgeLane->lane, from, forward);
+        const std::optional<DiagramEdge> edge =
+            m_viewport.diagram().edgeBeside(m_edgeLane->cell.page, m_edgeLane->lane, from, forward);
         if (!edge)
             return false;
         m_cursors.first = edge->step;

@@ -21,6 +21,11 @@ class ChronogrammeView;
 /// The files "Enregistrer le chronogramme…" writes.
 enum class ChronogrammeFile { Vcd, Svg };
 
+/// What the save dialog's answer asks for: an SVG when its second filter
+/// (@p filterIndex 1, counting from 0) was chosen or @p path ends in ".svg", in
+/// any case; a VCD otherwise.
+ChronogrammeFile chosenFileKind(std::string_view path, int filterIndex);
+
 /// The Chronogramme's rules: the conversion shown, the page chosen, the
 /// findings and the step each points at, the hovered step, the cursors, the
 /// step time, and the diagram's viewport and paint plan. A front end forwards

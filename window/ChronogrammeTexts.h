@@ -14,6 +14,18 @@ namespace vellaro {
 struct ConversionOutcome;
 struct SheetFindings;
 
+/// The window's caption and its controls' texts.
+inline constexpr const char* kChronogrammeTitle = "Chronogramme";
+inline constexpr const char* kFitText = "Ajuster";
+inline constexpr const char* kFitHint = "Tous les pas dans la largeur (0)";
+inline constexpr const char* kRulerInTimeText = "Règle en temps";
+inline constexpr const char* kSaveChronogrammeText = "Enregistrer le chronogramme…";
+inline constexpr const char* kSaveChronogrammeTitle = "Enregistrer le chronogramme";
+/// The save dialog's filters, description and patterns, separated by "|":
+/// the VCD's first, then the SVG's (see chosenFileKind()).
+inline constexpr const char* kSaveChronogrammeFilters =
+    "Signaux VCD (*.vcd)|Chronogramme SVG (*.svg)";
+
 /// The step time field's label, and what it takes, as its tooltip says.
 inline constexpr const char* kStepTimeLabel = "Durée d'un pas :";
 inline constexpr const char* kStepTimeExpected =

@@ -45,8 +45,8 @@ public:
 /// Six pixels a character, as a plain font of the windows' size.
 double sixPerCharacter(const std::string& text)
 {
-    return 6.0 * static_cast<double>(std::count_if(
-                     text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    return 6.0 * static_cast<double>(std::count_if(text.begin(), text.end(),
+                                                   [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 ConversionOutcome outcomeWith(const std::string& imagePath)
@@ -143,9 +143,8 @@ TEST_F(ChronogrammeRulesTest, CursorsAndTheEdgesOfTheLaneUnderThePointer)
     rules.pointerMoved(x3, y3);
     rules.pointerLeft(); // the lane stays the edge keys' after the pointer leaves
     const std::vector<std::pair<DiagramKey, int>> moves = {
-        {DiagramKey::NextEdge, 10},     {DiagramKey::NextEdge, 13}, {DiagramKey::NextEdge, 30},
-        {DiagramKey::NextEdge, 31},     {DiagramKey::PreviousEdge, 30},
-        {DiagramKey::PreviousEdge, 13},
+        {DiagramKey::NextEdge, 10}, {DiagramKey::NextEdge, 13},     {DiagramKey::NextEdge, 30},
+        {DiagramKey::NextEdge, 31}, {DiagramKey::PreviousEdge, 30}, {DiagramKey::PreviousEdge, 13},
     };
     for (const auto& [key, step] : moves) {
         EXPECT_TRUE(rules.press(key));
@@ -231,10 +230,11 @@ TEST_F(ChronogrammeRulesTest, TheLabelColumnAndTheRulerStayInPlaceAtEveryZoomAnd
         DiagramKey scroll;
         bool inTime;
     } cases[] = {
-        {0, DiagramKey::Home, false},  {0, DiagramKey::Home, true},  {-12, DiagramKey::End, false},
-        {6, DiagramKey::Home, false},  {6, DiagramKey::End, false},  {6, DiagramKey::End, true},
-        {12, DiagramKey::End, false},  {20, DiagramKey::End, false}, {20, DiagramKey::End, true},
-        {20, DiagramKey::PageDown, false},
+        {0, DiagramKey::Home, false},  {0, DiagramKey::Home, true},
+        {-12, DiagramKey::End, false}, {6, DiagramKey::Home, false},
+        {6, DiagramKey::End, false},   {6, DiagramKey::End, true},
+        {12, DiagramKey::End, false},  {20, DiagramKey::End, false},
+        {20, DiagramKey::End, true},   {20, DiagramKey::PageDown, false},
     };
     const int column = DiagramViewport::kLabelColumn;
     for (const auto& c : cases) {
@@ -259,16 +259,17 @@ TEST_F(ChronogrammeRulesTest, TheLabelColumnAndTheRulerStayInPlaceAtEveryZoomAnd
             EXPECT_GE(text.box.x, 0) << what;
             EXPECT_LE(sixPerCharacter(text.text), text.box.width) << what << ": " << text.text;
         }
-        EXPECT_TRUE(std::any_of(labels->texts.begin(), labels->texts.end(),
-                                [](const PlanText& t) { return t.text == "maintien"; }))
-            << what;
+        EXPECT_TRUE(std::any_of(labels->texts.begin(), labels->texts.end(), [](const PlanText& t) {
+            return t.text == "maintien";
+        })) << what;
 
         // The ruler's labels: left to right, none running into the next.
         const std::vector<RulerTick> ticks =
             rulerTicks(shown, {rules.stepTime(), c.inTime}, sixPerCharacter);
         int inView = 0;
         for (std::size_t i = 0; i < ticks.size(); ++i) {
-            const double x = shown.stepViewX(0) + ticks[i].step * diagram::kStepWidth * shown.zoom();
+            const double x =
+                shown.stepViewX(0) + ticks[i].step * diagram::kStepWidth * shown.zoom();
             inView += x >= column && x < shown.viewWidth();
             if (i + 1 < ticks.size()) {
                 const double next =
@@ -298,8 +299,8 @@ TEST_F(ChronogrammeRulesTest, CursorNamesNeverOverprintTheRulersNumbers)
                 return l.clip.x == column && l.clip.y == 0;
             });
             ASSERT_NE(band, plan.layers.end());
-            const std::string what = "A at " + std::to_string(a) + ", B at " +
-                                     std::to_string(b) + ", zoom " + std::to_string(zoomIn);
+            const std::string what = "A at " + std::to_string(a) + ", B at " + std::to_string(b) +
+                                     ", zoom " + std::to_string(zoomIn);
             EXPECT_EQ(std::count_if(band->texts.begin(), band->texts.end(),
                                     [](const PlanText& t) { return t.bold; }),
                       2)
@@ -331,6 +332,24 @@ TEST(ChronogrammeRulerTexts, TimesInTheTicksUnitAndDurationsFrenchStyle)
     EXPECT_EQ(laneName(7), "maintien");
 }
 
+TEST(ChronogrammeSave, SvgWhenTheSecondFilterOrTheNameSaysSo)
+{
+    const struct {
+        const char* path;
+        int filter;
+        ChronogrammeFile kind;
+    } cases[] = {
+        {"a.vcd", 0, ChronogrammeFile::Vcd},  {"a.svg", 0, ChronogrammeFile::Svg},
+        {"a.SVG", 0, ChronogrammeFile::Svg},  {"a", 1, ChronogrammeFile::Svg},
+        {"a.vcd", 1, ChronogrammeFile::Svg},  {"svg", 0, ChronogrammeFile::Vcd},
+        {"a.svgz", 0, ChronogrammeFile::Vcd}, {"", -1, ChronogrammeFile::Vcd},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chosenFileKind(c.path, c.filter), c.kind) << c.path << " " << c.filter;
+    std::string filters = kSaveChronogrammeFilters;
+    EXPECT_EQ(filters.substr(filters.find('|') + 1), "Chronogramme SVG (*.svg)");
+}
+
 TEST(WindowPlacement, BesideTheOwnerOnTheScreen)
 {
     const ScreenBox screen{0, 0, 1280, 1000};
@@ -347,10 +366,18 @@ TEST(WindowPlacement, BesideTheOwnerOnTheScreen)
         {"no fair room either side", {300, 50, 700, 300}, 1000, 600, {280, 50, 1000, 600}},
         {"low owner: kept on screen", {100, 800, 400, 300}, 700, 600, {508, 400, 700, 600}},
         {"bigger than the screen", {100, 100, 400, 300}, 2000, 1500, {508, 0, 772, 1000}},
-        {"never narrower than the window's minimum", {300, 50, 400, 300}, 1000, 600,
-         {708, 50, 572, 600}, 560},
-        {"a minimum the room lacks: over the owner", {300, 50, 400, 300}, 1000, 600,
-         {280, 50, 1000, 600}, 600},
+        {"never narrower than the window's minimum",
+         {300, 50, 400, 300},
+         1000,
+         600,
+         {708, 50, 572, 600},
+         560},
+        {"a minimum the room lacks: over the owner",
+         {300, 50, 400, 300},
+         1000,
+         600,
+         {280, 50, 1000, 600},
+         600},
     };
     for (const auto& c : cases)
         EXPECT_EQ(placeBeside(c.owner, c.width, c.height, screen, c.leastWidth), c.placed)

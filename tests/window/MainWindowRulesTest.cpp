@@ -299,6 +299,14 @@ TEST_F(MainWindowRulesTest, ThePatternEditorConvertsThroughTheWindowsJob)
     rules->Editeur1Click();
     EXPECT_EQ(view.events.back(), "editor " + sheet) << "the last sheet converted";
 
+    // A sheet that fails to open is not one converted: the editor still takes the last.
+    view.nextChoice = file("absent.txt");
+    rules->Ouvrir1Click();
+    ASSERT_TRUE(dispatcher.runUntil([&] { return rules->openEnabled(); }));
+    dispatcher.runPending();
+    rules->Editeur1Click();
+    EXPECT_EQ(view.events.back(), "editor " + sheet);
+
     // The editor keeping unsaved changes keeps the main window open, setting unsaved.
     view.editorMayClose = false;
     EXPECT_FALSE(rules->FormClose());
