@@ -537,7 +537,7 @@ void ChronogrammeWindow::saveChronogramme()
         request.name = widen(m_rules.suggestedPath(ChronogrammeFile::Vcd));
         request.defaultExtension = L"vcd";
         request.title = L"Enregistrer le chronogramme";
-        request.flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        request.flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
         if (const std::optional<FileDialogChoice> dialog = runFileDialog(m_window, request)) {
             const std::wstring& name = dialog->name;
             const bool svg = dialog->filter == 2 ||

@@ -209,7 +209,8 @@ std::optional<FileDialogChoice> runFileDialog(HWND owner, const FileDialogReques
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     dialog.lpstrDefExt = request.defaultExtension;
     dialog.lpstrTitle = request.title;
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | request.flags;
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | request.flags |
+                   (request.entersChosenFolder ? 0 : OFN_NOCHANGEDIR);
     LongNameGuard guard(owner, dialog.Flags);
     const BOOL chosen = request.save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
     if (!chosen) {
@@ -252,6 +253,7 @@ bool TOpenDialog::execute(HWND owner)
 {
     FileDialogRequest request;
     request.name = m_fileName;
+    request.entersChosenFolder = true;
     const std::optional<FileDialogChoice> chosen = runFileDialog(owner, request);
     if (!chosen)
         return false;

@@ -24,6 +24,10 @@ struct FileDialogRequest {
     const wchar_t* title = nullptr;
     /// Added to OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING.
     DWORD flags = 0;
+    /// Whether the process's current folder becomes the chosen file's, as
+    /// "Ouvrir" has it; every other dialog leaves it where it is, so files
+    /// named relative to it (the trace of a running job) stay where they are.
+    bool entersChosenFolder = false;
 };
 
 /// What the user confirmed in a file dialog.

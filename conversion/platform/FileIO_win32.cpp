@@ -423,8 +423,14 @@ ReplacementFile::~ReplacementFile()
     discard();
 }
 
-std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& target, FileError* why)
+std::unique_ptr<ReplacementFile> ReplacementFile::create(const std::string& named, FileError* why)
 {
+    // Made whole now: the current folder may change before the commit or the
+    // discard (the system's file dialogs change it), and a relative name would
+    // then rename or remove a file of another folder, leaving ours behind.
+    const std::wstring full = fullPathOf(wideFromUtf8(named).value_or(std::wstring()));
+    const std::string target =
+        full.empty() ? named : utf8FromWide(full).value_or(named);
     const std::wstring wideTarget = widePath(target);
     const FileError refusal =
         wideTarget.empty() ? FileError::FolderNotFound : existingTargetRefusal(wideTarget);

@@ -189,6 +189,33 @@ TEST(TemporaryImage, ALeftoverOfTheImageIsRemovedAndNothingElse)
     EXPECT_EQ(readBytes(scratch / "Seq.BIN").size(), 4096u);
 }
 
+// A file named relative to the current folder (the trace) stays in that folder
+// when the current folder changes before the end, as the system's file dialogs
+// change it: committed there, or removed there, never left behind.
+TEST(TemporaryImage, ARelativeNameStaysInTheFolderItWasMadeIn)
+{
+    ScratchFolder first;
+    ScratchFolder second;
+    for (const bool commit : {false, true}) {
+        std::unique_ptr<ReplacementFile> trace;
+        {
+            CurrentFolder inFirst(first.path());
+            trace = ReplacementFile::create("debug.txt");
+            ASSERT_NE(trace, nullptr);
+            ASSERT_TRUE(trace->write("trace", 5));
+        }
+        CurrentFolder inSecond(second.path());
+        if (commit) {
+            EXPECT_TRUE(trace->commit());
+        }
+        trace.reset();
+        EXPECT_EQ(namesIn(first.path()),
+                  commit ? std::vector<std::string>{"debug.txt"} : std::vector<std::string>{});
+        EXPECT_TRUE(namesIn(second.path()).empty());
+    }
+    EXPECT_EQ(readBytes(first / "debug.txt"), "trace");
+}
+
 TEST(ReadOnlyFolder, ImageCannotBeCreatedThere)
 {
     const std::string folder = environment("VELLARO_READONLY_FOLDER");
