@@ -11,9 +11,9 @@
 #include "StandardError.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 #include <objbase.h>
 
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -34,16 +34,13 @@ int messageLoop(TAPropos& about)
     return got < 0 ? 1 : static_cast<int>(message.wParam);
 }
 
-/// The arguments after the program's name, in UTF-8.
+/// The arguments after the program's name, in UTF-8, as the C runtime split
+/// them at start (the shell's splitter would load the shell before the window).
 std::vector<std::string> commandLineArguments()
 {
     std::vector<std::string> arguments;
-    int count = 0;
-    if (LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
-        for (int i = 1; i < count; ++i)
-            arguments.push_back(narrow(words[i]));
-        ::LocalFree(words);
-    }
+    for (int i = 1; i < __argc && __wargv != nullptr; ++i)
+        arguments.push_back(narrow(__wargv[i]));
     return arguments;
 }
 
