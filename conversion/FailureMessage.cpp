@@ -4,6 +4,7 @@
 #include "Messages.h"
 
 #include <new>
+#include <system_error>
 
 namespace vellaro {
 
@@ -14,6 +15,13 @@ std::string failureMessage(std::exception_ptr failure)
     } catch (const std::bad_alloc&) {
         // The library's own words for it are English and say nothing to a user.
         return messages::kOutOfMemory;
+    } catch (const std::system_error& error) {
+        const std::error_code code = error.code();
+        if (code == std::errc::resource_unavailable_try_again ||
+            code == std::errc::not_enough_memory)
+            return messages::kOutOfResources; // a thread that cannot start, say
+        if (error.what() != nullptr && error.what()[0] != '\0')
+            return error.what();
     } catch (const std::exception& error) {
         const char* what = error.what();
         if (what != nullptr && what[0] != '\0')

@@ -9,7 +9,8 @@
 namespace vellaro {
 
 /// The message of @p failure: messages::kOutOfMemory for memory running out,
-/// what any other std::exception says, or messages::kUnknownError when it says
+/// messages::kOutOfResources for a thread the system cannot start, what any
+/// other std::exception says, or messages::kUnknownError when it says
 /// nothing or is no std::exception.
 std::string failureMessage(std::exception_ptr failure);
 

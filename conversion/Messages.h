@@ -35,6 +35,8 @@ inline constexpr const char* kReadCaption = "Erreur lors de la lecture du fichie
 /// A job that stopped on an unexpected failure: its own message, or this one.
 inline constexpr const char* kUnknownError = "Erreur inconnue";
 inline constexpr const char* kOutOfMemory = "Mémoire insuffisante";
+/// A thread or another resource of the system that cannot be had.
+inline constexpr const char* kOutOfResources = "Ressources du système insuffisantes";
 inline constexpr const char* kJobFailedCaption = "Erreur lors de la transformation du fichier";
 
 } // namespace vellaro::messages

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "PathParts.h"
 #include "JobControl.h"
 #include "LastFilePath.h"
 #include "Messages.h"
+#include "PathParts.h"
 #include "TestSupport.h"
 #include "platform/FileIO.h"
 
 #include <gtest/gtest.h>
+
+#include <new>
+#include <system_error>
 
 #include <atomic>
 #include <cstring>
@@ -424,26 +427,36 @@ TEST(JobFailures, AThrowingListenerStillEndsTheJob)
     }
 }
 
-TEST(JobFailures, AnExceptionWithoutMessageIsAnUnknownError)
+TEST(JobFailures, AnUnexpectedFailureIsToldInTheUsersWords)
 {
     struct Thrower : RecordingListener {
-        explicit Thrower(bool standard) : m_standard(standard) {}
+        explicit Thrower(int kind) : m_kind(kind) {}
         void setTitle(const std::string&) override
         {
-            if (m_standard)
+            switch (m_kind) {
+            case 0:
                 throw std::runtime_error("");
-            throw 42;
+            case 1:
+                throw 42;
+            case 2:
+                throw std::bad_alloc();
+            default:
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            }
         }
-        bool m_standard;
+        int m_kind;
     };
-    for (const bool standard : {true, false}) {
+    const std::string told[] = {messages::kUnknownError, messages::kUnknownError,
+                                messages::kOutOfMemory, messages::kOutOfResources};
+    for (int kind = 0; kind < 4; ++kind) {
         TempDir dir;
         writeBytes(dir / "seq.txt", "h\n1\n");
-        Thrower listener(standard);
+        Thrower listener(kind);
         runJob(dir / "seq.txt", listener, dir / "debug.txt");
         ASSERT_FALSE(listener.events.empty());
         EXPECT_EQ(listener.events.front(),
-                  std::string("error Erreur inconnue | ") + messages::kJobFailedCaption);
+                  "error " + told[kind] + " | " + messages::kJobFailedCaption);
         EXPECT_FALSE(fs::exists(dir / "seq.BIN"));
     }
 }
