@@ -7,12 +7,11 @@
 #include "ImageDecoder.h"
 #include "LastFilePath.h"
 #include "MemorySource.h"
+#include "ScratchFolder.h"
 #include "SheetImage.h"
 #include "SilentListener.h"
 #include "TLecture.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,19 +21,6 @@
 namespace {
 
 using namespace vellaro;
-
-/// A folder of this process's own for the job's image and trace.
-const std::filesystem::path& scratchFolder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string name = (std::filesystem::temp_directory_path() / "vellaro-fuzz-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr)
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
-        return std::filesystem::path(name);
-    }();
-    return folder;
-}
 
 std::string fileBytes(const std::filesystem::path& path)
 {
@@ -47,7 +33,7 @@ std::string fileBytes(const std::filesystem::path& path)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     const std::string sheet(reinterpret_cast<const char*>(bytes), size);
-    const std::filesystem::path folder = scratchFolder();
+    const std::filesystem::path folder = fuzz::scratchFolder();
     const std::filesystem::path imageFile = folder / "seq.BIN";
     std::filesystem::remove(imageFile);
 
@@ -55,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     LastFilePathBlock lastFile;
     JobSettings settings;
     settings.linePause = {};
-    settings.tracePath = (folder / "debug.txt").string();
+    // The trace's thousands of records cost more than the rest of the job:
+    // written for one input in sixteen.
+    settings.tracePath = fuzz::oneInputIn(16, bytes, size) ? (folder / "debug.txt").string() : "";
     settings.lastFilePath = &lastFile;
     settings.openSheet = [&sheet](const std::string&) {
         return std::make_unique<MemorySource>(sheet);
@@ -75,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FUZZ_CHECK(outcome.dataprog == *image);
     FUZZ_CHECK(fileBytes(imageFile) == std::string(image->begin(), image->end()));
 
+    // Decoding costs several conversions (and has a target of its own): one
+    // input in 64, so that most of the time goes to the conversion itself.
+    if (!fuzz::oneInputIn(64, bytes, size))
+        return 0;
     const DecodedSheet decoded = decodeImage(*image);
     FUZZ_CHECK(decoded.unproducible.empty()); // every sheet's image has a sheet
     MemorySource decodedSource(decoded.text);

@@ -5,44 +5,29 @@
 
 #include "Configuration.h"
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A configuration folder of the run's own holding the setting's key; removed at exit.
-class ConfigurationFolder {
-public:
-    ConfigurationFolder()
-        : m_root(fs::temp_directory_path() / ("vellaro-setting-fuzz-" + std::to_string(::getpid())))
-    {
-        const fs::path key = m_root / "SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config";
-        fs::create_directories(key);
-        ::setenv("XDG_CONFIG_HOME", m_root.c_str(), 1);
-        m_value = key / vellaro::settings::kConfigValue;
-    }
-    ~ConfigurationFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    const fs::path& valueFile() const { return m_value; }
-
-private:
-    fs::path m_root;
-    fs::path m_value;
-};
-
+/// The setting's value in a configuration folder of the run's own.
 const fs::path& valueFile()
 {
-    static const ConfigurationFolder folder;
-    return folder.valueFile();
+    static const fs::path value = [] {
+        const fs::path& root = vellaro::fuzz::scratchFolder();
+        const fs::path key = root / "SOFTWARE/Halvik/Drosen/Brevanto/V1.0/Config";
+        fs::create_directories(key);
+        ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        return key / vellaro::settings::kConfigValue;
+    }();
+    return value;
 }
 
 } // namespace

@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const CaptureResult result = importCapture(source, {});
     FUZZ_CHECK(result.capture.has_value() == result.error.message.empty());
 
-    // Sampled at fixed times, read once only.
+    // Sampled at fixed times, read once only: a second import, one input in four.
+    if (!fuzz::oneInputIn(4, bytes, size))
+        return 0;
     CaptureSettings fixed;
     fixed.start = 0;
     fixed.stepTime = 1'000'000;
@@ -26,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FUZZ_CHECK(sampled.capture.has_value() == sampled.error.message.empty());
 
     // Writing and reading a whole image is slow beside a parse: one input in
-    // sixteen, so that most of the time goes to hostile captures.
-    if (size == 0 || bytes[0] % 16 != 0)
+    // sixteen (of those four), so that most of the time goes to hostile captures.
+    if (!fuzz::oneInputIn(64, bytes, size))
         return 0;
     Image image{};
     std::copy_n(bytes, std::min(size, image.size()), image.begin());
