@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "FindingList.h"
 #include "ToolWindowPlacement.h"
+#include "UserGuideLauncher.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -109,7 +111,10 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
 
+    auto* menus = new QMenuBar(this);
+    addHelpMenu(*menus);
     auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menus);
     layout->addLayout(top);
     layout->addWidget(tools);
     layout->addWidget(split, 1);

@@ -10,6 +10,7 @@
 #include "PatternDiagramDriver.h"
 #include "PatternDiagramView.h"
 #include "PatternGridModel.h"
+#include "UserGuideLauncher.h"
 #include "WorkProgressDialog.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ const std::map<PatternCommand, const char*> kActionNames = {
     {PatternCommand::GenerateGray, "GenererGray1"},
     {PatternCommand::GeneratePulse, "GenererImpulsions1"},
     {PatternCommand::GenerateWalk, "GenererBaladeur1"},
+    {PatternCommand::UserGuide, "GuideUtilisateur1"},
 };
 
 TEditeurMotifs::DialogAnswer& dialogAnswer()
@@ -575,6 +577,11 @@ SaveAnswer TEditeurMotifs::askSaveChanges(const std::string& question)
     if (box.clickedButton() == no)
         return SaveAnswer::No;
     return SaveAnswer::Cancel;
+}
+
+void TEditeurMotifs::openUserGuide()
+{
+    vellaro::openUserGuide();
 }
 
 void TEditeurMotifs::showError(const std::string& message)

@@ -85,6 +85,7 @@ private:
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;
     void closeWindow() override;
+    void openUserGuide() override;
 
     void buildMenus();
     void fitDiagram() override;

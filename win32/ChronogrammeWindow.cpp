@@ -8,6 +8,7 @@
 #include "FrameLayout.h"
 #include "OpenDialog.h"
 #include "PlanPainter.h"
+#include "UserGuideLauncher.h"
 #include "WideText.h"
 
 #include <commctrl.h>
@@ -109,8 +110,12 @@ ChronogrammeWindow::ChronogrammeWindow(HINSTANCE instance, HWND owner, HFONT fon
         bold.lfWeight = FW_BOLD;
         m_boldFont = CreateFontIndirectW(&bold);
     }
+    // The window owns its menu from here on, and destroys it with itself.
+    HMENU menus = createHelpMenuBar(kUserGuideId);
     CreateWindowExW(0, kFrameClass, L"Chronogramme", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                    CW_USEDEFAULT, CW_USEDEFAULT, 1000, 680, owner, nullptr, instance, this);
+                    CW_USEDEFAULT, CW_USEDEFAULT, 1000, 680, owner, menus, instance, this);
+    if (m_window == nullptr)
+        DestroyMenu(menus);
     if (m_window == nullptr || m_area.handle() == nullptr) {
         if (m_window != nullptr)
             DestroyWindow(m_window);
@@ -185,6 +190,9 @@ LRESULT ChronogrammeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lP
             return 0;
         case kSaveId:
             saveChronogramme();
+            return 0;
+        case kUserGuideId:
+            openUserGuide(m_window);
             return 0;
         default:
             break;

@@ -36,6 +36,8 @@ public:
     static constexpr int kSaveId = 109;
     static constexpr int kCursorsId = 110;
     static constexpr int kDiagramAreaId = 111;
+    /// The command of "Aide › Guide de l'utilisateur".
+    static constexpr int kUserGuideId = 112;
 
     /// @p owner keeps it above the main window; @p font is the forms' font.
     /// Throws std::runtime_error when a window cannot be made.

@@ -16,6 +16,7 @@
 #include "PatternDiagram.h"
 #include "PlanPainter.h"
 #include "ProgressForm.h"
+#include "UserGuideLauncher.h"
 #include "WideText.h"
 
 #include "StandardError.h"
@@ -742,6 +743,11 @@ std::string TEditeurMotifs::clipboardText()
     }
     ::CloseClipboard();
     return narrow(text);
+}
+
+void TEditeurMotifs::openUserGuide()
+{
+    win32::openUserGuide(m_window);
 }
 
 void TEditeurMotifs::closeWindow()

@@ -97,6 +97,7 @@ private:
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;
     void closeWindow() override;
+    void openUserGuide() override;
 
     HINSTANCE m_instance;
     HFONT m_font;

@@ -13,11 +13,16 @@ std::wstring titleFromExecutableName(const std::wstring& fileName)
     return stem;
 }
 
-std::wstring applicationTitle()
+std::wstring executablePath()
 {
     std::vector<wchar_t> path(32768, L'\0');
     const DWORD size = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    std::wstring full(path.data(), size);
+    return std::wstring(path.data(), size);
+}
+
+std::wstring applicationTitle()
+{
+    const std::wstring full = executablePath();
     const auto slash = full.find_last_of(L"\\/");
     return titleFromExecutableName(slash == std::wstring::npos ? full : full.substr(slash + 1));
 }

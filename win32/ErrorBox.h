@@ -10,6 +10,8 @@ namespace vellaro::win32 {
 /// The executable's file name up to its first ".", every character after the
 /// first in lower case: "VELLARO.EXE" gives "Vellaro".
 std::wstring titleFromExecutableName(const std::wstring& fileName);
+/// This executable's full path.
+std::wstring executablePath();
 /// The application title, from this executable's name.
 std::wstring applicationTitle();
 

@@ -11,6 +11,7 @@
 #include "WholeFile.h"
 
 #include "SheetFindings.h"
+#include "UserGuide.h"
 
 #include <algorithm>
 #include <array>
@@ -67,10 +68,15 @@ constexpr PatternMenuItem kViewItems[] = {
     {PatternCommand::Fit, "&Ajuster", "Ctrl+0"},
 };
 
-constexpr std::array<PatternMenu, 3> kMenus = {{
+constexpr PatternMenuItem kHelpItems[] = {
+    {PatternCommand::UserGuide, userguidetexts::kUserGuide, ""},
+};
+
+constexpr std::array<PatternMenu, 4> kMenus = {{
     {"&Feuille", kSheetItems},
     {"&Édition", kEditItems},
     {"&Affichage", kViewItems},
+    {userguidetexts::kHelpMenu, kHelpItems},
 }};
 
 constexpr int kLastLine = kSignalLines - 1;
@@ -587,6 +593,9 @@ void PatternEditorRules::run(PatternCommand command)
         }
         return;
     }
+    case PatternCommand::UserGuide:
+        m_view.openUserGuide();
+        return;
     case PatternCommand::Count:
         return;
     }

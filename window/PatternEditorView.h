@@ -58,6 +58,8 @@ enum class PatternCommand {
     GenerateGray,
     GeneratePulse,
     GenerateWalk,
+    // Aide
+    UserGuide,
     /// Not a command: how many there are, so a front end's range of ids follows the list.
     Count,
 };
@@ -160,6 +162,9 @@ public:
     virtual std::string clipboardText() = 0;
     /// Closes the window the platform's way, which asks closeRequested() first.
     virtual void closeWindow() = 0;
+    /// Opens the user guide the platform's way (see findUserGuide), or says
+    /// in an error box why it cannot.
+    virtual void openUserGuide() = 0;
 };
 
 /// What the editor needs of the main window: its conversion job.

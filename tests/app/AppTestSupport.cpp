@@ -3,9 +3,15 @@
 
 #include "ErrorBox.h"
 #include "LastFilePath.h"
+#include "UserGuide.h"
 
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QUrl>
 
 namespace vellaro::testing {
 
@@ -20,6 +26,56 @@ BoxRecorder::BoxRecorder()
 BoxRecorder::~BoxRecorder()
 {
     setBoxAnswer({});
+}
+
+namespace {
+
+/// Takes what the desktop is asked to open, in place of a browser.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+} // namespace
+
+void checkUserGuideAction(QAction& action)
+{
+    QCOMPARE(action.objectName(), QStringLiteral("GuideUtilisateur1"));
+    QCOMPARE(action.text(), QStringLiteral("&Guide de l'utilisateur"));
+    QVERIFY(!action.associatedObjects().isEmpty());
+    auto* menu = qobject_cast<QMenu*>(action.associatedObjects().constFirst());
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->title(), QStringLiteral("&Aide"));
+
+    const std::filesystem::path guide = userGuideBeside(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    const QString guidePath = QFile::decodeName(QByteArray::fromStdString(guide.string()));
+    QVERIFY2(!QFile::exists(guidePath), qPrintable(guidePath));
+    OpenedUrls opened;
+    {
+        BoxRecorder recorder;
+        action.trigger();
+        QCOMPARE(recorder.boxes().size(), 1);
+        QVERIFY2(recorder.boxes()[0].text.startsWith(
+                     QStringLiteral("Le guide de l'utilisateur est introuvable : ") + guidePath),
+                 qPrintable(recorder.boxes()[0].text));
+        QCOMPARE(recorder.boxes()[0].caption, QStringLiteral("Guide de l'utilisateur"));
+        QCOMPARE(recorder.boxes()[0].icon, QMessageBox::Critical);
+    }
+    QVERIFY(opened.urls.isEmpty());
+
+    QVERIFY(QDir().mkpath(QFileInfo(guidePath).path()));
+    writeFile(guidePath, "<!DOCTYPE html>");
+    BoxRecorder recorder;
+    action.trigger();
+    QFile::remove(guidePath);
+    QCOMPARE(recorder.boxes().size(), 0);
+    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(guidePath)});
 }
 
 void AppFixture::startFresh()
@@ -74,3 +130,5 @@ QByteArray readFile(const QString& path)
 }
 
 } // namespace vellaro::testing
+
+#include "AppTestSupport.moc"

@@ -7,6 +7,7 @@
 #include "FreshStore.h"
 #include "Unit1.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QList>
 #include <QMessageBox>
@@ -67,6 +68,11 @@ protected:
 QByteArray sheetText(int rows);
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+/// Checks "Aide › Guide de l'utilisateur" of a window: @p action, named
+/// GuideUtilisateur1, under "&Aide"; without the guide beside the program it
+/// says so in an error box, and with it there the desktop is asked to open it.
+void checkUserGuideAction(QAction& action);
 
 /// The child of @p root named @p name; fails the test when there is none.
 template <class T> T* child(const QObject& root, const char* name)

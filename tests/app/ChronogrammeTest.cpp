@@ -85,6 +85,11 @@ private slots:
     }
     void cleanup() { m_window.reset(); }
 
+    void helpMenuOpensTheUserGuide()
+    {
+        checkUserGuideAction(*child<QAction>(*m_window, "GuideUtilisateur1"));
+    }
+
     void windowIsTheChronogrammeOpenedWithEveryStepInView()
     {
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Chronogramme"));

@@ -55,6 +55,11 @@ private slots:
         tearDown();
     }
 
+    void helpMenuOpensTheUserGuide()
+    {
+        checkUserGuideAction(*child<QAction>(*openEditor(), "GuideUtilisateur1"));
+    }
+
     void ctrlEOpensANewPatternAndKeysEditIt()
     {
         TEditeurMotifs* editor = openEditor(true);

@@ -317,6 +317,22 @@ TEST_F(ChronogrammeWindowTest, CursorsAndSavingWhatIsShown)
     EXPECT_EQ(bytes, window.rules().fileBytes(ChronogrammeFile::Svg));
 }
 
+TEST_F(ChronogrammeWindowTest, ItsMenuIsAideWithTheUserGuide)
+{
+    HMENU bar = GetMenu(window.handle());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(GetMenuItemCount(bar), 1);
+    wchar_t text[64] = {};
+    GetMenuStringW(bar, 0, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"&Aide");
+    HMENU help = GetSubMenu(bar, 0);
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(GetMenuItemCount(help), 1);
+    EXPECT_EQ(GetMenuItemID(help, 0), static_cast<UINT>(ChronogrammeWindow::kUserGuideId));
+    GetMenuStringW(help, 0, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"&Guide de l'utilisateur");
+}
+
 TEST_F(ChronogrammeWindowTest, ClosingHidesItForTheNextOpening)
 {
     window.open();

@@ -99,6 +99,7 @@ public:
     void setClipboardText(const std::string& text) override { clipboard = text; }
     std::string clipboardText() override { return clipboard; }
     void closeWindow() override { ++closes; }
+    void openUserGuide() override { ++guidesOpened; }
 
     std::string caption;
     int redraws = 0;
@@ -118,6 +119,7 @@ public:
     CounterSettings counter;
     std::string clipboard;
     int closes = 0;
+    int guidesOpened = 0;
     std::optional<std::string> captureChoice;
     /// Each run of the import dialog: what the user types before pressing OK.
     std::vector<std::function<void(CaptureForm&)>> captureFills;
@@ -372,6 +374,16 @@ TEST(PatternEditorRules, CaptionMarkUndoAndMenus)
     editor.host.idle = false;
     editor.rules.conversionStateChanged();
     EXPECT_FALSE(editor.view.enabled.at(PatternCommand::SaveAndConvert));
+}
+
+TEST(PatternEditorRules, HelpMenuOpensTheUserGuideAndEditsNothing)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    editor.rules.run(PatternCommand::UserGuide);
+    EXPECT_EQ(editor.view.guidesOpened, 1);
+    EXPECT_EQ(editor.view.caption, "Éditeur de motifs - Sans titre");
+    EXPECT_FALSE(editor.view.enabled.at(PatternCommand::Undo));
 }
 
 TEST(PatternEditorRules, ClipboardTextAndOperations)
@@ -720,11 +732,15 @@ TEST(PatternEditorRules, TheContextMenuActsOnWhatIsUnderThePointer)
 TEST(PatternEditorRules, MenusOfTheEditor)
 {
     const std::span<const PatternMenu> menus = patternEditorMenus();
-    ASSERT_EQ(menus.size(), 3u);
+    ASSERT_EQ(menus.size(), 4u);
     EXPECT_STREQ(menus[0].title, "&Feuille");
     EXPECT_STREQ(menus[1].title, "&Édition");
     EXPECT_STREQ(menus[2].title, "&Affichage");
     EXPECT_STREQ(menus[2].items[0].shortcut, "Ctrl+0") << "0 sets a bit: fitting takes another key";
+    EXPECT_STREQ(menus[3].title, "&Aide");
+    ASSERT_EQ(menus[3].items.size(), 1u);
+    EXPECT_EQ(menus[3].items[0].command, PatternCommand::UserGuide);
+    EXPECT_STREQ(menus[3].items[0].text, "&Guide de l'utilisateur");
     std::vector<std::string> sheetItems;
     for (const PatternMenuItem& item : menus[0].items)
         sheetItems.push_back(std::string(item.text) + " " + item.shortcut);
