@@ -75,7 +75,8 @@ constexpr PatternMenuItem kHelpItems[] = {
 constexpr std::array<PatternMenu, 4> kMenus = {{
     {"&Feuille", kSheetItems},
     {"&Édition", kEditItems},
-    {"&Affichage", kViewItems},
+    // Alt+A is Aide's, as in the system's own French menus.
+    {"Affic&hage", kViewItems},
     {userguidetexts::kHelpMenu, kHelpItems},
 }};
 

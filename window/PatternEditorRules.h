@@ -39,7 +39,7 @@ struct PatternMenu {
     std::span<const PatternMenuItem> items;
 };
 
-/// "&Feuille", "&Édition", "&Affichage", then "&Aide".
+/// "&Feuille", "&Édition", "Affic&hage", then "&Aide".
 std::span<const PatternMenu> patternEditorMenus();
 
 namespace patterntexts {

@@ -48,6 +48,9 @@ TEST(Mnemonic, AltEOpensEditionInTheEditorsMenuBar)
     EXPECT_EQ(itemOfMnemonic(titles, U'é'), edition);
     EXPECT_EQ(itemOfMnemonic(titles, U'f'), 0u);
     EXPECT_EQ(itemOfMnemonic(titles, U'z'), std::nullopt);
+    // Each menu of the bar has a letter of its own: a second one would never open.
+    for (std::size_t menu = 0; menu < titles.size(); ++menu)
+        EXPECT_EQ(itemOfMnemonic(titles, *mnemonicOf(titles[menu])), menu) << titles[menu];
     // The first item wins when two share a letter, as the system's own menus do.
     EXPECT_EQ(itemOfMnemonic({"&Entrée", "&Édition"}, U'e'), 0u);
 }

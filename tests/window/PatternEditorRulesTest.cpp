@@ -735,7 +735,7 @@ TEST(PatternEditorRules, MenusOfTheEditor)
     ASSERT_EQ(menus.size(), 4u);
     EXPECT_STREQ(menus[0].title, "&Feuille");
     EXPECT_STREQ(menus[1].title, "&Édition");
-    EXPECT_STREQ(menus[2].title, "&Affichage");
+    EXPECT_STREQ(menus[2].title, "Affic&hage");
     EXPECT_STREQ(menus[2].items[0].shortcut, "Ctrl+0") << "0 sets a bit: fitting takes another key";
     EXPECT_STREQ(menus[3].title, "&Aide");
     ASSERT_EQ(menus[3].items.size(), 1u);
