@@ -34,7 +34,7 @@ std::string code(int index)
     return text;
 }
 
-/// About 250 MB, written once per run.
+/// About 290 MB, written once per run.
 const std::string& capturePath()
 {
     static vellaro::bench::ScratchFolder folder("vellaro-capture-bench-");
