@@ -7,6 +7,7 @@
 
 #include "CaptureImport.h"
 #include "ScratchFolder.h"
+#include "VcdWriter.h"
 #include "platform/FileIO.h"
 
 #include <benchmark/benchmark.h>
@@ -23,17 +24,6 @@ namespace {
 constexpr int kSignals = 2100;
 constexpr std::uint64_t kMarks = 4'000'000;
 
-/// The identifier codes writers give their signals: "!" to "~", then two characters.
-std::string code(int index)
-{
-    std::string text;
-    do {
-        text += static_cast<char>('!' + index % 94);
-        index /= 94;
-    } while (index > 0);
-    return text;
-}
-
 /// About 290 MB, written once per run.
 const std::string& capturePath()
 {
@@ -44,7 +34,7 @@ const std::string& capturePath()
         std::string text = "$timescale 1 ns $end\n$scope module top $end\n";
         for (int signal = 0; signal < kSignals; ++signal) {
             text += "$var wire 1 ";
-            text += code(signal);
+            text += vellaro::vcdCode(signal);
             text += " s";
             text += std::to_string(signal);
             text += " $end\n";
@@ -57,7 +47,7 @@ const std::string& capturePath()
             text += '\n';
             for (int change = 0; change < 16; ++change) {
                 text += random() % 2 ? '1' : '0';
-                text += code(static_cast<int>(random() % kSignals));
+                text += vellaro::vcdCode(static_cast<int>(random() % kSignals));
                 text += '\n';
             }
             if (text.size() > (1u << 20)) {

@@ -54,17 +54,6 @@ const Unit& timescaleOf(std::uint64_t femtoseconds)
     return kUnits.back();
 }
 
-// Identifier codes are printable characters from '!' to '~'.
-std::string wireCode(int index)
-{
-    std::string code;
-    do {
-        code += static_cast<char>('!' + index % 94);
-        index /= 94;
-    } while (index > 0);
-    return code;
-}
-
 bool bitAt(const Image& dataprog, int page, int step, int bit)
 {
     return (dataprog[static_cast<std::size_t>(cible(page, step))] >> bit) & 1;
@@ -140,6 +129,16 @@ std::optional<StepTime> parseStepTime(std::string_view text)
     return StepTime{*femtoseconds};
 }
 
+std::string vcdCode(int index)
+{
+    std::string code;
+    do {
+        code += static_cast<char>('!' + index % 94);
+        index /= 94;
+    } while (index > 0);
+    return code;
+}
+
 std::string imageVcd(const Image& dataprog, StepTime stepTime)
 {
     const Unit* const timescale = &timescaleOf(stepTime.femtoseconds);
@@ -154,13 +153,13 @@ std::string imageVcd(const Image& dataprog, StepTime stepTime)
         out += "$scope module page" + std::to_string(page) + " $end\n";
         for (int bit = 0; bit < kBits; ++bit)
             out +=
-                "$var wire 1 " + wireCode(page * kBits + bit) + ' ' + kWireNames[bit] + " $end\n";
+                "$var wire 1 " + vcdCode(page * kBits + bit) + ' ' + kWireNames[bit] + " $end\n";
         out += "$upscope $end\n";
     }
     out += "$enddefinitions $end\n#0\n$dumpvars\n";
     const auto appendValue = [&](int page, int bit, bool value) {
         out += value ? '1' : '0';
-        out += wireCode(page * kBits + bit);
+        out += vcdCode(page * kBits + bit);
         out += '\n';
     };
     for (int page = 0; page < kPages; ++page)

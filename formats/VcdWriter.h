@@ -35,4 +35,8 @@ std::optional<StepTime> parseStepTime(std::string_view text);
 /// dump ends at the end of step 255. Values are written only where they change.
 std::string imageVcd(const Image& dataprog, StepTime stepTime = {});
 
+/// The identifier code of the @p index-th signal, as writers number them:
+/// printable characters from "!" to "~", then two of them, and so on.
+std::string vcdCode(int index);
+
 } // namespace vellaro

@@ -169,17 +169,15 @@ void expectCounterReplayed(const TempDir& dir, const std::string& capture, bool 
     EXPECT_NE(report.output.find("continue après le pas 255"), std::string::npos);
 }
 
-TEST(FromVcd, IcarusCapturesReplayTheirClockCycles)
+/// counter.v built by @p build, its source named last, in a folder of its
+/// own, then run by @p run with and without its reset.
+void expectVerilogCounterReplayed(const std::string& build, const std::string& run)
 {
-    VELLARO_SKIP_WITHOUT("iverilog");
     TempDir dir;
-    ASSERT_EQ(shell("cd " + quoted(dir.path()) + " && iverilog -o counter " +
-                    quoted(dataDir() / "hdl" / "counter.v")),
-              0);
+    const std::string in = "cd " + quoted(dir.path()) + " && ";
+    ASSERT_EQ(shell(in + build + " " + quoted(dataDir() / "hdl" / "counter.v")), 0);
     for (const bool withReset : {false, true}) {
-        ASSERT_EQ(
-            shell("cd " + quoted(dir.path()) + " && vvp counter" + (withReset ? " +reset" : "")),
-            0);
+        ASSERT_EQ(shell(in + run + (withReset ? " +reset" : "")), 0);
         expectCounterReplayed(dir, "counter.vcd", withReset);
         // The x of q before its first edge is before step 0: not told.
         const Outcome report =
@@ -188,20 +186,17 @@ TEST(FromVcd, IcarusCapturesReplayTheirClockCycles)
     }
 }
 
+TEST(FromVcd, IcarusCapturesReplayTheirClockCycles)
+{
+    VELLARO_SKIP_WITHOUT("iverilog");
+    expectVerilogCounterReplayed("iverilog -o counter", "vvp counter");
+}
+
 TEST(FromVcd, VerilatorCapturesReplayTheirClockCycles)
 {
     VELLARO_SKIP_WITHOUT("verilator");
-    TempDir dir;
-    ASSERT_EQ(shell("cd " + quoted(dir.path()) +
-                    " && verilator --binary --trace -Wno-fatal -j 4 --Mdir obj -o counter " +
-                    quoted(dataDir() / "hdl" / "counter.v")),
-              0);
-    for (const bool withReset : {false, true}) {
-        ASSERT_EQ(
-            shell("cd " + quoted(dir.path()) + " && obj/counter" + (withReset ? " +reset" : "")),
-            0);
-        expectCounterReplayed(dir, "counter.vcd", withReset);
-    }
+    expectVerilogCounterReplayed("verilator --binary --trace -Wno-fatal -j 4 --Mdir obj -o counter",
+                                 "obj/counter");
 }
 
 TEST(FromVcd, GhdlCapturesReadInNineValuedLogic)
