@@ -32,7 +32,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -144,48 +143,6 @@ QStringList nameFilters(const char* filters)
 {
     return text(filters).split(QLatin1Char('|'));
 }
-
-/// A small dialog of spin boxes and choices, with OK and Annuler.
-class OperationDialog : public QDialog {
-public:
-    OperationDialog(QWidget* parent, const char* title) : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("OperationDialog"));
-        setWindowTitle(text(title));
-        m_form = new QFormLayout;
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        auto* layout = new QVBoxLayout(this);
-        layout->addLayout(m_form);
-        layout->addWidget(buttons);
-    }
-
-    QSpinBox* number(const char* label, const char* name, int minimum, int maximum, int value)
-    {
-        auto* box = new QSpinBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setRange(minimum, maximum);
-        box->setValue(value);
-        m_form->addRow(text(label), box);
-        return box;
-    }
-
-    QComboBox* choice(const char* label, const char* name, const char* first, const char* second,
-                      bool secondChosen)
-    {
-        auto* box = new QComboBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->addItem(text(first));
-        box->addItem(text(second));
-        box->setCurrentIndex(secondChosen ? 1 : 0);
-        m_form->addRow(text(label), box);
-        return box;
-    }
-
-private:
-    QFormLayout* m_form;
-};
 
 } // namespace
 
@@ -623,53 +580,6 @@ std::optional<std::string> TEditeurMotifs::runSaveDialog(const std::string& sugg
     if (runDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
-}
-
-bool TEditeurMotifs::runClockDialog(ClockSettings& settings)
-{
-    OperationDialog dialog(this, patterntexts::kClockTitle);
-    QSpinBox* period = dialog.number(patterntexts::kClockPeriod, "Period", 1,
-                                     patternlimits::kMaxPeriod, settings.period);
-    QSpinBox* high =
-        dialog.number(patterntexts::kClockHigh, "High", 0, patternlimits::kMaxHigh, settings.high);
-    QSpinBox* phase = dialog.number(patterntexts::kClockPhase, "Phase", 0, patternlimits::kMaxPhase,
-                                    settings.phase);
-    if (runDialog(dialog) != QDialog::Accepted)
-        return false;
-    settings = {period->value(), high->value(), phase->value()};
-    return true;
-}
-
-bool TEditeurMotifs::runCounterDialog(CounterSettings& settings)
-{
-    OperationDialog dialog(this, patterntexts::kCounterTitle);
-    QSpinBox* start = dialog.number(patterntexts::kCounterStart, "Start", 0,
-                                    patternlimits::kMaxCounterStart, settings.start);
-    QComboBox* direction =
-        dialog.choice(patterntexts::kCounterDirection, "Direction", patterntexts::kCounterUp,
-                      patterntexts::kCounterDown, settings.down);
-    QSpinBox* every = dialog.number(patterntexts::kCounterStepsPerCount, "StepsPerCount", 1,
-                                    patternlimits::kMaxStepsPerCount, settings.stepsPerCount);
-    if (runDialog(dialog) != QDialog::Accepted)
-        return false;
-    settings = {start->value(), direction->currentIndex() == 1, every->value()};
-    return true;
-}
-
-bool TEditeurMotifs::runShiftDialog(ShiftSettings& settings)
-{
-    OperationDialog dialog(this, patterntexts::kShiftTitle);
-    QSpinBox* steps = dialog.number(patterntexts::kShiftSteps, "Steps", 1, patternlimits::kMaxShift,
-                                    settings.steps);
-    QComboBox* direction =
-        dialog.choice(patterntexts::kShiftDirection, "Direction", patterntexts::kShiftRight,
-                      patterntexts::kShiftLeft, settings.left);
-    QComboBox* fill = dialog.choice(patterntexts::kShiftFill, "Fill", patterntexts::kShiftZeros,
-                                    patterntexts::kShiftRotate, settings.rotate);
-    if (runDialog(dialog) != QDialog::Accepted)
-        return false;
-    settings = {steps->value(), direction->currentIndex() == 1, fill->currentIndex() == 1};
-    return true;
 }
 
 bool TEditeurMotifs::runOperationForm(

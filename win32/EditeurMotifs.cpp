@@ -603,60 +603,6 @@ std::optional<std::string> TEditeurMotifs::runSaveDialog(const std::string& sugg
     return runFileDialog(m_window, true, patterntexts::kSaveFilter, suggestedPath);
 }
 
-bool TEditeurMotifs::runClockDialog(ClockSettings& settings)
-{
-    ModalForm form(m_window, m_font, widen(patterntexts::kClockTitle));
-    const int period = form.addNumber(widen(patterntexts::kClockPeriod), 1,
-                                      patternlimits::kMaxPeriod, settings.period);
-    const int high =
-        form.addNumber(widen(patterntexts::kClockHigh), 0, patternlimits::kMaxHigh, settings.high);
-    const int phase = form.addNumber(widen(patterntexts::kClockPhase), 0,
-                                     patternlimits::kMaxPhase, settings.phase);
-    form.addButton(L"OK");
-    form.addButton(widen(patterntexts::kCancel));
-    if (form.run() != 0)
-        return false;
-    settings = {form.number(period), form.number(high), form.number(phase)};
-    return true;
-}
-
-bool TEditeurMotifs::runCounterDialog(CounterSettings& settings)
-{
-    ModalForm form(m_window, m_font, widen(patterntexts::kCounterTitle));
-    const int start = form.addNumber(widen(patterntexts::kCounterStart), 0,
-                                     patternlimits::kMaxCounterStart, settings.start);
-    const int direction = form.addChoice(
-        widen(patterntexts::kCounterDirection),
-        {widen(patterntexts::kCounterUp), widen(patterntexts::kCounterDown)}, settings.down);
-    const int every = form.addNumber(widen(patterntexts::kCounterStepsPerCount), 1,
-                                     patternlimits::kMaxStepsPerCount, settings.stepsPerCount);
-    form.addButton(L"OK");
-    form.addButton(widen(patterntexts::kCancel));
-    if (form.run() != 0)
-        return false;
-    settings = {form.number(start), form.choice(direction) == 1, form.number(every)};
-    return true;
-}
-
-bool TEditeurMotifs::runShiftDialog(ShiftSettings& settings)
-{
-    ModalForm form(m_window, m_font, widen(patterntexts::kShiftTitle));
-    const int steps = form.addNumber(widen(patterntexts::kShiftSteps), 1, patternlimits::kMaxShift,
-                                     settings.steps);
-    const int direction = form.addChoice(
-        widen(patterntexts::kShiftDirection),
-        {widen(patterntexts::kShiftRight), widen(patterntexts::kShiftLeft)}, settings.left);
-    const int fill = form.addChoice(
-        widen(patterntexts::kShiftFill),
-        {widen(patterntexts::kShiftZeros), widen(patterntexts::kShiftRotate)}, settings.rotate);
-    form.addButton(L"OK");
-    form.addButton(widen(patterntexts::kCancel));
-    if (form.run() != 0)
-        return false;
-    settings = {form.number(steps), form.choice(direction) == 1, form.choice(fill) == 1};
-    return true;
-}
-
 bool TEditeurMotifs::runOperationForm(
     const OperationForm& form, std::vector<std::string>& values,
     const std::function<void(const std::vector<std::string>&)>& changed)

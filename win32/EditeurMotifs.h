@@ -83,9 +83,6 @@ private:
     void showError(const std::string& message) override;
     std::optional<std::string> runOpenDialog() override;
     std::optional<std::string> runSaveDialog(const std::string& suggestedPath) override;
-    bool runClockDialog(ClockSettings& settings) override;
-    bool runCounterDialog(CounterSettings& settings) override;
-    bool runShiftDialog(ShiftSettings& settings) override;
     std::optional<std::string> runCaptureOpenDialog() override;
     bool runOperationForm(
         const OperationForm& form, std::vector<std::string>& values,

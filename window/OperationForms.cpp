@@ -322,7 +322,8 @@ PreparedOperation planned(FieldReader& reader, const Place& place, Waveform wave
     return {PlannedOperation{occupied,
                              [place, wave = std::move(wave)](Pattern& pattern) {
                                  return pattern.drive(place.page, place.at, wave);
-                             }},
+                             },
+                             {}},
             std::nullopt};
 }
 
@@ -348,8 +349,9 @@ PreparedOperation plannedRange(FieldReader& reader, const std::optional<CellRang
     if (!range || reader.refusal())
         return refused(*reader.refusal());
     const CellRange cells = *range;
-    return {PlannedOperation{cells, [cells, apply = std::move(apply)](
-                                        Pattern& pattern) { return apply(pattern, cells); }},
+    return {PlannedOperation{cells,
+                             [cells, apply](Pattern& pattern) { return apply(pattern, cells); },
+                             apply},
             std::nullopt};
 }
 

@@ -74,6 +74,9 @@ struct PlannedOperation {
     /// The lines it drives over the steps it occupies, within one page.
     CellRange occupied;
     std::function<bool(Pattern&)> apply;
+    /// For an operation over a range of lines and steps (set, clock…): the
+    /// same over @p cells, which may span pages; empty for a generator.
+    std::function<bool(Pattern&, const CellRange&)> applyOver;
 };
 
 /// Why a form's values make no operation: the field at fault and the reason (French).

@@ -567,33 +567,18 @@ void PatternEditorRules::run(PatternCommand command)
     case PatternCommand::HoldOff:
         hold(command);
         return;
-    case PatternCommand::Clock: {
-        ClockSettings settings = m_clock;
-        if (m_view.runClockDialog(settings)) {
-            m_clock = settings;
-            edited(m_pattern.clock(operationRange(), settings));
-        }
+    case PatternCommand::Clock:
+        runOperation(*findOperationForm("clock"));
         return;
-    }
-    case PatternCommand::Counter: {
-        CounterSettings settings = m_counter;
-        if (m_view.runCounterDialog(settings)) {
-            m_counter = settings;
-            edited(m_pattern.counter(operationRange(), settings));
-        }
+    case PatternCommand::Counter:
+        runOperation(*findOperationForm("counter"));
         return;
-    }
+    case PatternCommand::Shift:
+        runOperation(*findOperationForm("shift"));
+        return;
     case PatternCommand::Fit:
         m_view.fitDiagram();
         return;
-    case PatternCommand::Shift: {
-        ShiftSettings settings = m_shift;
-        if (m_view.runShiftDialog(settings)) {
-            m_shift = settings;
-            edited(m_pattern.shift(operationRange(), settings));
-        }
-        return;
-    }
     case PatternCommand::UserGuide:
         m_view.openUserGuide();
         return;
@@ -927,7 +912,8 @@ void PatternEditorRules::runOperation(const OperationForm& form)
     const auto preview = [&](const std::vector<std::string>& shown) {
         const PreparedOperation prepared = prepareOperation(form, shown);
         m_view.showPattern(m_pattern, m_cursor,
-                           prepared.operation ? prepared.operation->occupied : m_selection);
+                           prepared.operation ? spreadOverSelection(*prepared.operation)
+                                              : m_selection);
     };
     preview(values);
     // A refused field reopens the form with what the user typed.
@@ -938,12 +924,31 @@ void PatternEditorRules::runOperation(const OperationForm& form)
             continue;
         }
         remembered = values;
-        m_pendingRecipe = {recipeLine(form, values)};
-        edited(prepared.operation->apply(m_pattern));
+        const PlannedOperation& operation = *prepared.operation;
+        const CellRange cells = spreadOverSelection(operation);
+        // One recipe line per page, the same operation on each.
+        const int pageField = fieldIndex(form, "page");
+        for (int page = cells.firstPage; page <= cells.lastPage; ++page) {
+            values[static_cast<std::size_t>(pageField)] = std::to_string(page);
+            m_pendingRecipe.push_back(recipeLine(form, values));
+        }
+        edited(operation.applyOver ? operation.applyOver(m_pattern, cells)
+                                   : operation.apply(m_pattern));
         m_pendingRecipe.clear();
         return;
     }
     m_view.showPattern(m_pattern, m_cursor, m_selection);
+}
+
+CellRange PatternEditorRules::spreadOverSelection(const PlannedOperation& operation) const
+{
+    // A range operation placed on a selection of several pages (whole steps)
+    // acts on each of them, as the selection shows.
+    CellRange cells = operation.occupied;
+    if (operation.applyOver && m_selection && m_selection->lastPage > m_selection->firstPage &&
+        cells.firstPage == m_selection->firstPage)
+        cells.lastPage = m_selection->lastPage;
+    return cells;
 }
 
 void PatternEditorRules::applyRecipeFile()

@@ -19,6 +19,7 @@
 namespace vellaro {
 
 struct OperationForm;
+struct PlannedOperation;
 struct PatternMenu;
 
 /// One item of the editor's menus. @p shortcut is spelt "Ctrl+Shift+S"; a
@@ -186,6 +187,9 @@ private:
     void importCapture();
     /// An operation through its form, its steps previewed; one undo step.
     void runOperation(const OperationForm& form);
+    /// The cells @p operation acts on: spread over every page of a selection
+    /// of several pages when it is a range operation placed on its first.
+    CellRange spreadOverSelection(const PlannedOperation& operation) const;
     /// Every operation of a recipe file, as one undo step.
     void applyRecipeFile();
     /// The operations done since opening, as a recipe file.
@@ -233,9 +237,6 @@ private:
     };
     std::optional<Stroke> m_stroke;
     void drawTo(const PatternCursor& cell);
-    ClockSettings m_clock;
-    CounterSettings m_counter;
-    ShiftSettings m_shift;
     std::string m_lastCaption;
     SheetFindings m_findings;
     /// The cells as the last edit left them, to tell what the next one changed.

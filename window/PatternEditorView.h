@@ -127,10 +127,6 @@ public:
     /// The file dialogs; nothing when cancelled.
     virtual std::optional<std::string> runOpenDialog() = 0;
     virtual std::optional<std::string> runSaveDialog(const std::string& suggestedPath) = 0;
-    /// The small dialogs of the operations, filled with @p settings; false when cancelled.
-    virtual bool runClockDialog(ClockSettings& settings) = 0;
-    virtual bool runCounterDialog(CounterSettings& settings) = 0;
-    virtual bool runShiftDialog(ShiftSettings& settings) = 0;
     /// The file dialog that picks a capture, then the import dialog filled with
     /// @p form (signals shown, fields editable); nothing or false when
     /// cancelled. A front end without them imports nothing.

@@ -124,8 +124,8 @@ private slots:
     {
         TEditeurMotifs* editor = openEditor();
         m_answers.append([](QDialog& dialog) {
-            dialog.findChild<QSpinBox*>(QStringLiteral("Period"))->setValue(8);
-            dialog.findChild<QSpinBox*>(QStringLiteral("High"))->setValue(4);
+            dialog.findChild<QLineEdit*>(QStringLiteral("period"))->setText(QStringLiteral("8"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("high"))->setText(QStringLiteral("4"));
             return int(QDialog::Accepted);
         });
         child<QAction>(*editor, "Horloge1")->trigger();

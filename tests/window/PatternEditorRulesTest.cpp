@@ -50,17 +50,6 @@ public:
         suggestions.push_back(suggested);
         return std::exchange(saveChoice, {});
     }
-    bool runClockDialog(ClockSettings& settings) override
-    {
-        settings = clock;
-        return true;
-    }
-    bool runCounterDialog(CounterSettings& settings) override
-    {
-        settings = counter;
-        return true;
-    }
-    bool runShiftDialog(ShiftSettings&) override { return false; }
     std::optional<std::string> runCaptureOpenDialog() override
     {
         return std::exchange(captureChoice, {});
@@ -115,8 +104,6 @@ public:
     std::optional<std::string> openChoice;
     std::optional<std::string> saveChoice;
     std::vector<std::string> suggestions;
-    ClockSettings clock;
-    CounterSettings counter;
     std::string clipboard;
     int closes = 0;
     int guidesOpened = 0;
@@ -390,7 +377,16 @@ TEST(PatternEditorRules, ClipboardTextAndOperations)
 {
     Editor editor;
     editor.rules.start(std::nullopt);
-    editor.view.clock = {4, 2, 0};
+    // What the operations' forms are given, by key.
+    const auto answer = [&](const char* name,
+                            std::vector<std::pair<const char*, const char*>> typed) {
+        const OperationForm& form = *findOperationForm(name);
+        editor.view.formFills.push_back([&form, typed](std::vector<std::string>& values, auto&) {
+            for (const auto& [key, value] : typed)
+                values.at(static_cast<std::size_t>(fieldIndex(form, key))) = value;
+        });
+    };
+    answer("clock", {{"period", "4"}, {"high", "2"}, {"phase", "0"}});
     editor.rules.run(PatternCommand::Clock); // no selection: the cursor's line, every step
     EXPECT_EQ(editor.rules.pattern().cell(0, 0), 1);
     EXPECT_EQ(editor.rules.pattern().cell(0, 2), 0);
@@ -411,9 +407,9 @@ TEST(PatternEditorRules, ClipboardTextAndOperations)
     EXPECT_EQ(editor.rules.pattern().cell(1, 0), 5);
     EXPECT_TRUE(editor.rules.pattern().held(2, 0));
 
-    editor.view.counter = {1, false, 1};
+    answer("counter", {{"start", "1"}});
     editor.keys({K::Right, K::Right, K::Up}, true);
-    editor.rules.run(PatternCommand::Counter);
+    editor.rules.run(PatternCommand::Counter); // over both pages of the selection
     EXPECT_EQ(editor.rules.pattern().shown(1, 0) & 0x03, 1);
     EXPECT_EQ(editor.rules.pattern().shown(1, 1) & 0x03, 2);
     EXPECT_EQ(editor.rules.pattern().shown(1, 2) & 0x03, 3);
