@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -357,6 +358,30 @@ private slots:
         QTRY_VERIFY(m_form->editeurMotifs() == nullptr);
         QVERIFY(m_answers.isEmpty());
         QVERIFY(m_form->isVisible());
+    }
+
+    void aSavedRecipeReplayedByTheConverterGivesTheSavedSheet()
+    {
+        TEditeurMotifs* editor = openEditor();
+        m_answers.append([](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("text"))->setText(QStringLiteral("Ok"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("at"))->setText(QStringLiteral("3"));
+            return int(QDialog::Accepted);
+        });
+        child<QAction>(*editor, "GenererUart1")->trigger();
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_1, Qt::Key_Right, Qt::Key_Asterisk})
+            QTest::keyClick(editor->diagramView(), key);
+        const QString recipe = m_folder->filePath(QStringLiteral("motif.recette.txt"));
+        const QString sheet = m_folder->filePath(QStringLiteral("motif.txt"));
+        answerFileDialog(recipe);
+        child<QAction>(*editor, "EnregistrerRecette1")->trigger();
+        answerFileDialog(sheet);
+        child<QAction>(*editor, "EnregistrerSous1")->trigger();
+        QProcess convert;
+        convert.start(QStringLiteral(VELLARO_CONVERT), {QStringLiteral("--generate"), recipe});
+        QVERIFY(convert.waitForFinished(20000));
+        QCOMPARE(convert.exitCode(), 0);
+        QCOMPARE(convert.readAllStandardOutput(), readFile(sheet));
     }
 
     void aRefusedSaveIsToldAndKeepsTheChanges()
