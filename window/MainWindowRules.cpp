@@ -2,6 +2,7 @@
 #include "MainWindowRules.h"
 
 #include "Configuration.h"
+#include "FailureMessage.h"
 #include "FindingsNotice.h"
 #include "JobControl.h"
 #include "MainWindowView.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace vellaro {
@@ -150,9 +152,18 @@ void MainWindowRules::startJob(const std::string& sheetPath)
 
     JobSettings settings;
     settings.control = control;
-    auto* job = new TLecture(sheetPath, listener, std::move(settings));
-    job->setFreeOnTerminate(true);
-    job->resume();
+    try {
+        auto job = std::make_unique<TLecture>(sheetPath, listener, std::move(settings));
+        job->setFreeOnTerminate(true);
+        job->resume();
+        job.release(); // its thread frees it
+    } catch (...) {
+        // No thread was started, so nothing on screen changed: "Ouvrir" stays
+        // offered and the user is told why, instead of the program ending.
+        control->markFinished();
+        m_view.showErrorBox(failureMessage(std::current_exception()),
+                            messages::kJobFailedCaption);
+    }
 }
 
 void MainWindowRules::stopJobs()

@@ -18,6 +18,13 @@
 #include <memory>
 #include <optional>
 
+#if !defined(_WIN32)
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace vellaro {
 namespace {
 
@@ -346,6 +353,51 @@ TEST_F(MainWindowRulesTest, ClosingDuringAJobCancelsItAndLeavesTheOldImage)
     EXPECT_EQ(left, (std::vector<std::string>{"long.BIN", "long.txt"}));
     EXPECT_EQ(store.value()->data, blockWith(sheet));
 }
+
+#if !defined(_WIN32)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A job whose thread the system cannot start (no room for its stack) is told
+// in an error box and leaves "Ouvrir" offered; the window goes on. In a child
+// process, since the limit cannot be lifted once lowered.
+TEST_F(MainWindowRulesTest, AJobWhoseThreadCannotStartIsToldAndOuvrirStays)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "a sanitizer reserves more address space than the limit leaves";
+    const std::string sheet = file("seq.txt");
+    test::writeBytes(folder / "seq.txt", "h\r\n1\r\n");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        rlimit room{};
+        getrlimit(RLIMIT_AS, &room);
+        long pages = 0;
+        std::FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+            _exit(3);
+        std::fclose(statm);
+        // Enough for the window's own work, not for a thread's stack.
+        room.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (2u << 20);
+        setrlimit(RLIMIT_AS, &room);
+        view.nextChoice = sheet;
+        rules->Ouvrir1Click();
+        dispatcher.runPending();
+        const bool told = view.saw("error Ressources du système insuffisantes | Erreur lors "
+                                   "de la transformation du fichier");
+        const bool stillOffered = !view.saw("open off");
+        _exit(told && stillOffered ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(folder / "seq.BIN"));
+}
+#endif
 
 } // namespace
 } // namespace vellaro
