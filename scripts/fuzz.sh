@@ -13,7 +13,7 @@ shift || true
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] ||
     targets=(fuzz_sheet_reader fuzz_conversion fuzz_findings fuzz_dump_reader fuzz_decoder
-             fuzz_vcd_reader fuzz_setting)
+             fuzz_vcd_reader fuzz_setting fuzz_recipe)
 build=build/fuzz
 log=$build/configure.log
 mkdir -p "$build"
@@ -31,7 +31,9 @@ convert=$PWD/$build/cli/vellaro-convert
 # images, and those images in each form programmers use, as srec_cat writes them.
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds/sheets" "$seeds/images" "$seeds/dumps" "$seeds/settings" "$seeds/captures"
+mkdir -p "$seeds/sheets" "$seeds/images" "$seeds/dumps" "$seeds/settings" "$seeds/captures" \
+    "$seeds/recipes"
+cp tests/data/recipes/* "$seeds/recipes/"
 cp tests/data/sheets/* tests/data/editor/keys-expected.txt examples/sequence.txt "$seeds/sheets/"
 cp tests/data/expected/*.BIN "$seeds/images/"
 for image in tests/data/expected/*.BIN; do
@@ -83,6 +85,7 @@ seedsFor() {
         fuzz_decoder) echo "$seeds/images" ;;
         fuzz_vcd_reader) echo "$seeds/captures" ;;
         fuzz_setting) echo "$seeds/settings" ;;
+        fuzz_recipe) echo "$seeds/recipes" ;;
         *) echo "$seeds/sheets" ;;
     esac
 }
