@@ -293,7 +293,7 @@ CaptureResult givenMapping(const std::vector<VcdVariable>& variables, const std:
         if (channels.size() > 1) {
             std::string paths;
             for (const std::size_t v : found)
-                paths += (paths.empty() ? "" : ", ") + variables[v].path();
+                paths += (paths.empty() ? "" : ", ") + shownText(variables[v].path(), 200);
             return mapError("« " + name + " » désigne plusieurs signaux (" + paths +
                             ") : donnez son chemin");
         }
@@ -305,7 +305,7 @@ CaptureResult givenMapping(const std::vector<VcdVariable>& variables, const std:
             for (int index = *low;; index += step) {
                 const std::optional<int> position = variable.positionOf(index);
                 if (!position)
-                    return mapError("« " + signal + " » : " + variable.displayName() +
+                    return mapError("« " + signal + " » : " + shownText(variable.displayName(), 200) +
                                     " n'a pas de bit " + std::to_string(index));
                 positions.push_back(*position);
                 if (index == *high)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace vellaro {
 namespace {
@@ -325,6 +326,10 @@ std::optional<int> CaptureSampler::bestClock() const
         // A clock that nothing else follows replays nothing.
         if (!clock.valid || clock.rises < kFewestClockRises || clock.period < 2 ||
             clock.taken == 0 || !othersIn(clock, m_everMoved))
+            continue;
+        // Its steps must count in femtoseconds as any step time does.
+        if (femtoseconds(clock.firstEdge) + femtoseconds(clock.period) * (kSteps + 1) >
+            std::numeric_limits<std::uint64_t>::max())
             continue;
         if (!best || clock.period < m_clocks[static_cast<std::size_t>(*best)].period)
             best = static_cast<int>(c);
