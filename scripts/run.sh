@@ -38,6 +38,7 @@ work=$root/build/sample
 rm -rf "$work"
 mkdir -p "$work"
 cp examples/sequence.txt "$work/"
+echo "The sample's 8 warnings are on purpose: page 2 chains holds, and a hold after a hold writes 255."
 (cd "$work" && "$root/$build/cli/vellaro-convert" sequence.txt)
 echo "Wrote $work/sequence.BIN ($(stat -c %s "$work/sequence.BIN") bytes) and $work/debug.txt"
 # Read only what is shown: a pipe into head could end the script on SIGPIPE.
