@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <string_view>
 
 namespace vellaro {
 namespace {
@@ -15,12 +16,31 @@ constexpr int kMostClockBuffers = 16;
 // A clock shows its period over at least two whole periods.
 constexpr int kFewestClockRises = 3;
 
+/// "rst", "reset", "nrst", "rst_n", "resetn", "arst", "sys_rst"…: the word
+/// itself, not "first" or "burst".
 bool namesAReset(const std::string& name)
 {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("rst") != std::string::npos || lower.find("reset") != std::string::npos;
+    const auto letter = [&](std::size_t i) {
+        return std::isalpha(static_cast<unsigned char>(lower[i])) != 0;
+    };
+    for (const std::string_view word : {std::string_view("reset"), std::string_view("rst")}) {
+        for (std::size_t at = lower.find(word); at != std::string::npos;
+             at = lower.find(word, at + 1)) {
+            std::size_t begin = at;
+            std::size_t end = at + word.size();
+            // Active low (n), asynchronous (a) or synchronous (s) before; active low after.
+            if (begin > 0 && std::string_view("nas").find(lower[begin - 1]) != std::string::npos)
+                --begin;
+            if (end < lower.size() && (lower[end] == 'n' || lower[end] == 'b'))
+                ++end;
+            if ((begin == 0 || !letter(begin - 1)) && (end == lower.size() || !letter(end)))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace

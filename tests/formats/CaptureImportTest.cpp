@@ -368,10 +368,12 @@ TEST(CaptureImport, WorkAndMemoryFollowWhatIsSampled)
 
 /// A simulation: a clock of 10 ns, a counter on it, and a reset, if any, that
 /// ends at 22 ns; x until the first edge. @p cycles rising edges from 5 ns.
-std::string clockedSimulation(bool withReset, int cycles)
+std::string clockedSimulation(bool withReset, int cycles, const std::string& resetName = "rst")
 {
     std::string vcd = "$timescale 1 ns $end\n$scope module tb $end\n$var wire 1 ! clk $end\n"
-                      "$var wire 1 \" rst $end\n$var reg 7 # q [6:0] $end\n$upscope $end\n"
+                      "$var wire 1 \" " +
+                      resetName +
+                      " $end\n$var reg 7 # q [6:0] $end\n$upscope $end\n"
                       "$enddefinitions $end\n#0\n$dumpvars\n0!\n";
     vcd += withReset ? "1\"\n" : "0\"\n";
     vcd += "bxxxxxxx #\n$end\n";
@@ -424,6 +426,15 @@ TEST(CaptureImport, ClockedSimulationReplaysItsCycles)
     ASSERT_TRUE(atGiven.capture);
     EXPECT_EQ(atGiven.capture->clock, "");
     EXPECT_EQ(atGiven.capture->start, 0u);
+    // A reset is a signal named so: rst_n, nRESET, sys_rst; not first or burst,
+    // whose change is no reset and leaves step 0 at the first edge.
+    for (const char* name : {"rst_n", "nRESET", "sys_rst", "first", "burst"}) {
+        const CaptureResult named = import(clockedSimulation(true, 300, name), q);
+        ASSERT_TRUE(named.capture) << name;
+        const bool reset = name[0] != 'f' && name[0] != 'b';
+        EXPECT_EQ(named.capture->firstEdge, reset ? 25'000'000u : 5'000'000u) << name;
+        EXPECT_EQ(named.capture->reset.empty(), !reset) << name;
+    }
     // Two rising edges show no period yet: the shortest interval, as without a clock.
     const CaptureResult short_ = import(clockedSimulation(false, 2), q);
     ASSERT_TRUE(short_.capture);
