@@ -274,14 +274,16 @@ bool ChronogrammeWindow::keptByControl(HWND control, WPARAM key) const
 LRESULT CALLBACK ChronogrammeWindow::forwardKeys(HWND control, UINT message, WPARAM wParam,
                                                  LPARAM lParam, UINT_PTR, DWORD_PTR self)
 {
-    // The diagram's keys reach it wherever the focus is in the window, as in
-    // viewers; the step time field keeps the characters typed into it.
-    auto& window = *reinterpret_cast<ChronogrammeWindow*>(self);
-    const bool typing = control == window.m_stepTime && message == WM_CHAR;
-    if ((message == WM_KEYDOWN || message == WM_CHAR) && !typing &&
-        window.diagramKey(control, message, wParam))
-        return 0;
-    return DefSubclassProc(control, message, wParam, lParam);
+    return guardedMessage(control, message, [&]() -> LRESULT {
+        // The diagram's keys reach it wherever the focus is in the window, as in
+        // viewers; the step time field keeps the characters typed into it.
+        auto& window = *reinterpret_cast<ChronogrammeWindow*>(self);
+        const bool typing = control == window.m_stepTime && message == WM_CHAR;
+        if ((message == WM_KEYDOWN || message == WM_CHAR) && !typing &&
+            window.diagramKey(control, message, wParam))
+            return 0;
+        return DefSubclassProc(control, message, wParam, lParam);
+    });
 }
 
 void ChronogrammeWindow::createControls()

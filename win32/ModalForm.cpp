@@ -238,11 +238,8 @@ LRESULT CALLBACK ModalForm::procedure(HWND window, UINT message, WPARAM wParam, 
     auto* self = reinterpret_cast<ModalForm*>(::GetWindowLongPtrW(window, DWLP_USER));
     if (self == nullptr)
         return ::DefDlgProcW(window, message, wParam, lParam);
-    try {
-        return self->handleMessage(message, wParam, lParam);
-    } catch (...) {
-        return answerEscapedFailure(window, message);
-    }
+    return guardedMessage(window, message,
+                          [&] { return self->handleMessage(message, wParam, lParam); });
 }
 
 LRESULT ModalForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)

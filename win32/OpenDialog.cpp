@@ -3,6 +3,7 @@
 
 #include "platform/FileIO.h"
 #include "WideText.h"
+#include "WindowProcedure.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -164,24 +165,26 @@ private:
     static LRESULT CALLBACK dialogProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam, UINT_PTR, DWORD_PTR data)
     {
-        auto* guard = reinterpret_cast<LongNameGuard*>(data);
-        if (message == WM_COMMAND && LOWORD(wParam) == IDOK && guard->m_taken.empty()) {
-            std::wstring name = guard->longNameTyped();
-            if (!name.empty()) {
-                if (!guard->accepted(name))
-                    return 0; // the dialog stays, as it does after its own refusals
-                guard->m_filter = static_cast<int>(
-                    ::SendMessageW(::GetDlgItem(window, cmb1), CB_GETCURSEL, 0, 0)) + 1;
-                guard->m_taken = std::move(name);
-                return ::DefSubclassProc(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                                         reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
+        return guardedMessage(window, message, [&]() -> LRESULT {
+            auto* guard = reinterpret_cast<LongNameGuard*>(data);
+            if (message == WM_COMMAND && LOWORD(wParam) == IDOK && guard->m_taken.empty()) {
+                std::wstring name = guard->longNameTyped();
+                if (!name.empty()) {
+                    if (!guard->accepted(name))
+                        return 0; // the dialog stays, as it does after its own refusals
+                    guard->m_filter = static_cast<int>(
+                        ::SendMessageW(::GetDlgItem(window, cmb1), CB_GETCURSEL, 0, 0)) + 1;
+                    guard->m_taken = std::move(name);
+                    return ::DefSubclassProc(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                             reinterpret_cast<LPARAM>(::GetDlgItem(window, IDCANCEL)));
+                }
             }
-        }
-        if (message == WM_NCDESTROY) {
-            ::RemoveWindowSubclass(window, &LongNameGuard::dialogProcedure, 0);
-            guard->m_dialog = nullptr;
-        }
-        return ::DefSubclassProc(window, message, wParam, lParam);
+            if (message == WM_NCDESTROY) {
+                ::RemoveWindowSubclass(window, &LongNameGuard::dialogProcedure, 0);
+                guard->m_dialog = nullptr;
+            }
+            return ::DefSubclassProc(window, message, wParam, lParam);
+        });
     }
 
     // One dialog runs at a time on the window's thread.

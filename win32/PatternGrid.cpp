@@ -6,6 +6,7 @@
 #include "Palette.h"
 #include "PlanPainter.h"
 #include "WideText.h"
+#include "WindowProcedure.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -58,28 +59,30 @@ void PatternGrid::show(const Pattern& pattern, const PatternCursor& cursor,
 LRESULT CALLBACK PatternGrid::gridKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR, DWORD_PTR self)
 {
-    auto& grid = *reinterpret_cast<PatternGrid*>(self);
-    if (message == WM_GETDLGCODE)
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    if (message == WM_KEYDOWN && (wParam == VK_F2 || wParam == VK_RETURN)) {
-        grid.beginTyping();
-        return 0;
-    }
-    if ((message == WM_KEYDOWN || message == WM_CHAR) && grid.m_handlers.key(message, wParam))
-        return 0;
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
-        // The grid's own selection is the editor's: a click moves the cursor there.
-        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (const std::optional<PatternCursor> cell = grid.cellAt(point)) {
-            ::SetFocus(control);
-            grid.endTyping(true);
-            grid.m_handlers.pressed(*cell, (wParam & MK_SHIFT) != 0);
-            if (message == WM_LBUTTONDBLCLK)
-                grid.beginTyping();
+    return guardedMessage(control, message, [&]() -> LRESULT {
+        auto& grid = *reinterpret_cast<PatternGrid*>(self);
+        if (message == WM_GETDLGCODE)
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        if (message == WM_KEYDOWN && (wParam == VK_F2 || wParam == VK_RETURN)) {
+            grid.beginTyping();
             return 0;
         }
-    }
-    return ::DefSubclassProc(control, message, wParam, lParam);
+        if ((message == WM_KEYDOWN || message == WM_CHAR) && grid.m_handlers.key(message, wParam))
+            return 0;
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+            // The grid's own selection is the editor's: a click moves the cursor there.
+            POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (const std::optional<PatternCursor> cell = grid.cellAt(point)) {
+                ::SetFocus(control);
+                grid.endTyping(true);
+                grid.m_handlers.pressed(*cell, (wParam & MK_SHIFT) != 0);
+                if (message == WM_LBUTTONDBLCLK)
+                    grid.beginTyping();
+                return 0;
+            }
+        }
+        return ::DefSubclassProc(control, message, wParam, lParam);
+    });
 }
 
 std::optional<PatternCursor> PatternGrid::cellAt(POINT point) const
@@ -168,17 +171,19 @@ void PatternGrid::beginTyping()
 LRESULT CALLBACK PatternGrid::fieldKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR, DWORD_PTR self)
 {
-    auto& grid = *reinterpret_cast<PatternGrid*>(self);
-    if (message == WM_GETDLGCODE)
-        return DLGC_WANTALLKEYS;
-    if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-        grid.endTyping(wParam == VK_RETURN);
-        ::SetFocus(grid.m_grid);
-        return 0;
-    }
-    if (message == WM_CHAR && (wParam == L'\r' || wParam == 27))
-        return 0; // no beep for the keys handled above
-    return ::DefSubclassProc(control, message, wParam, lParam);
+    return guardedMessage(control, message, [&]() -> LRESULT {
+        auto& grid = *reinterpret_cast<PatternGrid*>(self);
+        if (message == WM_GETDLGCODE)
+            return DLGC_WANTALLKEYS;
+        if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+            grid.endTyping(wParam == VK_RETURN);
+            ::SetFocus(grid.m_grid);
+            return 0;
+        }
+        if (message == WM_CHAR && (wParam == L'\r' || wParam == 27))
+            return 0; // no beep for the keys handled above
+        return ::DefSubclassProc(control, message, wParam, lParam);
+    });
 }
 
 void PatternGrid::endTyping(bool keep)

@@ -12,6 +12,18 @@ namespace vellaro::win32 {
 /// and CreateWindowExW fails.
 LRESULT answerEscapedFailure(HWND window, UINT message) noexcept;
 
+/// Answers one message with @p handle behind the barrier above: for the
+/// procedures the system calls that are not windowProcedure (subclassed
+/// controls, hooks, forms on the dialog manager).
+template <class Handle> LRESULT guardedMessage(HWND window, UINT message, Handle&& handle)
+{
+    try {
+        return handle();
+    } catch (...) {
+        return answerEscapedFailure(window, message);
+    }
+}
+
 /// The window procedure of a class whose objects own one window each, made with
 /// the object as CreateWindowExW's last argument and one pointer of window
 /// extra bytes. Owner::m_window holds the handle from the frame's first message
@@ -35,11 +47,8 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         ::SetWindowLongPtrW(window, 0, 0);
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
-    try {
-        return owner->handleMessage(message, wParam, lParam);
-    } catch (...) {
-        return answerEscapedFailure(window, message);
-    }
+    return guardedMessage(window, message,
+                          [&] { return owner->handleMessage(message, wParam, lParam); });
 }
 
 /// A child window of @p Owner's (its diagram area) whose messages go to
