@@ -130,17 +130,11 @@ TEST(SystemAnswers, ClosedStandardStreamsNeverTakeAFileItWrites)
     EXPECT_EQ(readBytes(closed / "seq.BIN"), readBytes(plain / "seq.BIN"));
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Memory running out anywhere, the job's thread that cannot start included,
 // ends the run with a French message and status 1, never an abort.
 TEST(SystemAnswers, MemoryRunningOutIsToldInFrenchAndFailsTheRun)
 {
-    if (kSanitized)
+    if (test::kSanitized)
         GTEST_SKIP() << "a sanitizer reserves more address space than any limit leaves";
     TempDir dir;
     writeBytes(dir / "seq.txt", "h\r\nx\t300\r\n");

@@ -14,6 +14,14 @@
 
 namespace vellaro::test {
 
+/// Whether this build runs under AddressSanitizer or ThreadSanitizer, which
+/// reserve far more address space than a test's memory limit leaves.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
 /// Whether @p tool is a program found on the PATH.
 bool toolInstalled(const std::string& tool);
 

@@ -355,18 +355,12 @@ TEST_F(MainWindowRulesTest, ClosingDuringAJobCancelsItAndLeavesTheOldImage)
 }
 
 #if !defined(_WIN32)
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // A job whose thread the system cannot start (no room for its stack) is told
 // in an error box and leaves "Ouvrir" offered; the window goes on. In a child
 // process, since the limit cannot be lifted once lowered.
 TEST_F(MainWindowRulesTest, AJobWhoseThreadCannotStartIsToldAndOuvrirStays)
 {
-    if (kSanitized)
+    if (test::kSanitized)
         GTEST_SKIP() << "a sanitizer reserves more address space than the limit leaves";
     const std::string sheet = file("seq.txt");
     test::writeBytes(folder / "seq.txt", "h\r\n1\r\n");
