@@ -213,8 +213,10 @@ constexpr OptionSpec kOptionTable[] = {
      .help =
          "écrit sur la sortie standard la feuille la plus proche de ce que CAPTURE (un Value "
          "Change Dump) enregistre : le pas k est le niveau de chaque signal au début plus k durées "
-         "de pas (par défaut le premier instant et le plus court intervalle entre deux instants) ; "
-         "256 pas, x et z lus comme 0"},
+         "de pas (par défaut, une capture qui a une horloge est lue une demi-période après chacun "
+         "de ses fronts montants, depuis le premier après la fin d'un reset, toute autre depuis "
+         "son premier instant au plus court intervalle entre deux instants) ; son dernier instant "
+         "la termine ; 256 pas, x et z lus comme 0"},
     {.name = "--start",
      .valueName = "INSTANT",
      .kind = Kind::Value,
@@ -223,7 +225,7 @@ constexpr OptionSpec kOptionTable[] = {
      .misuse = "--start et --map vont avec --from-vcd",
      .help =
          "avec --from-vcd, l'instant du pas 0 dans la capture, comme 0 ou 20us ; par défaut son "
-         "premier instant"},
+         "premier instant, ou une demi-période après le premier front montant de son horloge"},
     {.name = "--map",
      .valueName = "CORRESP",
      .kind = Kind::Value,
