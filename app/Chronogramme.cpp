@@ -6,6 +6,7 @@
 #include "ElidedLabel.h"
 #include "ErrorBox.h"
 #include "FindingList.h"
+#include "KeyBindings.h"
 #include "ToolWindowPlacement.h"
 #include "UserGuideLauncher.h"
 
@@ -14,9 +15,11 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -47,6 +50,7 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     m_imageName = new ElidedLabel(this);
     m_imageName->setObjectName(QStringLiteral("ImageName"));
     m_pageChoice = new QComboBox(this);
+    m_pageChoice->installEventFilter(this);
     m_pageChoice->setObjectName(QStringLiteral("PageChoice"));
     m_pageChoice->addItem(QString::fromStdString(pageChoiceText(kAllPages)), kAllPages);
     for (int page = 0; page < kPages; ++page)
@@ -100,6 +104,7 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     m_findingList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_findingList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_findingList->setMinimumSize(160, 40);
+    m_findingList->installEventFilter(this);
     auto* findingsLayout = new QVBoxLayout(findings);
     findingsLayout->setContentsMargins(0, 0, 0, 0);
     findingsLayout->addWidget(m_findingsTitle);
@@ -153,22 +158,34 @@ void TChronogramme::addDiagramShortcuts()
 {
     // The diagram's keys work wherever the focus is in the window, as in
     // viewers; a text field still takes the characters typed into it.
-    const struct {
-        QKeySequence keys;
-        DiagramKey meaning;
-    } keys[] = {
-        {QKeySequence(Qt::Key_Plus), DiagramKey::ZoomIn},
-        {QKeySequence(Qt::Key_Equal), DiagramKey::ZoomIn},
-        {QKeySequence(Qt::Key_Minus), DiagramKey::ZoomOut},
-        {QKeySequence(Qt::Key_0), DiagramKey::Fit},
-        {QKeySequence(Qt::CTRL | Qt::Key_Right), DiagramKey::NextEdge},
-        {QKeySequence(Qt::CTRL | Qt::Key_Left), DiagramKey::PreviousEdge},
-    };
-    for (const auto& [sequence, meaning] : keys) {
-        auto* shortcut = new QShortcut(sequence, this);
-        const DiagramKey key = meaning;
+    for (const DiagramKeyBinding& binding : diagramKeyBindings()) {
+        auto* shortcut = new QShortcut(boundKeys(binding.key), this);
+        const DiagramKey key = binding.meaning;
         connect(shortcut, &QShortcut::activated, this, [this, key] { m_rules.press(key); });
     }
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        QMessageBox box(QMessageBox::Information, QString::fromUtf8(kShortcutsTitle),
+                        QString::fromStdString(chronogrammeShortcutsText()), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("ShortcutsBox"));
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    });
+}
+
+bool TChronogramme::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list and the page choice keep Up and Down to move in themselves;
+    // every other key of the diagram reaches it from them too.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if ((key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) &&
+            !(key.modifiers() & ~Qt::KeypadModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TChronogramme::showConversion(const ConversionOutcome& outcome,

@@ -58,6 +58,7 @@ private:
     void showError(const std::string& message, const std::string& caption) override;
 
     void addDiagramShortcuts();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     ChronogrammeRules m_rules{*this};
     ElidedLabel* m_imageName = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "DiagramView.h"
 
+#include "KeyBindings.h"
 #include "PlanPainter.h"
 
 #include <QKeyEvent>
@@ -104,24 +105,21 @@ void DiagramView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+QKeySequence boundKeys(const char* name)
+{
+    return QKeySequence(QString::fromLatin1(name), QKeySequence::PortableText);
+}
+
 void DiagramView::keyPressEvent(QKeyEvent* event)
 {
-    // A window may take the zoom keys first as shortcuts of its own, wherever its focus is.
-    static const std::pair<int, DiagramKey> kKeys[] = {
-        {Qt::Key_Plus, DiagramKey::ZoomIn},   {Qt::Key_Equal, DiagramKey::ZoomIn},
-        {Qt::Key_Minus, DiagramKey::ZoomOut}, {Qt::Key_0, DiagramKey::Fit},
-        {Qt::Key_Left, DiagramKey::Left},     {Qt::Key_Right, DiagramKey::Right},
-        {Qt::Key_Up, DiagramKey::Up},         {Qt::Key_Down, DiagramKey::Down},
-        {Qt::Key_PageUp, DiagramKey::PageUp}, {Qt::Key_PageDown, DiagramKey::PageDown},
-        {Qt::Key_Home, DiagramKey::Home},     {Qt::Key_End, DiagramKey::End},
-    };
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)
-        for (const auto& [key, meaning] : kKeys)
-            if (event->key() == key && m_driver.press(meaning)) {
-                viewportChanged();
-                event->accept();
-                return;
-            }
+    // A window may take these keys first as shortcuts of its own, wherever its focus is.
+    const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+    for (const DiagramKeyBinding& binding : diagramKeyBindings())
+        if (boundKeys(binding.key)[0] == pressed && m_driver.press(binding.meaning)) {
+            viewportChanged();
+            event->accept();
+            return;
+        }
     QAbstractScrollArea::keyPressEvent(event);
 }
 

@@ -7,7 +7,12 @@
 
 #include <memory>
 
+#include <QKeySequence>
+
 namespace vellaro {
+
+/// A key as the binding tables of window/ name it ("Left", "PgUp", "Ctrl+Right").
+QKeySequence boundKeys(const char* name);
 
 /// A timing diagram's area: paints its driver's paint plan and hands the
 /// driver the scroll bars, the wheel, the keys, the pointer and the clicks.

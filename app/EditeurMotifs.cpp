@@ -5,8 +5,9 @@
 #include "ChronogrammeTexts.h"
 #include "ElidedLabel.h"
 #include "ErrorBox.h"
-#include "OperationFormDialog.h"
 #include "FindingList.h"
+#include "KeyBindings.h"
+#include "OperationFormDialog.h"
 #include "PatternDiagramDriver.h"
 #include "PatternDiagramView.h"
 #include "PatternGridModel.h"
@@ -68,6 +69,7 @@ const std::map<PatternCommand, const char*> kActionNames = {
     {PatternCommand::Counter, "Compteur1"},
     {PatternCommand::Shift, "Decaler1"},
     {PatternCommand::Fit, "Ajuster1"},
+    {PatternCommand::Shortcuts, "RaccourcisClavier1"},
     {PatternCommand::ApplyRecipe, "AppliquerRecette1"},
     {PatternCommand::SaveRecipe, "EnregistrerRecette1"},
     {PatternCommand::GenerateUart, "GenererUart1"},
@@ -91,32 +93,10 @@ std::optional<PatternKey> patternKey(const QKeyEvent& event)
 {
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return std::nullopt;
-    switch (event.key()) {
-    case Qt::Key_Left:
-        return PatternKey::Left;
-    case Qt::Key_Right:
-        return PatternKey::Right;
-    case Qt::Key_Up:
-        return PatternKey::Up;
-    case Qt::Key_Down:
-        return PatternKey::Down;
-    case Qt::Key_Home:
-        return PatternKey::Home;
-    case Qt::Key_End:
-        return PatternKey::End;
-    case Qt::Key_1:
-        return PatternKey::One;
-    case Qt::Key_0:
-        return PatternKey::Zero;
-    case Qt::Key_Space:
-        return PatternKey::Space;
-    case Qt::Key_Asterisk:
-        return PatternKey::Star;
-    case Qt::Key_Delete:
-        return PatternKey::Delete;
-    default:
-        break;
-    }
+    for (const PatternKeyBinding& binding : patternKeyBindings())
+        if (boundKeys(binding.key)[0].key() == event.key())
+            return binding.meaning;
+    // "*" typed with Shift on a keyboard where it is not a key of its own.
     if (event.text() == QLatin1String("*"))
         return PatternKey::Star;
     return std::nullopt;
@@ -447,6 +427,15 @@ void TEditeurMotifs::showContextMenu(QWidget& area, const QPoint& at)
     menu.exec(area.mapToGlobal(at));
 }
 
+void TEditeurMotifs::showShortcuts(const std::string& list)
+{
+    QMessageBox box(QMessageBox::Information, text(kShortcutsTitle), QString::fromStdString(list),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ShortcutsBox"));
+    box.setTextFormat(Qt::PlainText);
+    runDialog(box);
+}
+
 void TEditeurMotifs::fitDiagram()
 {
     m_driver->press(DiagramKey::Fit);
@@ -595,8 +584,8 @@ std::optional<std::string> TEditeurMotifs::runRecipeDialog(bool save,
 {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("RecipeDialog"));
-    dialog.setWindowTitle(text(save ? patterntexts::kRecipeSaveTitle
-                                    : patterntexts::kRecipeOpenTitle));
+    dialog.setWindowTitle(
+        text(save ? patterntexts::kRecipeSaveTitle : patterntexts::kRecipeOpenTitle));
 #ifndef Q_OS_WIN
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif

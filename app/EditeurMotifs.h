@@ -72,9 +72,9 @@ private:
     std::optional<std::string> runOpenDialog() override;
     std::optional<std::string> runSaveDialog(const std::string& suggestedPath) override;
     std::optional<std::string> runCaptureOpenDialog() override;
-    bool runOperationForm(
-        const OperationForm& form, std::vector<std::string>& values,
-        const std::function<void(const std::vector<std::string>&)>& changed) override;
+    bool
+    runOperationForm(const OperationForm& form, std::vector<std::string>& values,
+                     const std::function<void(const std::vector<std::string>&)>& changed) override;
     std::optional<std::string> runRecipeDialog(bool save,
                                                const std::string& suggestedPath) override;
     bool runCaptureDialog(CaptureForm& form) override;
@@ -86,6 +86,7 @@ private:
 
     void buildMenus();
     void fitDiagram() override;
+    void showShortcuts(const std::string& list) override;
     void showContextMenu(QWidget& area, const QPoint& at);
     struct Layout;
     static Layout& keptLayout();

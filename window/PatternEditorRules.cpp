@@ -5,6 +5,7 @@
 #include "CapturePattern.h"
 #include "ChronogrammeTexts.h"
 #include "FileFormats.h"
+#include "KeyBindings.h"
 #include "OperationForms.h"
 #include "PathParts.h"
 #include "Recipe.h"
@@ -70,6 +71,7 @@ constexpr PatternMenuItem kViewItems[] = {
 
 constexpr PatternMenuItem kHelpItems[] = {
     {PatternCommand::UserGuide, userguidetexts::kUserGuide, ""},
+    {PatternCommand::Shortcuts, "&Raccourcis clavier", "F1"},
 };
 
 constexpr std::array<PatternMenu, 4> kMenus = {{
@@ -579,6 +581,9 @@ void PatternEditorRules::run(PatternCommand command)
     case PatternCommand::Fit:
         m_view.fitDiagram();
         return;
+    case PatternCommand::Shortcuts:
+        m_view.showShortcuts(patternEditorShortcutsText());
+        return;
     case PatternCommand::UserGuide:
         m_view.openUserGuide();
         return;
@@ -977,9 +982,9 @@ void PatternEditorRules::applyRecipeFile()
 
 void PatternEditorRules::saveRecipeFile()
 {
-    const std::string suggested =
-        m_opened.path.empty() ? std::string(patterntexts::kUntitled) + ".recette.txt"
-                              : withExtension(m_opened.path, ".recette.txt");
+    const std::string suggested = m_opened.path.empty()
+                                      ? std::string(patterntexts::kUntitled) + ".recette.txt"
+                                      : withExtension(m_opened.path, ".recette.txt");
     const std::optional<std::string> path = m_view.runRecipeDialog(true, suggested);
     if (!path)
         return;

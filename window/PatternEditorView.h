@@ -60,6 +60,7 @@ enum class PatternCommand {
     GenerateWalk,
     // Aide
     UserGuide,
+    Shortcuts,
     /// Not a command: how many there are, so a front end's range of ids follows the list.
     Count,
 };
@@ -153,6 +154,8 @@ public:
 
     /// The diagram shows all 256 steps across its width again.
     virtual void fitDiagram() {}
+    /// "Aide › Raccourcis clavier": a box listing @p text, a key or gesture a line.
+    virtual void showShortcuts(const std::string& text) { (void)text; }
 
     virtual void setClipboardText(const std::string& text) = 0;
     virtual std::string clipboardText() = 0;

@@ -7,23 +7,23 @@
 
 #include "Chronogramme.h"
 #include "DiagramView.h"
-#include "ErrorBox.h"
 #include "ElidedLabel.h"
+#include "ErrorBox.h"
 #include "OpenDialog.h"
 #include "Unit1.h"
 
+#include "FreshStore.h"
 #include "ImageBuilder.h"
 #include "LastFilePath.h"
 #include "SheetFindings.h"
 #include "StepDetails.h"
-#include "FreshStore.h"
 
 #include <QComboBox>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -233,6 +233,16 @@ private slots:
         QCOMPARE(across->value(), across->maximum());
         QTest::keyClick(m_view, Qt::Key_Home);
         QCOMPARE(across->value(), 0);
+        // End, Home and Page Down reach it from the other controls too.
+        for (const char* name : {"FindingList", "RulerInTime", "PageChoice"}) {
+            auto* focus = child<QWidget>(*m_window, name);
+            focus->setFocus();
+            QTRY_VERIFY(focus->hasFocus());
+            QTest::keyClick(focus, Qt::Key_End);
+            QVERIFY2(across->value() == across->maximum(), name);
+            QTest::keyClick(focus, Qt::Key_Home);
+            QVERIFY2(across->value() == 0, name);
+        }
 
         QWheelEvent wheel(QPointF(300, 100), m_view->viewport()->mapToGlobal(QPointF(300, 100)), {},
                           QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
@@ -269,7 +279,8 @@ private slots:
         click(10, Qt::NoModifier);
         QCOMPARE(cursors->fullText(), QStringLiteral("A : pas 10"));
         click(35, Qt::ShiftModifier);
-        QCOMPARE(cursors->fullText(), QStringLiteral("A : pas 10, B : pas 35, écart 25 pas = 25 µs"));
+        QCOMPARE(cursors->fullText(),
+                 QStringLiteral("A : pas 10, B : pas 35, écart 25 pas = 25 µs"));
         child<QLineEdit>(*m_window, "StepTime")->setText(QStringLiteral("2,5 ms"));
         QCOMPARE(cursors->fullText(),
                  QStringLiteral("A : pas 10, B : pas 35, écart 25 pas = 62,5 ms"));
@@ -350,9 +361,8 @@ private slots:
         QTRY_VERIFY(detailsLine->fullText().endsWith(QStringLiteral(" — Valeur 300 hors limites")));
         const QPointF plain = pointOf(9, 36, Diagram::laneTop(0, 0));
         QTest::mouseMove(m_view->viewport(), QPoint(int(plain.x() + 1), int(plain.y() + 2)));
-        QTRY_COMPARE(
-            detailsLine->fullText(),
-            QString::fromStdString(describeStep(stepDetails(knownOutcome().dataprog, 9, 36))));
+        QTRY_COMPARE(detailsLine->fullText(), QString::fromStdString(describeStep(
+                                                  stepDetails(knownOutcome().dataprog, 9, 36))));
 
         // The next sheet's conversion: its findings, and no frame left from these.
         m_window->showConversion(knownOutcome(), SheetFindings{});
@@ -375,7 +385,8 @@ private:
         while (rules.viewport().zoom() * DiagramViewport::kZoomStep <= zoom &&
                rules.viewport().zoom() < DiagramViewport::kMaxZoom)
             rules.press(DiagramKey::ZoomIn);
-        while (rules.viewport().zoom() > zoom && rules.viewport().zoom() > DiagramViewport::kMinZoom)
+        while (rules.viewport().zoom() > zoom &&
+               rules.viewport().zoom() > DiagramViewport::kMinZoom)
             rules.press(DiagramKey::ZoomOut);
     }
 

@@ -7,6 +7,7 @@
 
 #include "EditeurMotifs.h"
 #include "ErrorBox.h"
+#include "KeyBindings.h"
 #include "OpenDialog.h"
 #include "PatternDiagramView.h"
 #include "Unit1.h"
@@ -119,6 +120,31 @@ private slots:
         QTest::keyClick(editor->diagramView(), Qt::Key_Home);
         list->setCurrentItem(list->topLevelItem(0));
         QCOMPARE(editor->rules().cursor(), (PatternCursor{0, 0, 2}));
+    }
+
+    void f1ListsTheKeysFromTheTableThatBindsThem()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QString listed;
+        m_answers.append([&listed](QDialog& dialog) {
+            listed = static_cast<QMessageBox&>(dialog).text();
+            return 0;
+        });
+        QTest::keyClick(editor, Qt::Key_F1);
+        QVERIFY(m_answers.isEmpty());
+        QVERIFY(listed.contains(QStringLiteral("Ctrl+0 : Ajuster")));
+        QVERIFY(listed.contains(QStringLiteral("Del : mettre à 0")));
+        for (const PatternKeyBinding& binding : patternKeyBindings())
+            QVERIFY2(!boundKeys(binding.key).isEmpty(), binding.key);
+        for (const DiagramKeyBinding& binding : diagramKeyBindings())
+            QVERIFY2(!boundKeys(binding.key).isEmpty(), binding.key);
+
+        // Ctrl+0 fits; 0 stays the bit's.
+        PatternDiagramView* diagram = editor->diagramView();
+        QTest::keyClick(diagram, Qt::Key_Plus);
+        QVERIFY(!diagram->viewportState().fitted());
+        QTest::keyClick(diagram, Qt::Key_0, Qt::ControlModifier);
+        QVERIFY(diagram->viewportState().fitted());
     }
 
     void clockDialogAndGrid()

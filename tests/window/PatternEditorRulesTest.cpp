@@ -2,6 +2,7 @@
 #include "PatternEditorRules.h"
 #include "CaptureImportForm.h"
 #include "FileFormats.h"
+#include "KeyBindings.h"
 #include "OperationForms.h"
 #include "Recipe.h"
 #include "SheetFindings.h"
@@ -70,9 +71,9 @@ public:
             return {true, {}};
         return runInPlace(body);
     }
-    bool runOperationForm(
-        const OperationForm& form, std::vector<std::string>& values,
-        const std::function<void(const std::vector<std::string>&)>& changed) override
+    bool
+    runOperationForm(const OperationForm& form, std::vector<std::string>& values,
+                     const std::function<void(const std::vector<std::string>&)>& changed) override
     {
         if (formFills.empty())
             return false;
@@ -725,6 +726,28 @@ TEST(PatternEditorRules, TheContextMenuActsOnWhatIsUnderThePointer)
     EXPECT_EQ(std::count(onSelection.begin(), onSelection.end(), PatternCommand::Copy), 1);
 }
 
+TEST(PatternEditorRules, F1ListsEveryKeyBoundAndEveryShortcut)
+{
+    const std::string list = patternEditorShortcutsText();
+    for (const PatternKeyBinding& binding : patternKeyBindings())
+        EXPECT_NE(list.find(std::string(binding.key) + " : "), std::string::npos) << binding.key;
+    for (const PatternMenu& menu : patternEditorMenus()) {
+        for (const PatternMenuItem& item : menu.items) {
+            if (*item.shortcut != '\0') {
+                EXPECT_NE(list.find(std::string(item.shortcut) + " : "), std::string::npos)
+                    << item.shortcut;
+            }
+        }
+    }
+    EXPECT_NE(list.find("Ctrl+0 : Ajuster"), std::string::npos);
+    EXPECT_NE(list.find("Glisser sur une ligne"), std::string::npos);
+    EXPECT_EQ(list.find('&'), std::string::npos) << "no mnemonic marks";
+    const std::string chronogramme = chronogrammeShortcutsText();
+    for (const DiagramKeyBinding& binding : diagramKeyBindings())
+        EXPECT_NE(chronogramme.find(std::string(binding.key) + " : "), std::string::npos)
+            << binding.key;
+}
+
 TEST(PatternEditorRules, MenusOfTheEditor)
 {
     const std::span<const PatternMenu> menus = patternEditorMenus();
@@ -734,19 +757,19 @@ TEST(PatternEditorRules, MenusOfTheEditor)
     EXPECT_STREQ(menus[2].title, "Affic&hage");
     EXPECT_STREQ(menus[2].items[0].shortcut, "Ctrl+0") << "0 sets a bit: fitting takes another key";
     EXPECT_STREQ(menus[3].title, "&Aide");
-    ASSERT_EQ(menus[3].items.size(), 1u);
+    ASSERT_EQ(menus[3].items.size(), 2u);
     EXPECT_EQ(menus[3].items[0].command, PatternCommand::UserGuide);
+    EXPECT_EQ(menus[3].items[1].command, PatternCommand::Shortcuts);
     EXPECT_STREQ(menus[3].items[0].text, "&Guide de l'utilisateur");
     std::vector<std::string> sheetItems;
     for (const PatternMenuItem& item : menus[0].items)
         sheetItems.push_back(std::string(item.text) + " " + item.shortcut);
     EXPECT_EQ(sheetItems,
-              (std::vector<std::string>{"&Nouvelle Ctrl+N", "&Ouvrir… Ctrl+O",
-                                        "&Importer une capture (VCD)… ", "&Enregistrer Ctrl+S",
-                                        "Enregistrer &sous… Ctrl+Shift+S",
-                                        "Enregistrer et &transformer Ctrl+T",
-                                        "Appliquer une &recette… ", "Enre&gistrer la recette… ",
-                                        "&Fermer Ctrl+W"}));
+              (std::vector<std::string>{
+                  "&Nouvelle Ctrl+N", "&Ouvrir… Ctrl+O", "&Importer une capture (VCD)… ",
+                  "&Enregistrer Ctrl+S", "Enregistrer &sous… Ctrl+Shift+S",
+                  "Enregistrer et &transformer Ctrl+T", "Appliquer une &recette… ",
+                  "Enre&gistrer la recette… ", "&Fermer Ctrl+W"}));
     std::map<std::string, std::string> editShortcuts;
     for (const PatternMenuItem& item : menus[1].items)
         editShortcuts[item.shortcut] = item.text;
@@ -856,16 +879,16 @@ TEST(PatternEditorRules, AGeneratorRunsThroughItsFormPreviewedAndRefusedByField)
     EXPECT_EQ(editor.view.errors,
               std::vector<std::string>{"Pas par bit : un nombre de 1 à 256 est attendu."});
     // Reopened with what was typed; the diagram marked idle, frame and idle again.
-    EXPECT_EQ(editor.view.shownOperations[1].values[static_cast<std::size_t>(
-                  fieldIndex(uart, "steps-per-bit"))],
+    EXPECT_EQ(editor.view.shownOperations[1]
+                  .values[static_cast<std::size_t>(fieldIndex(uart, "steps-per-bit"))],
               "300");
     EXPECT_EQ(previewed, (CellRange{0, 0, 2, 2, 4, 4 + 2 * 12 - 1}));
     EXPECT_FALSE(editor.view.selection) << "the preview goes with the form";
     const Pattern& pattern = editor.rules.pattern();
-    EXPECT_TRUE(pattern.bit(0, 2, 4) && pattern.bit(0, 2, 5));       // idle
-    EXPECT_FALSE(pattern.bit(0, 2, 6) || pattern.bit(0, 2, 7));      // start
-    EXPECT_TRUE(pattern.bit(0, 2, 8));                               // 0x41's bit 0
-    EXPECT_FALSE(pattern.bit(0, 2, 3) || pattern.bit(0, 2, 28));     // outside
+    EXPECT_TRUE(pattern.bit(0, 2, 4) && pattern.bit(0, 2, 5));   // idle
+    EXPECT_FALSE(pattern.bit(0, 2, 6) || pattern.bit(0, 2, 7));  // start
+    EXPECT_TRUE(pattern.bit(0, 2, 8));                           // 0x41's bit 0
+    EXPECT_FALSE(pattern.bit(0, 2, 3) || pattern.bit(0, 2, 28)); // outside
     editor.rules.run(PatternCommand::Undo);
     EXPECT_EQ(editor.rules.pattern().cells(), StepTable{});
 }
