@@ -114,6 +114,34 @@ void editorEditAndRedraw(benchmark::State& state)
         editor.repaint();
     }
 }
+// As a person sees it: the edit, then the window's own repaint of what changed
+// (the dirty regions only, into its backing store). Arguments as above.
+void editorEditAndUpdate(benchmark::State& state)
+{
+    EditorFixture editor;
+    PatternEditorRules& rules = editor.window.rules();
+    if (state.range(0) > 0)
+        rules.run(PatternCommand::SelectAll);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            rules.keyPressed(PatternKey::Space, false);
+            break;
+        case 1:
+            rules.run(PatternCommand::Invert);
+            break;
+        default: // the operation and its undo, each seen: two edits a round
+            rules.run(PatternCommand::Invert);
+            QCoreApplication::processEvents();
+            rules.run(PatternCommand::Undo);
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(editorEditAndUpdate)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // The repaint alone. Argument 0: the diagram; 1: the grid; 2: the whole window.
 void editorRepaint(benchmark::State& state)
 {

@@ -29,9 +29,22 @@ public:
     static std::vector<std::string> cellChanges(const StepTable& before, const StepTable& after);
 
 private:
+    struct CellChange {
+        std::uint8_t page;
+        std::uint8_t step;
+        std::uint8_t from;
+        std::uint8_t to;
+    };
+    /// The cells that differ, in the order cellChanges() writes them.
+    static std::vector<CellChange> changedCells(const StepTable& before, const StepTable& after);
+    static std::vector<std::string> linesOf(const std::vector<CellChange>& changes);
+
+    /// An edit by its lines, or by its cells, written out only when the recipe
+    /// is: an edit of the whole image stays a few kilobytes and costs no time.
     struct Edit {
         std::uint64_t revision;
         std::vector<std::string> lines;
+        std::vector<CellChange> cells;
     };
     std::vector<Edit> m_edits;
     std::size_t m_done = 0;
