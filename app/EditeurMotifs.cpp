@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "FindingList.h"
 #include "KeyBindings.h"
+#include "Mnemonic.h"
 #include "OperationFormDialog.h"
 #include "PatternDiagramDriver.h"
 #include "PatternDiagramView.h"
@@ -32,6 +33,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
@@ -283,8 +285,18 @@ TEditeurMotifs::~TEditeurMotifs()
 
 void TEditeurMotifs::buildMenus()
 {
-    for (const PatternMenu& menu : patternEditorMenus())
-        addMenuItems(*menuBar()->addMenu(text(menu.title)), menu);
+    for (const PatternMenu& menu : patternEditorMenus()) {
+        QMenu* shown = menuBar()->addMenu(text(menu.title));
+        addMenuItems(*shown, menu);
+        // Alt+E opens "&Édition" as Alt+É would: the letter without its accent.
+        const std::optional<char32_t> letter = mnemonicOf(menu.title);
+        if (letter && plainLetter(*letter) != *letter && plainLetter(*letter) < 0x80) {
+            const QChar plain(static_cast<char16_t>(plainLetter(*letter)));
+            auto* opener = new QShortcut(QKeySequence(QStringLiteral("Alt+") + plain), this);
+            connect(opener, &QShortcut::activated, this,
+                    [this, shown] { menuBar()->setActiveAction(shown->menuAction()); });
+        }
+    }
 }
 
 void TEditeurMotifs::addMenuItems(QMenu& shown, const PatternMenu& menu)
@@ -512,9 +524,11 @@ SaveAnswer TEditeurMotifs::askSaveChanges(const std::string& question)
                     QString::fromStdString(question), QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("SaveQuestion"));
     box.setTextFormat(Qt::PlainText);
-    QPushButton* yes = box.addButton(text(patterntexts::kYes), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(text(patterntexts::kNo), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(text(patterntexts::kCancel), QMessageBox::RejectRole);
+    // Each answer has its mnemonic: Alt+O, Alt+N, Alt+A.
+    const auto marked = [](const char* answer) { return QLatin1Char('&') + text(answer); };
+    QPushButton* yes = box.addButton(marked(patterntexts::kYes), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(marked(patterntexts::kNo), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(marked(patterntexts::kCancel), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
     runDialog(box);

@@ -22,11 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -120,6 +121,15 @@ private slots:
         QTest::keyClick(editor->diagramView(), Qt::Key_Home);
         list->setCurrentItem(list->topLevelItem(0));
         QCOMPARE(editor->rules().cursor(), (PatternCursor{0, 0, 2}));
+    }
+
+    void altEOpensEditionWithoutItsAccent()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QTest::keyClick(editor, Qt::Key_E, Qt::AltModifier);
+        QAction* active = editor->menuBar()->activeAction();
+        QVERIFY(active != nullptr);
+        QCOMPARE(active->text(), QStringLiteral("&Édition"));
     }
 
     void f1ListsTheKeysFromTheTableThatBindsThem()
@@ -340,10 +350,10 @@ private slots:
                 for (QAbstractButton* shown : box.buttons())
                     buttons << shown->text();
                 buttons.sort();
-                if (buttons != QStringList{"Annuler", "Non", "Oui"})
+                if (buttons != QStringList{"&Annuler", "&Non", "&Oui"})
                     qWarning("buttons %s", qPrintable(buttons.join(',')));
                 for (QAbstractButton* shown : box.buttons())
-                    if (shown->text() == button)
+                    if (shown->text() == QLatin1Char('&') + button)
                         shown->click();
                 return 0;
             };
@@ -376,7 +386,7 @@ private slots:
         QTest::keyClick(editor->diagramView(), Qt::Key_Space);
         m_answers.append([](QDialog& dialog) {
             for (QAbstractButton* shown : static_cast<QMessageBox&>(dialog).buttons())
-                if (shown->text() == QLatin1String("Non"))
+                if (shown->text() == QLatin1String("&Non"))
                     shown->click();
             return 0;
         });
