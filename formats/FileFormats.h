@@ -3,7 +3,8 @@
 /// @file
 /// The one table of the forms an image is read and written in: everyone who
 /// asks "what is this file" (the converter, its help, the editor, the file
-/// dialogs) reads it. A new form is one reader, one writer and one row.
+/// dialogs) reads it. A new form is its reader and writer, its values in
+/// DumpFormat and DumpFormatChoice, and one row of kFormats (FileFormats.cpp).
 
 #include "Dump.h"
 
