@@ -6,6 +6,7 @@
 #include "ImageBuilder.h"
 #include "MemorySource.h"
 #include "RandomSheet.h"
+#include "TestSupport.h"
 #include "VcdWriter.h"
 
 #include <gtest/gtest.h>
@@ -440,6 +441,29 @@ TEST(CaptureImport, ClockedSimulationReplaysItsCycles)
     ASSERT_TRUE(short_.capture);
     EXPECT_EQ(short_.capture->clock, "");
     EXPECT_EQ(short_.capture->stepTime, 5'000'000u);
+}
+
+TEST(CaptureImport, GhdlCaptureOfTheCounterInNineValuedLogic)
+{
+    // tests/data/hdl/counter.vhd simulated by GHDL to 120 ns: a reset until
+    // 22 ns, q counting by 3, w cycling through H, L, W and -, u U until then.
+    CaptureSettings map;
+    map.map = "q=0.d0-d6,w=1.d0,u=1.d1";
+    const CaptureResult result =
+        import(test::readBytes(test::dataDir() / "captures" / "ghdl-nine-valued.vcd"), map);
+    ASSERT_TRUE(result.capture) << result.error.line << ": " << result.error.message;
+    const CaptureImport& capture = *result.capture;
+    EXPECT_EQ(timingSummary(capture),
+              "un pas toutes les 10 ns à partir de 30 ns (horloge tb.clk : chaque pas une "
+              "demi-période après son front montant, le premier à 25 ns, après la fin de tb.rst "
+              "à 22 ns)");
+    for (int step = 0; step < 9; ++step) {
+        EXPECT_EQ(byteAt(capture.image, 0, step), 3 * (step + 1)) << step;
+        EXPECT_EQ(byteAt(capture.image, 1, step), step % 4 == 0 ? 0b11 : 0b10) << step;
+    }
+    EXPECT_EQ(byteAt(capture.image, 0, 9), 0); // the last mark, 120 ns, ends it
+    EXPECT_TRUE(hasNote(capture, "tb.w : x ou z lu comme 0 (dès le pas 2)"));
+    EXPECT_FALSE(hasNote(capture, "tb.u :"));
 }
 
 TEST(CaptureImport, Durations)
