@@ -308,7 +308,8 @@ PreparedOperation planned(FieldReader& reader, const Place& place, Waveform wave
         return refused(*reader.refusal());
     }
     if (const int missing = stepsMissing(place.at, wave.steps())) {
-        reader.refuse("at", "il manque " + std::to_string(missing) + " pas : l'opération occupe " +
+        // The length given is at fault when there is one, else where it begins.
+        reader.refuse(reader.given("steps") ? "steps" : "at", "il manque " + std::to_string(missing) + " pas : l'opération occupe " +
                                 std::to_string(wave.steps()) + " pas, du pas " +
                                 std::to_string(place.at) + " au pas " +
                                 std::to_string(place.at + wave.steps() - 1) +

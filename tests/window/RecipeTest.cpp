@@ -141,7 +141,7 @@ TEST(Recipe, ErrorsNameTheirLineAndColumn)
         {"uart bytes=1 bytes=2", 1, 14, "« bytes » est donné deux fois"},
         {"uart bytes", 1, 6, "clé=valeur attendu"},
         {"uart text=", 1, 11, "une valeur est attendue"},
-        {"prbs line=d0 at=250 steps=10", 1, 17, "at : il manque 4 pas"},
+        {"prbs line=d0 at=250 steps=10", 1, 27, "steps : il manque 4 pas"},
         {"i2c address=0x50 steps-per-bit=8 write=1,2,3", 1, 1, "at : il manque 64 pas"},
         {"uart text=\"\xC3\x28\"", 1, 12, "texte qui n'est pas de l'UTF-8"},
         {"spi bytes=0xA5, 0x3c", 1, 17, "clé=valeur attendu"},
