@@ -79,8 +79,12 @@ manuals)
         cmp -s "$root/usr/share/man/fr/man1/$name.1.gz" "$root/usr/share/man/man1/$name.1.gz" ||
             fail "the two manual pages of $name differ"
         page=$root/usr/share/man/fr/man1/$name.1.gz
-        LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/warnings.txt"
-        [[ ! -s "$work/warnings.txt" ]] || { cat "$work/warnings.txt"; fail "man warns on $name.1"; }
+        # A narrow terminal as well as the usual one.
+        for width in 40 80; do
+            LC_ALL=C.UTF-8 MANWIDTH=$width man --warnings -l "$page" >"$work/page.txt" 2>"$work/warnings.txt"
+            [[ ! -s "$work/warnings.txt" ]] ||
+                { cat "$work/warnings.txt"; fail "man warns on $name.1 at $width columns"; }
+        done
         grep -q '^NOM' "$work/page.txt" || fail "$name.1 renders without its NOM section"
         lexgrog "$page" | grep -q ": \"$name - " || fail "lexgrog finds no name line in $name.1"
         python3 "$here/manual_matches_help.py" "$page" "$program"
