@@ -53,6 +53,11 @@ for exe in "${exes[@]}"; do
         [[ "$dll" =~ $system_dlls ]] || fail "$(basename "$exe") needs $dll"
     done < <(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')
 done
+# The libraries only later windows need load when first used (win32/delayload/):
+# a function missing from their list would bring them back before the first paint.
+for dll in $(x86_64-w64-mingw32-objdump -p "$win/win32/Vellaro.exe" | awk '/DLL Name:/ { print $3 }'); do
+    case ${dll,,} in comdlg32.dll | shell32.dll) fail "Vellaro.exe loads $dll at start (a function missing from win32/delayload/)" ;; esac
+done
 summary+=("static linking: ${#exes[@]} programs checked with objdump")
 
 # The zip for Windows users holds the two programs, stripped, the licence, the
