@@ -63,9 +63,8 @@ desktop)
         fail "vellaro.desktop does not declare text/tab-separated-values"
     metainfo=$root/usr/share/metainfo/example.halvik.vellaro.metainfo.xml
     [[ -f "$metainfo" ]] || fail "no metainfo in /usr/share/metainfo"
-    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
-    grep -q '<launchable type="desktop-id">vellaro.desktop</launchable>' "$metainfo" ||
-        fail "the metainfo does not launch vellaro.desktop"
+    # The whole tree: the metainfo, and the desktop entry it launches, where it says.
+    appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the installed metainfo"
     echo "ok: the desktop entry and the metainfo are valid"
     ;;
 manuals)
