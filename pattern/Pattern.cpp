@@ -10,6 +10,16 @@
 namespace vellaro {
 namespace {
 
+/// What the image of @p cells shows at (page, step): a hold shows the cell
+/// before it (255 after a hold: every line high), 0 at step 0.
+std::uint8_t shownIn(const StepTable& cells, int page, int step)
+{
+    const std::uint8_t cell = cells[page][step];
+    if (cell != kHoldMarker)
+        return cell & 0x7F;
+    return step == 0 ? 0 : cells[page][step - 1] & 0x7F;
+}
+
 int positiveModulo(int value, int divisor)
 {
     const int rest = value % divisor;
@@ -71,14 +81,15 @@ bool Pattern::commit(const StepTable& next)
 
 template <class Rule> bool Pattern::rewriteShown(const CellRange& range, Rule next)
 {
-    // Every new value is decided on the image as it was, so a hold after a
-    // rewritten step shows what the rewritten step now gives.
+    // Every new value is decided on the image as it was. A step whose value
+    // stays keeps its form, unless it is a hold that would now show another
+    // value, the step before it rewritten (a clock's edge, a frame's bit).
     StepTable cells = m_cells;
     for (int page = range.firstPage; page <= range.lastPage; ++page) {
         for (int step = range.firstStep; step <= range.lastStep; ++step) {
             const std::uint8_t before = shown(page, step);
             const auto after = static_cast<std::uint8_t>(next(page, step, before) & 0x7F);
-            if (after != before)
+            if (after != before || shownIn(cells, page, step) != after)
                 cells[page][step] = after;
         }
     }

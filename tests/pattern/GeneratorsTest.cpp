@@ -212,5 +212,32 @@ TEST(Generators, PulsesAndWalksOccupyWhatTheySay)
     EXPECT_EQ(walking.levels[6], 0b1100);
 }
 
+TEST(Generators, AHoldInTheWayShowsTheLevelAskedNotTheStepBefore)
+{
+    // Every other step holds the one before it: a step before rewritten, the
+    // hold would show the new level instead of its own.
+    StepTable cells{};
+    for (int step = 0; step < kSteps; ++step)
+        cells[0][step] = step % 2 == 1 ? kHoldMarker : step < 20 ? 0x10 : 0x20;
+    for (const bool viaClock : {false, true}) {
+        Pattern pattern(cells);
+        if (viaClock) {
+            pattern.clock(CellRange{0, 0, 2, 2, 0, 99}, ClockSettings{2, 1, 0});
+        } else {
+            PulseSettings pulse;
+            pulse.line = 2;
+            pulse.width = 1;
+            pulse.every = 2;
+            pulse.count = 50;
+            pattern.drive(0, 0, pulseWaveform(pulse));
+        }
+        for (int step = 0; step < 99; ++step) { // the pulses' 99 steps
+            EXPECT_EQ(pattern.bit(0, 2, step), step % 2 == 0) << viaClock << " " << step;
+            // The lines not driven show what they showed.
+            EXPECT_EQ(pattern.shown(0, step) & ~0x04, step < 20 ? 0x10 : 0x20) << step;
+        }
+    }
+}
+
 } // namespace
 } // namespace vellaro
