@@ -5,6 +5,7 @@
 #include "ChronogrammeTexts.h"
 #include "DiagramArea.h"
 #include "ErrorBox.h"
+#include "FindingListView.h"
 #include "FrameLayout.h"
 #include "OpenDialog.h"
 #include "PlanPainter.h"
@@ -65,16 +66,6 @@ std::optional<DiagramKey> scrollKey(WPARAM key)
     default:
         return std::nullopt;
     }
-}
-
-// The sunken edge of fields and lists.
-HWND withClientEdge(HWND control)
-{
-    SetWindowLongPtrW(control, GWL_EXSTYLE,
-                      GetWindowLongPtrW(control, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-    SetWindowPos(control, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return control;
 }
 
 std::wstring windowText(HWND window)
@@ -324,24 +315,8 @@ void ChronogrammeWindow::createControls()
     m_cursors = child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, kCursorsId);
     m_findingsTitle =
         child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, kFindingsTitleId);
-    m_findingList = withClientEdge(createChild(
-        m_window, WC_LISTVIEWW, L"", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
-        0, 0, 10, 10, kFindingListId, m_font, kCannotCreate));
+    m_findingList = createFindingList(m_window, kFindingListId, m_font, kCannotCreate);
     SetWindowSubclass(m_findingList, forwardKeys, 1, reinterpret_cast<DWORD_PTR>(this));
-    SendMessageW(m_findingList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
-                 LVS_EX_FULLROWSELECT);
-    const struct {
-        const wchar_t* title;
-        int width;
-    } columns[] = {{L"Ligne", 60}, {L"Colonne", 70}, {L"Message", 640}};
-    for (int i = 0; i < 3; ++i) {
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = const_cast<wchar_t*>(columns[i].title);
-        column.cx = columns[i].width;
-        column.iSubItem = i;
-        SendMessageW(m_findingList, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
-    }
     SetWindowTextW(m_findingsTitle, widen(findingsTitle(&m_rules.findings())).c_str());
 }
 
@@ -421,27 +396,7 @@ void ChronogrammeWindow::showFindings(const std::string& title, const std::vecto
 {
     SetWindowTextW(m_findingsTitle, widen(title).c_str());
     m_fillingList = true; // filling the list chooses nothing
-    SendMessageW(m_findingList, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(m_findingList, LVM_DELETEALLITEMS, 0, 0);
-    SendMessageW(m_findingList, LVM_SETITEMCOUNT, listed.size(), 0);
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        const Finding& finding = listed[i];
-        std::wstring texts[] = {std::to_wstring(finding.line), std::to_wstring(finding.column),
-                                widen(finding.message)};
-        LVITEMW item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = static_cast<int>(i);
-        item.pszText = texts[0].data();
-        const auto row = static_cast<int>(
-            SendMessageW(m_findingList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-        for (int column = 1; column < 3; ++column) {
-            LVITEMW cell{};
-            cell.iSubItem = column;
-            cell.pszText = texts[column].data();
-            SendMessageW(m_findingList, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&cell));
-        }
-    }
-    SendMessageW(m_findingList, WM_SETREDRAW, TRUE, 0);
+    fillFindingList(m_findingList, listed);
     m_fillingList = false;
 }
 

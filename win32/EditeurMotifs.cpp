@@ -7,6 +7,7 @@
 #include "DiagramArea.h"
 #include "DiagramPaintPlan.h"
 #include "ErrorBox.h"
+#include "FindingListView.h"
 #include "FrameLayout.h"
 #include "KeyboardShortcuts.h"
 #include "MenuMnemonics.h"
@@ -221,26 +222,9 @@ void TEditeurMotifs::createControls()
                 m_rules->typeCell(page, step, text);
             }});
 
-    m_findingList = createChild(m_window, WC_LISTVIEWW, L"",
-                                LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER |
-                                    WS_TABSTOP,
-                                0, 0, 10, 10, kFindingsId, m_font, kCannotCreate);
-    ::SendMessageW(m_findingList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
-                   LVS_EX_FULLROWSELECT);
-    const struct {
-        const wchar_t* title;
-        int width;
-    } columns[] = {{L"Ligne", 50}, {L"Page", 44}, {L"Pas", 44}, {nullptr, 600}};
-    for (int i = 0; i < 4; ++i) {
-        const std::wstring title =
-            columns[i].title ? columns[i].title : widen(patterntexts::kFindingsTitle);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = const_cast<wchar_t*>(title.c_str());
-        column.cx = columns[i].width;
-        column.iSubItem = i;
-        ::SendMessageW(m_findingList, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
-    }
+    m_findingList = createFindingList(m_window, kFindingsId, m_font, kCannotCreate);
+    m_statusBar = createChild(m_window, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, 0, 0, 10, 10,
+                              kStatusId, m_font, kCannotCreate);
     ::ShowWindow(m_findingList, SW_HIDE);
 }
 
@@ -249,7 +233,13 @@ void TEditeurMotifs::layout()
     RECT client{};
     ::GetClientRect(m_window, &client);
     const int width = client.right;
-    const int height = client.bottom;
+    // The status line along the bottom, its three parts: the pointer's cell, the selection, the result.
+    ::SendMessageW(m_statusBar, WM_SIZE, 0, 0);
+    RECT status{};
+    ::GetWindowRect(m_statusBar, &status);
+    const int parts[] = {width * 3 / 5, width * 3 / 4, -1};
+    ::SendMessageW(m_statusBar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    const int height = std::max(0L, client.bottom - (status.bottom - status.top));
     int top = kMargin;
     if (::IsWindowVisible(m_note)) {
         ::MoveWindow(m_note, kMargin, top, width - 2 * kMargin, kNoteHeight, TRUE);
@@ -327,13 +317,8 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             return m_grid->notification(header);
         if (header.idFrom == kFindingsId && header.code == LVN_ITEMACTIVATE) {
             const int index = reinterpret_cast<NMITEMACTIVATE&>(header).iItem;
-            if (index >= 0 && static_cast<std::size_t>(index) < m_findings.listed.size()) {
-                const Finding& finding = m_findings.listed[static_cast<std::size_t>(index)];
-                if (finding.step >= 0)
-                    m_rules->click({finding.page >= 0 ? finding.page : m_cursor.page, 0,
-                                    finding.step},
-                                   false);
-            }
+            if (index >= 0)
+                m_rules->chooseFinding(static_cast<std::size_t>(index));
             return 0;
         }
         break;
@@ -443,13 +428,21 @@ LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
         ::SetCapture(m_area.handle());
         return 0;
     }
-    case WM_MOUSEMOVE:
-        if (m_dragging && (wParam & MK_LBUTTON)) {
-            if (const std::optional<PatternCursor> cell =
-                    patternCellAt(m_viewport, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
-                if (!(*cell == m_cursor))
-                    m_rules->drag(*cell);
+    case WM_MOUSEMOVE: {
+        if (!m_trackingLeave) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_area.handle(), 0};
+            m_trackingLeave = ::TrackMouseEvent(&track) != FALSE;
         }
+        const std::optional<PatternCursor> cell =
+            patternCellAt(m_viewport, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        m_rules->pointerOver(cell);
+        if (m_dragging && (wParam & MK_LBUTTON) && cell && !(*cell == m_cursor))
+            m_rules->drag(*cell);
+        return 0;
+    }
+    case WM_MOUSELEAVE:
+        m_trackingLeave = false;
+        m_rules->pointerOver(std::nullopt);
         return 0;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
@@ -530,30 +523,21 @@ void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
     m_findings.total = findings.size();
     if (m_findingList == nullptr)
         return;
-    ::SendMessageW(m_findingList, LVM_DELETEALLITEMS, 0, 0);
-    for (std::size_t i = 0; i < findings.size(); ++i) {
-        const Finding& finding = findings[i];
-        std::wstring texts[] = {std::to_wstring(finding.line),
-                                finding.page >= 0 ? std::to_wstring(finding.page) : L"",
-                                finding.step >= 0 ? std::to_wstring(finding.step) : L"",
-                                widen(finding.message)};
-        LVITEMW item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = static_cast<int>(i);
-        item.pszText = texts[0].data();
-        const auto row = static_cast<int>(
-            ::SendMessageW(m_findingList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-        for (int column = 1; column < 4; ++column) {
-            LVITEMW cell{};
-            cell.iSubItem = column;
-            cell.pszText = texts[column].data();
-            ::SendMessageW(m_findingList, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&cell));
-        }
+    fillFindingList(m_findingList, findings);
+    if (::IsWindowVisible(m_findingList) == findings.empty()) {
+        ::ShowWindow(m_findingList, findings.empty() ? SW_HIDE : SW_SHOW);
+        layout();
     }
-    ::ShowWindow(m_findingList, findings.empty() ? SW_HIDE : SW_SHOW);
-    layout();
     if (m_shownImage)
         rebuildDiagram(*m_shownImage);
+}
+
+void TEditeurMotifs::showStatus(const PatternStatus& status)
+{
+    int part = 0;
+    for (const std::string* text : {&status.pointer, &status.selection, &status.result})
+        ::SendMessageW(m_statusBar, SB_SETTEXTW, static_cast<WPARAM>(part++),
+                       reinterpret_cast<LPARAM>(widen(*text).c_str()));
 }
 
 void TEditeurMotifs::showNote(const std::string& text)

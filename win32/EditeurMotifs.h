@@ -28,6 +28,7 @@ public:
     static constexpr int kGridId = 203;
     static constexpr int kFindingsId = 204;
     static constexpr int kCellEditId = 205;
+    static constexpr int kStatusId = 206;
     /// Menu command ids: kFirstCommand + the PatternCommand's value.
     static constexpr int kFirstCommand = 40000;
 
@@ -77,6 +78,7 @@ private:
     void showPattern(const Pattern& pattern, const PatternCursor& cursor,
                      const std::optional<CellRange>& selection) override;
     void showFindings(const std::vector<Finding>& findings) override;
+    void showStatus(const PatternStatus& status) override;
     void showNote(const std::string& text) override;
     void showCommandEnabled(PatternCommand command, bool enabled) override;
     SaveAnswer askSaveChanges(const std::string& question) override;
@@ -106,6 +108,7 @@ private:
     ChildArea<TEditeurMotifs> m_area{*this};
     std::unique_ptr<PatternGrid> m_grid;
     HWND m_findingList = nullptr;
+    HWND m_statusBar = nullptr;
 
     std::unique_ptr<PatternEditorRules> m_rules;
     SheetFindings m_findings; ///< those still standing, marked on the diagram
@@ -115,6 +118,7 @@ private:
     PatternCursor m_cursor;
     std::optional<CellRange> m_selection;
     bool m_dragging = false;
+    bool m_trackingLeave = false;
     std::wstring m_lastFolder;
 };
 

@@ -52,6 +52,15 @@ POINT frameSizeFor(HWND window, int clientWidth, int clientHeight)
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+HWND withClientEdge(HWND control)
+{
+    ::SetWindowLongPtrW(control, GWL_EXSTYLE,
+                        ::GetWindowLongPtrW(control, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+    ::SetWindowPos(control, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return control;
+}
+
 void repaintWhole(HWND frame)
 {
     ::RedrawWindow(frame, nullptr, nullptr,

@@ -20,6 +20,9 @@ int textWidthOf(HWND control);
 /// WM_GETMINMAXINFO.
 POINT frameSizeFor(HWND window, int clientWidth, int clientHeight);
 
+/// @p control with the sunken edge of fields and lists.
+HWND withClientEdge(HWND control);
+
 /// Repaints @p frame and every control in it, backgrounds included: what a
 /// control or a scroll bar left where it stood before a resize goes.
 void repaintWhole(HWND frame);
