@@ -26,6 +26,10 @@ public:
     virtual void pointerMoved(int x, int y) { (void)x, (void)y; }
     virtual void pointerLeft() {}
     virtual void clicked(int x, int y, bool shift) { (void)x, (void)y, (void)shift; }
+    /// The pointer moved with its button down, the button was released, a double-click.
+    virtual void dragged(int x, int y) { (void)x, (void)y; }
+    virtual void released() {}
+    virtual void doubleClicked(int x, int y) { (void)x, (void)y; }
 };
 
 /// A diagram shown as it is: zoom, scrolling and the paint plan, no more; for

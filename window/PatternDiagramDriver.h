@@ -47,10 +47,9 @@ public:
     void pointerMoved(int x, int y) override;
     void pointerLeft() override;
     void clicked(int x, int y, bool shift) override;
-    /// The pointer moved with its button down.
-    void dragged(int x, int y);
-    void released();
-    void doubleClicked(int x, int y);
+    void dragged(int x, int y) override;
+    void released() override;
+    void doubleClicked(int x, int y) override;
 
 private:
     void rebuild();
