@@ -24,7 +24,6 @@ namespace vellaro::win32 {
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"VellaroChronogramme";
-constexpr wchar_t kAreaClass[] = L"VellaroDiagramArea";
 constexpr char kCannotCreate[] = "Impossible de créer la fenêtre Chronogramme";
 
 constexpr int kMargin = 6;
@@ -43,30 +42,6 @@ constexpr int kLeastAreaHeight = 140;
 /// The step time field's text when it is not a duration: the Linux window's red.
 constexpr COLORREF kUnreadableText = RGB(0xb3, 0x26, 0x1e);
 constexpr char kSaveFilters[] = "Signaux VCD (*.vcd)|Chronogramme SVG (*.svg)";
-
-std::optional<DiagramKey> scrollKey(WPARAM key)
-{
-    switch (key) {
-    case VK_LEFT:
-        return DiagramKey::Left;
-    case VK_RIGHT:
-        return DiagramKey::Right;
-    case VK_UP:
-        return DiagramKey::Up;
-    case VK_DOWN:
-        return DiagramKey::Down;
-    case VK_PRIOR:
-        return DiagramKey::PageUp;
-    case VK_NEXT:
-        return DiagramKey::PageDown;
-    case VK_HOME:
-        return DiagramKey::Home;
-    case VK_END:
-        return DiagramKey::End;
-    default:
-        return std::nullopt;
-    }
-}
 
 std::wstring windowText(HWND window)
 {
@@ -92,10 +67,6 @@ ChronogrammeWindow::ChronogrammeWindow(HINSTANCE instance, HWND owner, HFONT fon
     registerWindowClass(instance, kFrameClass, &windowProcedure<ChronogrammeWindow>, arrow,
                         reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon, m_smallIcon,
                         kCannotCreate);
-    // No background brush for the diagram: its paint covers it all.
-    registerWindowClass(instance, kAreaClass, &windowProcedure<ChildArea<ChronogrammeWindow>>,
-                        LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS)), nullptr,
-                        nullptr, nullptr, kCannotCreate);
     LOGFONTW bold{};
     if (GetObjectW(font, sizeof bold, &bold) != 0) {
         bold.lfWeight = FW_BOLD;
@@ -107,7 +78,7 @@ ChronogrammeWindow::ChronogrammeWindow(HINSTANCE instance, HWND owner, HFONT fon
                     CW_USEDEFAULT, CW_USEDEFAULT, 1000, 680, owner, menus, instance, this);
     if (m_window == nullptr)
         DestroyMenu(menus);
-    if (m_window == nullptr || m_area.handle() == nullptr) {
+    if (m_window == nullptr || !m_area) {
         if (m_window != nullptr)
             DestroyWindow(m_window);
         if (m_boldFont != nullptr)
@@ -154,7 +125,7 @@ LRESULT ChronogrammeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lP
         ShowWindow(m_window, SW_HIDE); // kept for the next opening, still following conversions
         return 0;
     case WM_ACTIVATE:
-        m_focus.activated(m_window, wParam, m_area.handle());
+        m_focus.activated(m_window, wParam, m_area->handle());
         return 0;
     case WM_KEYDOWN:
     case WM_CHAR:
@@ -244,7 +215,7 @@ bool ChronogrammeWindow::diagramKey(HWND from, UINT message, WPARAM wParam)
         return true;
     }
     if (message == WM_KEYDOWN && !keptByControl(from, wParam))
-        if (const std::optional<DiagramKey> key = scrollKey(wParam)) {
+        if (const std::optional<DiagramKey> key = diagramScrollKey(wParam)) {
             m_rules.press(*key);
             return true;
         }
@@ -304,12 +275,13 @@ void ChronogrammeWindow::createControls()
     m_rulerInTime = child(L"BUTTON", L"Règle en temps", BS_AUTOCHECKBOX | WS_TABSTOP, kRulerInTimeId);
     m_save = child(L"BUTTON", L"Enregistrer le chronogramme…", BS_PUSHBUTTON | WS_TABSTOP, kSaveId);
 
-    CreateWindowExW(WS_EX_CLIENTEDGE, kAreaClass, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL |
-                        WS_VSCROLL | WS_TABSTOP,
-                    0, 0, 10, 10, m_window, reinterpret_cast<HMENU>(INT_PTR(kDiagramAreaId)),
-                    m_instance, &m_area);
-    if (m_area.handle() == nullptr)
-        throw std::runtime_error(kCannotCreate);
+    m_area = std::make_unique<DiagramArea>(
+        m_window, kDiagramAreaId, m_rules, m_font, m_boldFont,
+        DiagramArea::Hooks{[this](UINT message, WPARAM key) {
+                               return diagramKey(m_area->handle(), message, key);
+                           },
+                           nullptr},
+        kCannotCreate);
     m_stepDetails =
         child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, kStepDetailsId);
     m_cursors = child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, kCursorsId);
@@ -371,7 +343,7 @@ void ChronogrammeWindow::layout()
         MoveWindow(tool.control, x, kToolsTop + tool.dy, tool.width, tool.height, TRUE);
         x += tool.width + kToolGap;
     }
-    MoveWindow(m_area.handle(), kMargin, kAreaTop, inner, std::max(0, detailsTop - 4 - kAreaTop),
+    MoveWindow(m_area->handle(), kMargin, kAreaTop, inner, std::max(0, detailsTop - 4 - kAreaTop),
                TRUE);
     MoveWindow(m_stepDetails, kMargin, detailsTop, inner, kTextLineHeight, TRUE);
     MoveWindow(m_cursors, kMargin, cursorsTop, inner, kTextLineHeight, TRUE);
@@ -516,75 +488,13 @@ void ChronogrammeWindow::saveChronogramme()
 
 void ChronogrammeWindow::showDiagram()
 {
-    if (HWND area = m_area.handle())
-        showViewportInScrollBars(area, m_rules.viewport());
-}
-
-void ChronogrammeWindow::scrollMessage(int bar, WPARAM wParam)
-{
-    if (const std::optional<POINT> offsets =
-            offsetsOfScrollMessage(m_area.handle(), m_rules.viewport(), bar, wParam))
-        m_rules.scrolled(offsets->x, offsets->y);
-}
-
-LRESULT ChronogrammeWindow::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    HWND area = m_area.handle();
-    switch (message) {
-    case WM_SIZE:
-        m_rules.resized(LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        paintWithoutFlicker(area, [this](HDC dc) { paintDiagram(dc); });
-        return 0;
-    case WM_HSCROLL:
-        scrollMessage(SB_HORZ, wParam);
-        return 0;
-    case WM_VSCROLL:
-        scrollMessage(SB_VERT, wParam);
-        return 0;
-    case WM_MOUSEWHEEL: {
-        POINT pointer{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(area, &pointer);
-        const WORD keys = GET_KEYSTATE_WPARAM(wParam);
-        m_rules.wheel(GET_WHEEL_DELTA_WPARAM(wParam), (keys & MK_CONTROL) != 0,
-                      (keys & MK_SHIFT) != 0, pointer.x);
-        return 0;
-    }
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN:
-    case WM_CHAR:
-        if (diagramKey(area, message, wParam))
-            return 0;
-        break;
-    case WM_LBUTTONDOWN:
-        SetFocus(area);
-        m_rules.clicked(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_SHIFT) != 0);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (!m_trackingLeave) {
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, area, 0};
-            m_trackingLeave = TrackMouseEvent(&track) != FALSE;
-        }
-        m_rules.pointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_MOUSELEAVE:
-        m_trackingLeave = false;
-        m_rules.pointerLeft();
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcW(area, message, wParam, lParam);
+    if (m_area)
+        m_area->refresh();
 }
 
 void ChronogrammeWindow::paintDiagram(HDC dc) const
 {
-    const auto width = [&](const std::string& text) { return planTextWidth(dc, m_font, text); };
-    paintPlan(dc, m_rules.paintPlan(width), m_font, m_boldFont);
+    m_area->paint(dc);
 }
 
 } // namespace vellaro::win32

@@ -3,6 +3,7 @@
 
 #include "ChronogrammeRules.h"
 #include "ChronogrammeView.h"
+#include "DiagramArea.h"
 #include "JobListener.h"
 #include "SheetFindings.h"
 #include "WindowProcedure.h"
@@ -10,6 +11,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,7 +69,7 @@ public:
     /// Paints the diagram area, as it appears, into @p dc at (0, 0).
     void paintDiagram(HDC dc) const;
     /// The diagram area's own window (scroll bars, wheel, keys, hover).
-    HWND diagramArea() const { return m_area.handle(); }
+    HWND diagramArea() const { return m_area->handle(); }
 
     /// Answers the save dialog in place of a person (for tests): the path and
     /// kind chosen, or nothing for a cancel. Empty: the dialog runs.
@@ -78,11 +80,9 @@ public:
 
 private:
     friend LRESULT CALLBACK windowProcedure<ChronogrammeWindow>(HWND, UINT, WPARAM, LPARAM);
-    friend class ChildArea<ChronogrammeWindow>;
     static LRESULT CALLBACK forwardKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR, DWORD_PTR self);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT areaMessage(UINT message, WPARAM wParam, LPARAM lParam);
     /// A key meant for the diagram from @p from, any control of the window; true when taken.
     bool diagramKey(HWND from, UINT message, WPARAM wParam);
     bool keptByControl(HWND control, WPARAM key) const;
@@ -108,7 +108,6 @@ private:
     POINT minimumSize() const;
     void createControls();
     void layout();
-    void scrollMessage(int bar, WPARAM wParam);
     void stepTimeEdited();
     void addStepTimeTip();
 
@@ -118,7 +117,7 @@ private:
     HFONT m_boldFont = nullptr;
     HICON m_smallIcon = nullptr;
     HWND m_window = nullptr;
-    ChildArea<ChronogrammeWindow> m_area{*this};
+    std::unique_ptr<DiagramArea> m_area;
     HWND m_imageName = nullptr;
     HWND m_pageChoice = nullptr;
     HWND m_fit = nullptr;
@@ -133,7 +132,6 @@ private:
     HWND m_findingList = nullptr;
     /// The control that had the keyboard when the window was last left.
     FocusKeeper m_focus;
-    bool m_trackingLeave = false;
     bool m_placed = false;
     bool m_fillingList = false;
     SaveAnswer m_saveAnswer;

@@ -1,9 +1,195 @@
 // SPDX-License-Identifier: MIT
 #include "DiagramArea.h"
 
+#include "ChildControl.h"
+#include "PlanPainter.h"
+
+#include <windowsx.h>
+
 #include <algorithm>
+#include <stdexcept>
 
 namespace vellaro::win32 {
+namespace {
+
+constexpr wchar_t kAreaClass[] = L"VellaroDiagramArea";
+
+std::optional<DiagramKey> keyOf(WPARAM key)
+{
+    switch (key) {
+    case VK_LEFT:
+        return DiagramKey::Left;
+    case VK_RIGHT:
+        return DiagramKey::Right;
+    case VK_UP:
+        return DiagramKey::Up;
+    case VK_DOWN:
+        return DiagramKey::Down;
+    case VK_PRIOR:
+        return DiagramKey::PageUp;
+    case VK_NEXT:
+        return DiagramKey::PageDown;
+    case VK_HOME:
+        return DiagramKey::Home;
+    case VK_END:
+        return DiagramKey::End;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<DiagramKey> diagramScrollKey(WPARAM key)
+{
+    return keyOf(key);
+}
+
+DiagramArea::DiagramArea(HWND parent, int id, DiagramDriver& driver, HFONT font, HFONT boldFont,
+                         Hooks hooks, const char* failure)
+    : m_driver(driver), m_font(font), m_boldFont(boldFont), m_hooks(std::move(hooks))
+{
+    auto* instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    // No background brush: its paint covers it all.
+    registerWindowClass(instance, kAreaClass, &windowProcedure<DiagramArea>,
+                        ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32515)), // IDC_CROSS
+                        nullptr, nullptr, nullptr, failure);
+    ::CreateWindowExW(WS_EX_CLIENTEDGE, kAreaClass, L"",
+                      WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP, 0, 0, 10, 10,
+                      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    if (m_window == nullptr)
+        throw std::runtime_error(failure);
+}
+
+void DiagramArea::refresh() const
+{
+    if (m_window != nullptr)
+        showViewportInScrollBars(m_window, m_driver.viewport());
+}
+
+void DiagramArea::paint(HDC dc) const
+{
+    RECT client{};
+    ::GetClientRect(m_window, &client);
+    ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    HGDIOBJ oldFont = ::SelectObject(dc, m_font);
+    const TextWidth width = [dc, this](const std::string& text) {
+        return planTextWidth(dc, m_font, text);
+    };
+    paintPlan(dc, m_driver.paintPlan(width), m_font, m_boldFont);
+    ::SelectObject(dc, oldFont);
+}
+
+LRESULT DiagramArea::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        m_driver.resized(LOWORD(lParam), HIWORD(lParam));
+        refresh();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        paintWithoutFlicker(m_window, [this](HDC dc) { paint(dc); });
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        const int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
+        if (const std::optional<POINT> offsets =
+                offsetsOfScrollMessage(m_window, m_driver.viewport(), bar, wParam)) {
+            m_driver.scrolled(offsets->x, offsets->y);
+            refresh();
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        POINT pointer{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::ScreenToClient(m_window, &pointer);
+        const WORD keys = GET_KEYSTATE_WPARAM(wParam);
+        m_driver.wheel(GET_WHEEL_DELTA_WPARAM(wParam), (keys & MK_CONTROL) != 0,
+                       (keys & MK_SHIFT) != 0, pointer.x);
+        refresh();
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        if (m_hooks.key && m_hooks.key(message, wParam))
+            return 0;
+        if (message == WM_KEYDOWN)
+            if (const std::optional<DiagramKey> key = keyOf(wParam)) {
+                m_driver.press(*key);
+                refresh();
+                return 0;
+            }
+        break;
+    case WM_CONTEXTMENU:
+        if (m_hooks.contextMenu) {
+            POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            POINT at = screen;
+            if (screen.x == -1 && screen.y == -1) { // from the keyboard: the area's corner
+                at = {0, 0};
+                screen = at;
+                ::ClientToScreen(m_window, &screen);
+            } else {
+                ::ScreenToClient(m_window, &at);
+            }
+            m_hooks.contextMenu(at.x, at.y, screen);
+            return 0;
+        }
+        break;
+    default:
+        if (mouseMessage(message, wParam, lParam))
+            return 0;
+        break;
+    }
+    return ::DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+bool DiagramArea::mouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int x = GET_X_LPARAM(lParam);
+    const int y = GET_Y_LPARAM(lParam);
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        ::SetFocus(m_window);
+        m_driver.clicked(x, y, (wParam & MK_SHIFT) != 0);
+        m_pressed = true;
+        ::SetCapture(m_window);
+        break;
+    case WM_LBUTTONDBLCLK:
+        ::SetFocus(m_window);
+        m_driver.doubleClicked(x, y);
+        break;
+    case WM_MOUSEMOVE:
+        if (!m_trackingLeave) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_window, 0};
+            m_trackingLeave = ::TrackMouseEvent(&track) != FALSE;
+        }
+        m_driver.pointerMoved(x, y);
+        if (m_pressed && (wParam & MK_LBUTTON))
+            m_driver.dragged(x, y);
+        break;
+    case WM_MOUSELEAVE:
+        m_trackingLeave = false;
+        m_driver.pointerLeft();
+        break;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (!m_pressed)
+            return true;
+        m_pressed = false;
+        if (message == WM_LBUTTONUP)
+            ::ReleaseCapture();
+        m_driver.released();
+        break;
+    default:
+        return false;
+    }
+    // What the pointer changed the driver's window shows through its own view.
+    return true;
+}
 
 void showViewportInScrollBars(HWND area, const DiagramViewport& view)
 {

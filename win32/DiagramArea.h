@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "DiagramDriver.h"
 #include "DiagramViewport.h"
+#include "WindowProcedure.h"
 
 #include <windows.h>
 
@@ -9,6 +11,49 @@
 #include <optional>
 
 namespace vellaro::win32 {
+
+/// The diagram's key for a scrolling key code (arrows, Page Up / Down, Home, End).
+std::optional<DiagramKey> diagramScrollKey(WPARAM key);
+
+/// The child window a diagram is painted in, for both windows that show one:
+/// it paints its driver's plan, keeps its scroll bars on the driver's
+/// viewport and hands it the pointer's presses, drags, hovering and the wheel.
+/// The keys are the window's: they go to @p key first, then the scrolling
+/// ones to the driver.
+class DiagramArea {
+public:
+    struct Hooks {
+        /// A key (WM_KEYDOWN or WM_CHAR) for the window; true when taken.
+        std::function<bool(UINT message, WPARAM key)> key;
+        /// The context menu asked for at @p x, @p y of the area, @p screen on the screen.
+        std::function<void(int x, int y, POINT screen)> contextMenu;
+    };
+
+    /// Made in @p parent with @p id; throws std::runtime_error with @p failure when it cannot.
+    DiagramArea(HWND parent, int id, DiagramDriver& driver, HFONT font, HFONT boldFont,
+                Hooks hooks, const char* failure);
+    DiagramArea(const DiagramArea&) = delete;
+    DiagramArea& operator=(const DiagramArea&) = delete;
+
+    HWND handle() const { return m_window; }
+    /// The driver's viewport shown again: its scroll bars, then a repaint.
+    void refresh() const;
+    /// Paints the area, as it appears, into @p dc at (0, 0).
+    void paint(HDC dc) const;
+
+private:
+    friend LRESULT CALLBACK windowProcedure<DiagramArea>(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool mouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    DiagramDriver& m_driver;
+    HFONT m_font;
+    HFONT m_boldFont;
+    Hooks m_hooks;
+    HWND m_window = nullptr;
+    bool m_pressed = false;
+    bool m_trackingLeave = false;
+};
 
 /// What the windows that show a diagram do alike with the area it is painted
 /// in: its scroll bars, their messages and a paint without flicker.

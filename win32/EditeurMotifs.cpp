@@ -14,7 +14,7 @@
 #include "ModalForm.h"
 #include "OperationFormWindow.h"
 #include "OpenDialog.h"
-#include "PatternDiagram.h"
+#include "PatternDiagramDriver.h"
 #include "PlanPainter.h"
 #include "ProgressForm.h"
 #include "UserGuideLauncher.h"
@@ -37,7 +37,6 @@ namespace vellaro::win32 {
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"VellaroEditeurMotifs";
-constexpr wchar_t kAreaClass[] = L"VellaroPatternArea";
 constexpr char kCannotCreate[] = "Impossible de créer l'éditeur de motifs";
 
 constexpr int kMargin = 6;
@@ -91,6 +90,15 @@ std::optional<PatternKey> typedKey(WPARAM character)
     }
 }
 
+/// An item's text with its key after a tab, as menus show it.
+std::wstring menuText(const PatternMenuItem& item)
+{
+    std::wstring text = widen(item.text);
+    if (*item.shortcut != '\0')
+        text += L'\t' + widen(item.shortcut);
+    return text;
+}
+
 bool keyDown(int key)
 {
     return (::GetKeyState(key) & 0x8000) != 0;
@@ -124,10 +132,6 @@ TEditeurMotifs::TEditeurMotifs(HINSTANCE instance, HWND owner, HFONT font,
                         ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)), // IDC_ARROW
                         reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
                         ::LoadIconW(instance, L"MAINICON"), nullptr, kCannotCreate);
-    // No background brush for the diagram: its paint covers it all.
-    registerWindowClass(instance, kAreaClass, &windowProcedure<ChildArea<TEditeurMotifs>>,
-                        ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32515)), // IDC_CROSS
-                        nullptr, nullptr, nullptr, kCannotCreate);
     LOGFONTW bold{};
     if (::GetObjectW(font, sizeof bold, &bold) != 0) {
         bold.lfWeight = FW_BOLD;
@@ -135,6 +139,7 @@ TEditeurMotifs::TEditeurMotifs(HINSTANCE instance, HWND owner, HFONT font,
     }
     PatternEditorView& view = *this;
     m_rules = std::make_unique<PatternEditorRules>(view, host);
+    m_driver = std::make_unique<PatternDiagramDriver>(*m_rules);
     createMenus();
     // Owned by no window: the main window, beside it, can come in front of it.
     ::CreateWindowExW(0, kFrameClass, widen(patterntexts::kCaptionPrefix).c_str(),
@@ -186,11 +191,8 @@ HMENU TEditeurMotifs::createPopup(const PatternMenu& menu, std::vector<ACCEL>& k
             empty = false;
             continue;
         }
-        std::wstring text = widen(item.text);
-        if (*item.shortcut != '\0')
-            text += L'\t' + widen(item.shortcut);
         ::AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(commandId(item.command)),
-                      text.c_str());
+                      menuText(item).c_str());
         empty = false;
         ACCEL key{};
         // A typed key belongs to the editing area: shown in the menu only.
@@ -207,17 +209,26 @@ void TEditeurMotifs::createControls()
     m_note = createChild(m_window, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 10, 10,
                          kNoteId, m_font, kCannotCreate);
     ::ShowWindow(m_note, SW_HIDE);
-    ::CreateWindowExW(WS_EX_CLIENTEDGE, kAreaClass, L"",
-                      WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP, 0, 0, 10, 10,
-                      m_window, reinterpret_cast<HMENU>(INT_PTR(kDiagramId)), m_instance, &m_area);
-    if (m_area.handle() == nullptr)
-        throw std::runtime_error(kCannotCreate);
+    m_area = std::make_unique<DiagramArea>(
+        m_window, kDiagramId, *m_driver, m_font, m_boldFont,
+        DiagramArea::Hooks{[this](UINT message, WPARAM key) {
+                               return editingKey(message, key, PatternArea::Diagram);
+                           },
+                           [this](int x, int y, POINT screen) {
+                               runContextMenu(m_driver->cellAt(x, y), PatternArea::Diagram,
+                                              screen);
+                           }},
+        kCannotCreate);
 
     m_grid = std::make_unique<PatternGrid>(
         m_window, kGridId, kCellEditId, m_font,
         PatternGrid::Handlers{
-            [this](UINT message, WPARAM key) { return editingKey(message, key); },
-            [this](const PatternCursor& cell, bool shift) { m_rules->click(cell, shift); },
+            [this](UINT message, WPARAM key) {
+                return editingKey(message, key, PatternArea::Grid);
+            },
+            [this](const PatternCursor& cell, bool shift) {
+                m_rules->click(cell, shift, PatternArea::Grid);
+            },
             [this](int page, int step, const std::string& text) {
                 m_rules->typeCell(page, step, text);
             }});
@@ -254,7 +265,7 @@ void TEditeurMotifs::layout()
         ::MoveWindow(m_findingList, kMargin, diagramBottom + kMargin, gridLeft - 2 * kMargin,
                      kFindingListHeight, TRUE);
     }
-    ::MoveWindow(m_area.handle(), kMargin, top, std::max(0, gridLeft - 2 * kMargin),
+    ::MoveWindow(m_area->handle(), kMargin, top, std::max(0, gridLeft - 2 * kMargin),
                  std::max(0, diagramBottom - top), TRUE);
     repaintWhole(m_window);
 }
@@ -275,7 +286,7 @@ void TEditeurMotifs::open()
         return;
     ::ShowWindow(m_window, ::IsIconic(m_window) ? SW_RESTORE : SW_SHOW);
     ::SetForegroundWindow(m_window);
-    ::SetFocus(m_area.handle());
+    ::SetFocus(m_area->handle());
 }
 
 bool TEditeurMotifs::mayClose()
@@ -296,7 +307,7 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
-            ::SetFocus(m_grid->typingField() != nullptr ? m_grid->typingField() : m_area.handle());
+            ::SetFocus(m_grid->typingField() != nullptr ? m_grid->typingField() : m_area->handle());
         return 0;
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
@@ -343,13 +354,13 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     return ::DefWindowProcW(m_window, message, wParam, lParam);
 }
 
-bool TEditeurMotifs::editingKey(UINT message, WPARAM wParam)
+bool TEditeurMotifs::editingKey(UINT message, WPARAM wParam, PatternArea area)
 {
     if (keyDown(VK_CONTROL) || keyDown(VK_MENU))
         return false;
     if (message == WM_KEYDOWN) {
         if (const std::optional<PatternKey> key = movementKey(wParam)) {
-            m_rules->keyPressed(*key, keyDown(VK_SHIFT));
+            m_rules->keyPressed(*key, keyDown(VK_SHIFT), area);
             return true;
         }
         if (wParam == VK_F2 || wParam == VK_RETURN) {
@@ -359,8 +370,8 @@ bool TEditeurMotifs::editingKey(UINT message, WPARAM wParam)
         if (wParam == VK_ADD || wParam == VK_OEM_PLUS || wParam == VK_SUBTRACT ||
             wParam == VK_OEM_MINUS) {
             const bool in = wParam == VK_ADD || wParam == VK_OEM_PLUS;
-            m_viewport.press(in ? DiagramKey::ZoomIn : DiagramKey::ZoomOut);
-            viewportChanged();
+            m_driver->press(in ? DiagramKey::ZoomIn : DiagramKey::ZoomOut);
+            m_area->refresh();
             return true;
         }
         // The typed keys arrive as characters next.
@@ -369,7 +380,7 @@ bool TEditeurMotifs::editingKey(UINT message, WPARAM wParam)
     }
     if (message == WM_CHAR) {
         if (const std::optional<PatternKey> key = typedKey(wParam)) {
-            m_rules->keyPressed(*key, false);
+            m_rules->keyPressed(*key, false, area);
             return true;
         }
         // "+" and "-" zoomed on their key's press.
@@ -378,122 +389,43 @@ bool TEditeurMotifs::editingKey(UINT message, WPARAM wParam)
     return false;
 }
 
-LRESULT TEditeurMotifs::areaMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_SIZE:
-        m_viewport.setViewSize(LOWORD(lParam), HIWORD(lParam));
-        viewportChanged();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        paintWithoutFlicker(m_area.handle(), [this](HDC dc) { paintDiagram(dc); });
-        return 0;
-    case WM_HSCROLL:
-        scrollMessage(SB_HORZ, wParam);
-        return 0;
-    case WM_VSCROLL:
-        scrollMessage(SB_VERT, wParam);
-        return 0;
-    case WM_MOUSEWHEEL: {
-        POINT pointer{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ::ScreenToClient(m_area.handle(), &pointer);
-        const WORD keys = GET_KEYSTATE_WPARAM(wParam);
-        m_viewport.wheel(GET_WHEEL_DELTA_WPARAM(wParam), (keys & MK_CONTROL) != 0,
-                         (keys & MK_SHIFT) != 0, pointer.x);
-        viewportChanged();
-        return 0;
-    }
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN:
-    case WM_CHAR:
-        if (editingKey(message, wParam))
-            return 0;
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        ::SetFocus(m_area.handle());
-        const std::optional<PatternCursor> cell =
-            patternCellAt(m_viewport, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (!cell)
-            return 0;
-        if (message == WM_LBUTTONDBLCLK) {
-            m_rules->doubleClick(*cell);
-            return 0;
-        }
-        m_rules->click(*cell, (wParam & MK_SHIFT) != 0);
-        m_dragging = true;
-        ::SetCapture(m_area.handle());
-        return 0;
-    }
-    case WM_MOUSEMOVE: {
-        if (!m_trackingLeave) {
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_area.handle(), 0};
-            m_trackingLeave = ::TrackMouseEvent(&track) != FALSE;
-        }
-        const std::optional<PatternCursor> cell =
-            patternCellAt(m_viewport, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        m_rules->pointerOver(cell);
-        if (m_dragging && (wParam & MK_LBUTTON) && cell && !(*cell == m_cursor))
-            m_rules->drag(*cell);
-        return 0;
-    }
-    case WM_MOUSELEAVE:
-        m_trackingLeave = false;
-        m_rules->pointerOver(std::nullopt);
-        return 0;
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-        if (m_dragging) {
-            m_dragging = false;
-            if (message == WM_LBUTTONUP)
-                ::ReleaseCapture();
-        }
-        return 0;
-    default:
-        break;
-    }
-    return ::DefWindowProcW(m_area.handle(), message, wParam, lParam);
-}
-
-void TEditeurMotifs::viewportChanged()
-{
-    showViewportInScrollBars(m_area.handle(), m_viewport);
-}
-
-void TEditeurMotifs::scrollMessage(int bar, WPARAM wParam)
-{
-    if (const std::optional<POINT> offsets =
-            offsetsOfScrollMessage(m_area.handle(), m_viewport, bar, wParam)) {
-        m_viewport.scrollTo(offsets->x, offsets->y);
-        viewportChanged();
-    }
-}
-
 void TEditeurMotifs::paintDiagram(HDC dc) const
 {
-    RECT client{};
-    ::GetClientRect(m_area.handle(), &client);
-    ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    if (!m_shownImage)
-        return;
-    HGDIOBJ oldFont = ::SelectObject(dc, m_font);
-    const TextWidth width = [dc, this](const std::string& text) {
-        return planTextWidth(dc, m_font, text);
-    };
-    paintPlan(dc, planDiagramPaint(m_viewport, {}, {}, width), m_font, m_boldFont);
-    paintPlan(dc, patternMarksPlan(m_viewport, m_cursor, m_selection), m_font, m_boldFont);
-    ::SelectObject(dc, oldFont);
+    m_area->paint(dc);
 }
 
-void TEditeurMotifs::rebuildDiagram(const Image& image)
+void TEditeurMotifs::fitDiagram()
 {
-    m_shownImage = image;
-    m_viewport.setDiagram(
-        buildDiagram(image, m_findings.listed.empty() ? nullptr : &m_findings));
-    viewportChanged();
+    m_driver->press(DiagramKey::Fit);
+    m_area->refresh();
+}
+
+void TEditeurMotifs::runContextMenu(const std::optional<PatternCursor>& cell, PatternArea area,
+                                    POINT screen)
+{
+    m_grid->endTyping(true);
+    HMENU menu = ::CreatePopupMenu();
+    if (menu == nullptr)
+        return;
+    for (const PatternMenuItem* item : m_rules->contextMenu(cell, area)) {
+        if (item->separatorBefore && ::GetMenuItemCount(menu) > 0)
+            ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        if (item->submenu) {
+            std::vector<ACCEL> keysOfTheMenuBar; // already bound by the menu bar
+            ::AppendMenuW(menu, MF_POPUP,
+                          reinterpret_cast<UINT_PTR>(createPopup(*item->submenu, keysOfTheMenuBar)),
+                          widen(item->submenu->title).c_str());
+            continue;
+        }
+        ::AppendMenuW(menu,
+                      MF_STRING | (m_rules->commandEnabled(item->command) ? MF_ENABLED : MF_GRAYED),
+                      static_cast<UINT_PTR>(commandId(item->command)), menuText(*item).c_str());
+    }
+    const int chosen = static_cast<int>(::TrackPopupMenu(
+        menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_window, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen >= kFirstCommand && chosen < commandId(PatternCommand::Count))
+        m_rules->run(static_cast<PatternCommand>(chosen - kFirstCommand));
 }
 
 void TEditeurMotifs::showCaption(const std::string& text)
@@ -505,22 +437,18 @@ void TEditeurMotifs::showCaption(const std::string& text)
 void TEditeurMotifs::showPattern(const Pattern& pattern, const PatternCursor& cursor,
                                  const std::optional<CellRange>& selection)
 {
-    m_pattern = &pattern;
-    m_cursor = cursor;
-    m_selection = selection;
-    if (!m_shownImage || *m_shownImage != pattern.image())
-        rebuildDiagram(pattern.image());
-    const ScrollOffsets offsets = revealCursor(m_viewport, cursor);
-    m_viewport.scrollTo(offsets.x, offsets.y);
-    viewportChanged();
+    m_driver->showPattern(pattern, cursor, selection);
+    if (m_area)
+        m_area->refresh();
     if (m_grid)
         m_grid->show(pattern, cursor, selection);
 }
 
 void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
 {
-    m_findings.listed = findings;
-    m_findings.total = findings.size();
+    m_driver->showFindings(findings);
+    if (m_area)
+        m_area->refresh();
     if (m_findingList == nullptr)
         return;
     fillFindingList(m_findingList, findings);
@@ -528,8 +456,6 @@ void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
         ::ShowWindow(m_findingList, findings.empty() ? SW_HIDE : SW_SHOW);
         layout();
     }
-    if (m_shownImage)
-        rebuildDiagram(*m_shownImage);
 }
 
 void TEditeurMotifs::showStatus(const PatternStatus& status)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "DiagramArea.h"
 #include "DiagramViewport.h"
+#include "PatternDiagramDriver.h"
 #include "PatternGrid.h"
 #include "PatternEditorRules.h"
 #include "PatternEditorView.h"
@@ -48,19 +50,19 @@ public:
     void conversionStateChanged();
 
     PatternEditorRules& rules() { return *m_rules; }
-    HWND diagramArea() const { return m_area.handle(); }
+    HWND diagramArea() const { return m_area->handle(); }
     HWND grid() const { return m_grid->handle(); }
-    const DiagramViewport& viewport() const { return m_viewport; }
+    const DiagramViewport& viewport() const { return m_driver->viewport(); }
     /// Paints the diagram area, as it appears, into @p dc at (0, 0).
     void paintDiagram(HDC dc) const;
 
 private:
     friend LRESULT CALLBACK windowProcedure<TEditeurMotifs>(HWND, UINT, WPARAM, LPARAM);
-    friend class ChildArea<TEditeurMotifs>;
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT areaMessage(UINT message, WPARAM wParam, LPARAM lParam);
     /// A key for the rules, from the diagram or the grid; true when taken.
-    bool editingKey(UINT message, WPARAM wParam);
+    bool editingKey(UINT message, WPARAM wParam, PatternArea area);
+    /// The Édition items for @p cell of @p area, at @p screen; the one chosen is run.
+    void runContextMenu(const std::optional<PatternCursor>& cell, PatternArea area, POINT screen);
 
     void createMenus();
     /// The popup of @p menu, its submenus within, its shortcuts added to @p keys.
@@ -69,9 +71,6 @@ private:
     void layout();
     /// The frame's least size, at which the diagram is still shown.
     POINT minimumSize() const;
-    void viewportChanged();
-    void scrollMessage(int bar, WPARAM wParam);
-    void rebuildDiagram(const Image& image);
 
     // What the rules show and ask for.
     void showCaption(const std::string& text) override;
@@ -79,6 +78,7 @@ private:
                      const std::optional<CellRange>& selection) override;
     void showFindings(const std::vector<Finding>& findings) override;
     void showStatus(const PatternStatus& status) override;
+    void fitDiagram() override;
     void showNote(const std::string& text) override;
     void showCommandEnabled(PatternCommand command, bool enabled) override;
     SaveAnswer askSaveChanges(const std::string& question) override;
@@ -105,20 +105,13 @@ private:
     HMENU m_menu = nullptr;
     HACCEL m_shortcuts = nullptr;
     HWND m_note = nullptr;
-    ChildArea<TEditeurMotifs> m_area{*this};
+    std::unique_ptr<DiagramArea> m_area;
     std::unique_ptr<PatternGrid> m_grid;
     HWND m_findingList = nullptr;
     HWND m_statusBar = nullptr;
 
     std::unique_ptr<PatternEditorRules> m_rules;
-    SheetFindings m_findings; ///< those still standing, marked on the diagram
-    DiagramViewport m_viewport;
-    std::optional<Image> m_shownImage;
-    const Pattern* m_pattern = nullptr;
-    PatternCursor m_cursor;
-    std::optional<CellRange> m_selection;
-    bool m_dragging = false;
-    bool m_trackingLeave = false;
+    std::unique_ptr<PatternDiagramDriver> m_driver;
     std::wstring m_lastFolder;
 };
 

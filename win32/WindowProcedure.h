@@ -51,26 +51,6 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
                           [&] { return owner->handleMessage(message, wParam, lParam); });
 }
 
-/// A child window of @p Owner's (its diagram area) whose messages go to
-/// Owner::areaMessage; made with the object as CreateWindowExW's last argument
-/// and a class whose procedure is windowProcedure<ChildArea<Owner>>. Owner
-/// names ChildArea<Owner> its friend.
-template <class Owner> class ChildArea {
-public:
-    explicit ChildArea(Owner& owner) : m_owner(owner) {}
-    HWND handle() const { return m_window; }
-
-private:
-    friend LRESULT CALLBACK windowProcedure<ChildArea>(HWND, UINT, WPARAM, LPARAM);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        return m_owner.areaMessage(message, wParam, lParam);
-    }
-
-    Owner& m_owner;
-    HWND m_window = nullptr;
-};
-
 /// Where a box's keyboard focus goes when it is activated again (Alt+Tab back,
 /// a click on its caption): to the control that had it when the box was left,
 /// not to the frame, so Enter and Escape keep working. Feed it every

@@ -126,10 +126,42 @@ TEST_F(EditeurMotifsTest, MenuKeysAreShortcutsWhereverTheKeyboardIs)
     EXPECT_FALSE(translateShortcuts(plain));
 }
 
+TEST_F(EditeurMotifsTest, TheMouseDrawsAlongALineInOneUndoStepAndTheStatusLineTellsTheCell)
+{
+    const DiagramViewport& view = editor.viewport();
+    const auto over = [&](int step, int lane) {
+        const double y = Diagram::laneTop(*view.diagram().pageTop(0), lane) + 2;
+        return MAKELPARAM(static_cast<int>(view.stepViewX(step) + 1),
+                          static_cast<int>(view.toViewY(y)));
+    };
+    HWND area = editor.diagramArea();
+    SendMessageW(area, WM_MOUSEMOVE, 0, over(20, 1));
+    wchar_t pointer[256] = {};
+    SendMessageW(GetDlgItem(editor.handle(), TEditeurMotifs::kStatusId), SB_GETTEXTW, 0,
+                 reinterpret_cast<LPARAM>(pointer));
+    EXPECT_NE(std::wstring(pointer).find(L"page 0, pas 20"), std::wstring::npos) << pointer;
+
+    SendMessageW(area, WM_LBUTTONDOWN, MK_LBUTTON, over(10, 1));
+    SendMessageW(area, WM_MOUSEMOVE, MK_LBUTTON, over(30, 1));
+    SendMessageW(area, WM_LBUTTONUP, 0, over(30, 1));
+    for (int step = 8; step <= 32; ++step)
+        EXPECT_EQ(editor.rules().pattern().cell(0, step), step >= 10 && step <= 30 ? 2 : 0)
+            << "step " << step << ": d1 drawn high from 10 to 30";
+    editor.rules().run(PatternCommand::Undo);
+    for (int step = 10; step <= 30; ++step)
+        EXPECT_EQ(editor.rules().pattern().cell(0, step), 0) << "one undo step for the drag";
+}
+
 TEST_F(EditeurMotifsTest, ValueTypedIntoTheGridIsOneUndoStep)
 {
     HWND grid = editor.grid();
+    // In the grid the arrows move by cell, as in a spreadsheet: Right the next
+    // page, Down the next step.
     type(grid, WM_KEYDOWN, VK_RIGHT);
+    EXPECT_EQ(editor.rules().cursor().page, 1);
+    type(grid, WM_KEYDOWN, VK_LEFT);
+    type(grid, WM_KEYDOWN, VK_DOWN);
+    EXPECT_EQ(editor.rules().cursor().step, 1);
     type(grid, WM_KEYDOWN, VK_F2);
     HWND edit = GetDlgItem(editor.handle(), TEditeurMotifs::kCellEditId);
     ASSERT_NE(edit, nullptr) << "F2 opens the cell for typing";
