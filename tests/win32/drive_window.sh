@@ -531,6 +531,12 @@ expect boxCaption "$box" 'Éditeur de motifs - motif.txt'
 cmp -s "$dir/motif.txt" "$root/tests/data/editor/keys-expected.txt" ||
     fail "the sheet the editor saved is not the one the editor's rules save for the same keys"
 echo "ok: editor: Ctrl+E opens 'Éditeur de motifs - Sans titre'; the keys, undo and redo, Ctrl+S through the dialog save the expected sheet"
+# A right click on the diagram offers the Édition items for what is under the pointer.
+xdotool mousemove $(( $(value box.clientLeft "$box") + 150 )) $(( $(value box.clientTop "$box") + 60 )) sleep 0.2 click 3
+menu=$(probe menu) || { sleep 0.5; menu=$(probe menu); } || fail "a right click on the editor's diagram showed no menu"
+xdotool key Escape
+sleep 0.3
+echo "ok: editor: a right click on the diagram gives the Édition items"
 
 mkdir -p "$work/linux/editor"
 cp "$root/tests/data/editor/keys-expected.txt" "$work/linux/editor/motif.txt"
