@@ -231,6 +231,14 @@ void TEditeurMotifs::createControls()
             },
             [this](int page, int step, const std::string& text) {
                 m_rules->typeCell(page, step, text);
+            },
+            [this](const PatternCursor& cell) { m_rules->drag(cell, PatternArea::Grid); },
+            [this] { m_rules->release(); },
+            [this](const std::optional<PatternCursor>& cell) { m_rules->pointerOver(cell); },
+            [this](int page, bool shift) { m_rules->selectPage(page, shift); },
+            [this](int step, bool shift) { m_rules->selectStep(step, shift); },
+            [this](const std::optional<PatternCursor>& cell, POINT screen) {
+                runContextMenu(cell, PatternArea::Grid, screen);
             }});
 
     m_findingList = createFindingList(m_window, kFindingsId, m_font, kCannotCreate);

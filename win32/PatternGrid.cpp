@@ -4,6 +4,7 @@
 #include "ChildControl.h"
 #include "ChronogrammeTexts.h"
 #include "Palette.h"
+#include "PatternGridLook.h"
 #include "PlanPainter.h"
 #include "WideText.h"
 #include "WindowProcedure.h"
@@ -69,20 +70,88 @@ LRESULT CALLBACK PatternGrid::gridKeys(HWND control, UINT message, WPARAM wParam
         }
         if ((message == WM_KEYDOWN || message == WM_CHAR) && grid.m_handlers.key(message, wParam))
             return 0;
-        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
-            // The grid's own selection is the editor's: a click moves the cursor there.
-            POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (const std::optional<PatternCursor> cell = grid.cellAt(point)) {
-                ::SetFocus(control);
-                grid.endTyping(true);
-                grid.m_handlers.pressed(*cell, (wParam & MK_SHIFT) != 0);
-                if (message == WM_LBUTTONDBLCLK)
-                    grid.beginTyping();
-                return 0;
-            }
-        }
+        if (grid.mouseMessage(message, wParam, lParam))
+            return 0;
         return ::DefSubclassProc(control, message, wParam, lParam);
     });
+}
+
+bool PatternGrid::mouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        // The grid's own selection is the editor's: a click moves the cursor there.
+        const bool shift = (wParam & MK_SHIFT) != 0;
+        LVHITTESTINFO hit{};
+        hit.pt = point;
+        ::SendMessageW(m_grid, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        if (hit.iItem >= 0 && hit.iSubItem == 0) {
+            m_handlers.stepHeader(hit.iItem, shift);
+            return true;
+        }
+        const std::optional<PatternCursor> cell = cellAt(point);
+        if (!cell)
+            return false;
+        ::SetFocus(m_grid);
+        endTyping(true);
+        m_handlers.pressed(*cell, shift);
+        if (message == WM_LBUTTONDBLCLK) {
+            beginTyping();
+        } else {
+            m_pressed = true;
+            ::SetCapture(m_grid);
+        }
+        return true;
+    }
+    case WM_MOUSEMOVE: {
+        if (!m_trackingLeave) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, m_grid, 0};
+            m_trackingLeave = ::TrackMouseEvent(&track) != FALSE;
+        }
+        const std::optional<PatternCursor> cell = cellAt(point);
+        m_handlers.hovered(cell);
+        if (m_pressed && (wParam & MK_LBUTTON) && cell)
+            m_handlers.dragged(*cell);
+        return m_pressed;
+    }
+    case WM_MOUSELEAVE:
+        m_trackingLeave = false;
+        m_handlers.hovered(std::nullopt);
+        return false;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (!m_pressed)
+            return false;
+        m_pressed = false;
+        if (message == WM_LBUTTONUP)
+            ::ReleaseCapture();
+        m_handlers.released();
+        return true;
+    case WM_CONTEXTMENU: {
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        POINT at = screen;
+        ::ScreenToClient(m_grid, &at);
+        std::optional<PatternCursor> cell;
+        if (screen.x == -1 && screen.y == -1) { // from the keyboard: at the cursor's cell
+            cell = m_cursor;
+            RECT box{};
+            box.top = m_cursor.page + 1;
+            box.left = LVIR_BOUNDS;
+            ::SendMessageW(m_grid, LVM_GETSUBITEMRECT, static_cast<WPARAM>(m_cursor.step),
+                           reinterpret_cast<LPARAM>(&box));
+            screen = {box.left, box.bottom};
+            ::ClientToScreen(m_grid, &screen);
+        } else {
+            cell = cellAt(at);
+        }
+        m_handlers.contextMenu(cell, screen);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 std::optional<PatternCursor> PatternGrid::cellAt(POINT point) const
@@ -111,6 +180,12 @@ LRESULT PatternGrid::notification(NMHDR& header)
         lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
         return 0;
     }
+    if (header.code == LVN_COLUMNCLICK) {
+        const int column = reinterpret_cast<NMLISTVIEW&>(header).iSubItem;
+        if (column >= 1)
+            m_handlers.pageHeader(column - 1, (::GetKeyState(VK_SHIFT) & 0x8000) != 0);
+        return 0;
+    }
     if (header.code == NM_CUSTOMDRAW) {
         auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
         switch (draw.nmcd.dwDrawStage) {
@@ -123,19 +198,12 @@ LRESULT PatternGrid::notification(NMHDR& header)
         case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
             const int step = static_cast<int>(draw.nmcd.dwItemSpec);
             const int page = draw.iSubItem - 1;
-            Colour back = palette::kBackground;
-            if (page >= 0 && m_pattern != nullptr) {
-                if (m_pattern->held(page, step))
-                    back = palette::kHeldSteps;
-                if (m_selection && m_selection->containsPage(page) &&
-                    m_selection->containsStep(step))
-                    back = palette::kSelection;
-                if (page == m_cursor.page && step == m_cursor.step)
-                    back = palette::kMarkedFrame;
-            }
-            draw.clrTextBk = toColorRef(back);
-            draw.clrText = back == palette::kMarkedFrame ? RGB(0xff, 0xff, 0xff)
-                                                         : toColorRef(palette::kText);
+            GridCellLook look{palette::kBackground, palette::kText};
+            if (page >= 0 && m_pattern != nullptr)
+                look = gridCellLook(m_pattern->held(page, step), m_cursor,
+                                    m_selection, page, step);
+            draw.clrTextBk = toColorRef(look.background);
+            draw.clrText = toColorRef(look.text);
             return CDRF_NEWFONT;
         }
         default:

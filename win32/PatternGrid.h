@@ -30,6 +30,17 @@ public:
         std::function<void(const PatternCursor& cell, bool shift)> pressed;
         /// What was typed into a cell.
         std::function<void(int page, int step, const std::string& text)> typed;
+        /// The pointer dragged over a cell with its button down, then released.
+        std::function<void(const PatternCursor& cell)> dragged;
+        std::function<void()> released;
+        /// The pointer over a cell, or over none.
+        std::function<void(const std::optional<PatternCursor>& cell)> hovered;
+        /// A page's header (the whole page) or a step's number (the step on
+        /// every page) pressed, with Shift or not.
+        std::function<void(int page, bool shift)> pageHeader;
+        std::function<void(int step, bool shift)> stepHeader;
+        /// The context menu asked for over a cell (or none), at @p screen.
+        std::function<void(const std::optional<PatternCursor>& cell, POINT screen)> contextMenu;
     };
 
     /// Made in @p parent, which hands WM_NOTIFY of @p id to notification() and
@@ -56,6 +67,8 @@ private:
     static LRESULT CALLBACK fieldKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR, DWORD_PTR self);
     std::optional<PatternCursor> cellAt(POINT point) const;
+    /// A mouse message of the grid's; true when taken.
+    bool mouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_parent;
     int m_fieldId;
@@ -67,6 +80,8 @@ private:
     const Pattern* m_pattern = nullptr;
     PatternCursor m_cursor;
     std::optional<CellRange> m_selection;
+    bool m_pressed = false;
+    bool m_trackingLeave = false;
 };
 
 } // namespace vellaro::win32

@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vellaro::win32 {
@@ -150,6 +151,50 @@ TEST_F(EditeurMotifsTest, TheMouseDrawsAlongALineInOneUndoStepAndTheStatusLineTe
     editor.rules().run(PatternCommand::Undo);
     for (int step = 10; step <= 30; ++step)
         EXPECT_EQ(editor.rules().pattern().cell(0, step), 0) << "one undo step for the drag";
+}
+
+TEST_F(EditeurMotifsTest, TheGridSelectsByDragAndByItsHeadersAndSpaceEditsWhatIsHighlighted)
+{
+    HWND grid = editor.grid();
+    const auto cellPoint = [&](int page, int step) {
+        RECT box{};
+        box.top = page + 1;
+        box.left = LVIR_BOUNDS;
+        SendMessageW(grid, LVM_GETSUBITEMRECT, static_cast<WPARAM>(step),
+                     reinterpret_cast<LPARAM>(&box));
+        return MAKELPARAM((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    };
+    SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, cellPoint(1, 2));
+    SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, cellPoint(3, 5));
+    SendMessageW(grid, WM_LBUTTONUP, 0, cellPoint(3, 5));
+    ASSERT_TRUE(editor.rules().selection());
+    const CellRange dragged = *editor.rules().selection();
+    EXPECT_EQ(std::make_tuple(dragged.firstPage, dragged.lastPage, dragged.firstStep, dragged.lastStep),
+              std::make_tuple(1, 3, 2, 5));
+    // What is highlighted is what Space edits: every line of the cells.
+    type(grid, WM_CHAR, L' ');
+    EXPECT_EQ(editor.rules().pattern().cell(2, 3), 127);
+    EXPECT_EQ(editor.rules().pattern().cell(0, 3), 0);
+
+    // A page's header takes the whole page, a step's number the step on every page.
+    NMLISTVIEW header{};
+    header.hdr = {grid, static_cast<UINT_PTR>(TEditeurMotifs::kGridId), LVN_COLUMNCLICK};
+    header.iSubItem = 5; // "Page 4"
+    SendMessageW(editor.handle(), WM_NOTIFY, TEditeurMotifs::kGridId, reinterpret_cast<LPARAM>(&header));
+    ASSERT_TRUE(editor.rules().selection());
+    EXPECT_EQ(std::make_tuple(editor.rules().selection()->firstPage, editor.rules().selection()->lastPage,
+                              editor.rules().selection()->firstStep, editor.rules().selection()->lastStep),
+              std::make_tuple(4, 4, 0, kSteps - 1));
+    RECT number{};
+    number.top = 0;
+    number.left = LVIR_BOUNDS;
+    SendMessageW(grid, LVM_GETSUBITEMRECT, 7, reinterpret_cast<LPARAM>(&number));
+    SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, (number.top + number.bottom) / 2));
+    SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(5, (number.top + number.bottom) / 2));
+    ASSERT_TRUE(editor.rules().selection());
+    EXPECT_EQ(std::make_tuple(editor.rules().selection()->firstPage, editor.rules().selection()->lastPage,
+                              editor.rules().selection()->firstStep, editor.rules().selection()->lastStep),
+              std::make_tuple(0, kPages - 1, 7, 7));
 }
 
 TEST_F(EditeurMotifsTest, ValueTypedIntoTheGridIsOneUndoStep)
