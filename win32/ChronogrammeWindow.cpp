@@ -136,8 +136,7 @@ LRESULT ChronogrammeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lP
         switch (LOWORD(wParam)) {
         case kPageChoiceId:
             if (HIWORD(wParam) == CBN_SELCHANGE) {
-                const auto choice = SendMessageW(m_pageChoice, CB_GETCURSEL, 0, 0);
-                m_rules.choosePage(choice == CB_ERR ? kAllPages : static_cast<int>(choice) - 1);
+                m_rules.choosePage(chosenPage(m_pageChoice));
             }
             return 0;
         case kFitId:
@@ -261,10 +260,7 @@ void ChronogrammeWindow::createControls()
         child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_PATHELLIPSIS, kImageNameId);
     m_pageChoice =
         child(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kPageChoiceId);
-    for (int page = kAllPages; page < kPages; ++page)
-        SendMessageW(m_pageChoice, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(widen(pageChoiceText(page)).c_str()));
-    SendMessageW(m_pageChoice, CB_SETCURSEL, 0, 0);
+    fillPageChoice(m_pageChoice);
     m_fit = child(L"BUTTON", L"Ajuster", BS_PUSHBUTTON | WS_TABSTOP, kFitId);
     m_stepTimeLabel = child(L"STATIC", widen(kStepTimeLabel).c_str(), SS_LEFT | SS_NOPREFIX, 0);
     m_stepTime = withClientEdge(createChild(
@@ -374,7 +370,7 @@ void ChronogrammeWindow::showFindings(const std::string& title, const std::vecto
 
 void ChronogrammeWindow::showPageChoice(int page)
 {
-    SendMessageW(m_pageChoice, CB_SETCURSEL, static_cast<WPARAM>(page + 1), 0);
+    showChosenPage(m_pageChoice, page);
 }
 
 void ChronogrammeWindow::showStepDetails(const std::string& text)

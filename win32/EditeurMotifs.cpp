@@ -47,6 +47,18 @@ constexpr int kPreferredHeight = 720;
 /// The least client area: the diagram with a page's lanes beside a few columns of the grid.
 constexpr int kLeastClientWidth = 560;
 constexpr int kLeastClientHeight = 400;
+constexpr int kLeastDiagramWidth = 240;
+constexpr int kLeastGridWidth = 160;
+constexpr int kPageChoiceWidth = 150;
+constexpr int kRowHeight = 24;
+
+/// What the editor's window keeps for its next opening in the run: the
+/// splitter's place and the page shown.
+struct KeptLayout {
+    int gridWidth = 0; ///< none yet: half the window
+    int page = kAllPages;
+};
+KeptLayout g_kept;
 
 int commandId(PatternCommand command)
 {
@@ -209,6 +221,12 @@ void TEditeurMotifs::createControls()
     m_note = createChild(m_window, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0, 0, 10, 10,
                          kNoteId, m_font, kCannotCreate);
     ::ShowWindow(m_note, SW_HIDE);
+    m_pageChoice = createChild(m_window, L"COMBOBOX", L"",
+                               CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 0, 10, 10,
+                               kPageChoiceId, m_font, kCannotCreate);
+    fillPageChoice(m_pageChoice);
+    showChosenPage(m_pageChoice, g_kept.page);
+    m_driver->choosePage(g_kept.page);
     m_area = std::make_unique<DiagramArea>(
         m_window, kDiagramId, *m_driver, m_font, m_boldFont,
         DiagramArea::Hooks{[this](UINT message, WPARAM key) {
@@ -264,17 +282,24 @@ void TEditeurMotifs::layout()
         ::MoveWindow(m_note, kMargin, top, width - 2 * kMargin, kNoteHeight, TRUE);
         top += kNoteHeight + kMargin;
     }
-    const int gridWidth = std::min(PatternGrid::kFullWidth, std::max(0, width / 2));
+    // The grid as wide as the splitter left it, the diagram never narrower than its least.
+    const int most = std::max(0, width - 3 * kMargin - kLeastDiagramWidth);
+    const int gridWidth = std::clamp(g_kept.gridWidth > 0 ? g_kept.gridWidth : width / 2,
+                                     std::min(kLeastGridWidth, most), std::max(0, most));
     const int gridLeft = width - kMargin - gridWidth;
     ::MoveWindow(m_grid->handle(), gridLeft, top, gridWidth, std::max(0, height - top - kMargin), TRUE);
+    const int leftWidth = std::max(0, gridLeft - 2 * kMargin);
+    ::MoveWindow(m_pageChoice, kMargin, top, std::min(leftWidth, kPageChoiceWidth), 320, TRUE);
+    const int diagramTop = top + kRowHeight + 2;
     int diagramBottom = height - kMargin;
     if (::IsWindowVisible(m_findingList)) {
         diagramBottom -= kFindingListHeight + kMargin;
-        ::MoveWindow(m_findingList, kMargin, diagramBottom + kMargin, gridLeft - 2 * kMargin,
+        ::MoveWindow(m_findingList, kMargin, diagramBottom + kMargin, leftWidth,
                      kFindingListHeight, TRUE);
     }
-    ::MoveWindow(m_area->handle(), kMargin, top, std::max(0, gridLeft - 2 * kMargin),
-                 std::max(0, diagramBottom - top), TRUE);
+    ::MoveWindow(m_area->handle(), kMargin, diagramTop, leftWidth,
+                 std::max(0, diagramBottom - diagramTop), TRUE);
+    m_splitter = {gridLeft - 2 * kMargin + 1, top, gridLeft - 1, height - kMargin};
     repaintWhole(m_window);
 }
 
@@ -323,6 +348,12 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             m_grid->endTyping(true);
             return 0;
         }
+        if (id == kPageChoiceId && HIWORD(wParam) == CBN_SELCHANGE) {
+            g_kept.page = chosenPage(m_pageChoice);
+            m_driver->choosePage(g_kept.page);
+            m_area->refresh();
+            return 0;
+        }
         if (id >= kFirstCommand && id < commandId(PatternCommand::Count)) {
             m_grid->endTyping(true);
             m_rules->run(static_cast<PatternCommand>(id - kFirstCommand));
@@ -344,6 +375,44 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_GETMINMAXINFO:
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = minimumSize();
+        return 0;
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == m_window && LOWORD(lParam) == HTCLIENT) {
+            POINT pointer{};
+            ::GetCursorPos(&pointer);
+            ::ScreenToClient(m_window, &pointer);
+            if (::PtInRect(&m_splitter, pointer)) {
+                ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32644))); // IDC_SIZEWE
+                return TRUE;
+            }
+        }
+        break;
+    case WM_LBUTTONDOWN: {
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (::PtInRect(&m_splitter, at)) {
+            // The grid's edge keeps its distance to the pointer from where it was taken.
+            m_splitGrab = m_splitter.right + 1 - at.x;
+            m_splitting = true;
+            ::SetCapture(m_window);
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (m_splitting) {
+            RECT client{};
+            ::GetClientRect(m_window, &client);
+            g_kept.gridWidth = std::max(0, static_cast<int>(client.right) - kMargin -
+                                               (GET_X_LPARAM(lParam) + m_splitGrab));
+            layout();
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (m_splitting) {
+            m_splitting = false;
+            if (message == WM_LBUTTONUP)
+                ::ReleaseCapture();
+        }
         return 0;
     case WM_MENUCHAR:
         return menuCharAnswer(wParam, lParam);
@@ -448,6 +517,9 @@ void TEditeurMotifs::showPattern(const Pattern& pattern, const PatternCursor& cu
     m_driver->showPattern(pattern, cursor, selection);
     if (m_area)
         m_area->refresh();
+    // With one page shown, the cursor's page is the one shown.
+    if (m_pageChoice != nullptr && chosenPage(m_pageChoice) != m_driver->shownPage())
+        showChosenPage(m_pageChoice, m_driver->shownPage());
     if (m_grid)
         m_grid->show(pattern, cursor, selection);
 }

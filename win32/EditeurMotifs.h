@@ -31,6 +31,7 @@ public:
     static constexpr int kFindingsId = 204;
     static constexpr int kCellEditId = 205;
     static constexpr int kStatusId = 206;
+    static constexpr int kPageChoiceId = 207;
     /// Menu command ids: kFirstCommand + the PatternCommand's value.
     static constexpr int kFirstCommand = 40000;
 
@@ -109,6 +110,11 @@ private:
     std::unique_ptr<PatternGrid> m_grid;
     HWND m_findingList = nullptr;
     HWND m_statusBar = nullptr;
+    HWND m_pageChoice = nullptr;
+    /// The gap between the diagram and the grid, which moves the grid's edge.
+    RECT m_splitter{};
+    bool m_splitting = false;
+    int m_splitGrab = 0;
 
     std::unique_ptr<PatternEditorRules> m_rules;
     std::unique_ptr<PatternDiagramDriver> m_driver;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "FrameLayout.h"
 
+#include "ChronogrammeTexts.h"
+#include "WideText.h"
 #include "WindowPlacement.h"
 
 #include <string>
@@ -50,6 +52,25 @@ POINT frameSizeFor(HWND window, int clientWidth, int clientHeight)
                          ::GetMenu(window) != nullptr,
                          static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)));
     return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void fillPageChoice(HWND control)
+{
+    for (int page = kAllPages; page < kPages; ++page)
+        ::SendMessageW(control, CB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(widen(pageChoiceText(page)).c_str()));
+    ::SendMessageW(control, CB_SETCURSEL, 0, 0);
+}
+
+int chosenPage(HWND control)
+{
+    const auto choice = ::SendMessageW(control, CB_GETCURSEL, 0, 0);
+    return choice == CB_ERR ? kAllPages : static_cast<int>(choice) - 1;
+}
+
+void showChosenPage(HWND control, int page)
+{
+    ::SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(page + 1), 0);
 }
 
 HWND withClientEdge(HWND control)

@@ -20,6 +20,14 @@ int textWidthOf(HWND control);
 /// WM_GETMINMAXINFO.
 POINT frameSizeFor(HWND window, int clientWidth, int clientHeight);
 
+/// A drop-down choice of one page or all of them, all chosen; @p control is
+/// the combo box made by the caller.
+void fillPageChoice(HWND control);
+/// The page chosen in it (0..15), or kAllPages.
+int chosenPage(HWND control);
+/// Shows @p page (0..15, or kAllPages) chosen in it.
+void showChosenPage(HWND control, int page);
+
 /// @p control with the sunken edge of fields and lists.
 HWND withClientEdge(HWND control);
 

@@ -197,6 +197,43 @@ TEST_F(EditeurMotifsTest, TheGridSelectsByDragAndByItsHeadersAndSpaceEditsWhatIs
               std::make_tuple(0, kPages - 1, 7, 7));
 }
 
+TEST_F(EditeurMotifsTest, OnePageOrAllAndTheSplitterAreKeptForTheNextOpening)
+{
+    const auto choose = [](TEditeurMotifs& window, int index) {
+        HWND choice = GetDlgItem(window.handle(), TEditeurMotifs::kPageChoiceId);
+        SendMessageW(choice, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        SendMessageW(window.handle(), WM_COMMAND,
+                     MAKEWPARAM(TEditeurMotifs::kPageChoiceId, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(choice));
+    };
+    const auto gridWidth = [](const TEditeurMotifs& window) {
+        RECT box{};
+        GetWindowRect(window.grid(), &box);
+        return box.right - box.left;
+    };
+    choose(editor, 3); // "Page 2"
+    EXPECT_EQ(editor.viewport().diagram().pages.size(), 1u);
+    // The gap between the diagram and the grid moves the grid's edge.
+    RECT grid{};
+    GetWindowRect(editor.grid(), &grid);
+    POINT gap{grid.left - 4, grid.top + 50};
+    ScreenToClient(editor.handle(), &gap);
+    const long before = gridWidth(editor);
+    SendMessageW(editor.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(gap.x, gap.y));
+    SendMessageW(editor.handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(gap.x + 60, gap.y));
+    SendMessageW(editor.handle(), WM_LBUTTONUP, 0, MAKELPARAM(gap.x + 60, gap.y));
+    EXPECT_EQ(gridWidth(editor), before - 60);
+    {
+        TEditeurMotifs next(GetModuleHandleW(nullptr), nullptr, formFont(), host);
+        next.start(std::nullopt);
+        EXPECT_EQ(next.viewport().diagram().pages.size(), 1u) << "one page, as chosen last";
+        EXPECT_EQ(gridWidth(next), before - 60) << "the grid as wide as the splitter left it";
+        choose(next, 0); // all pages again, for the tests after this one
+    }
+    choose(editor, 0);
+    EXPECT_EQ(editor.viewport().diagram().pages.size(), static_cast<std::size_t>(kPages));
+}
+
 TEST_F(EditeurMotifsTest, ValueTypedIntoTheGridIsOneUndoStep)
 {
     HWND grid = editor.grid();
