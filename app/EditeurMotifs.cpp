@@ -314,7 +314,11 @@ void TEditeurMotifs::addMenuItems(QMenu& shown, const PatternMenu& menu)
         if (item.typed)
             caption += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
         QAction* action = shown.addAction(caption);
-        action->setObjectName(QString::fromLatin1(kActionNames.at(item.command)));
+        // A command without a designer name still gets one, so a new one needs nothing here.
+        const auto named = kActionNames.find(item.command);
+        action->setObjectName(named != kActionNames.end()
+                                  ? QString::fromLatin1(named->second)
+                                  : QStringLiteral("Commande%1").arg(int(item.command)));
         if (!item.typed && !keys.isEmpty())
             action->setShortcut(keys);
         const PatternCommand command = item.command;
