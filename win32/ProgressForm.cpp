@@ -119,6 +119,11 @@ private:
             m_work.cancel();
             m_ended = true;
             return 0;
+        case WM_ACTIVATE:
+            // Activated again, "Annuler" keeps Enter and Escape.
+            if (m_focus.activated(m_window, wParam, m_cancel))
+                return 0;
+            return ::DefWindowProcW(m_window, message, wParam, lParam);
         default:
             return ::DefWindowProcW(m_window, message, wParam, lParam);
         }
@@ -130,6 +135,7 @@ private:
     HWND m_window = nullptr;
     HWND m_bar = nullptr;
     HWND m_cancel = nullptr;
+    FocusKeeper m_focus;
     bool m_ended = false;
 };
 
