@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ElidedLabel.h"
 
+#include "ErrorBox.h"
+
 #include <QFontMetrics>
 
 namespace vellaro {
@@ -14,7 +16,7 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
 void ElidedLabel::setFullText(const QString& text)
 {
     m_fullText = text;
-    setToolTip(text);
+    setToolTip(fittedToScreen(text, font(), true));
     elide();
 }
 

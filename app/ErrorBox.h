@@ -5,11 +5,18 @@
 
 #include <functional>
 
+class QFont;
 class QMessageBox;
 
 namespace vellaro {
 
-/// A modal box owned by the application: the error icon, @p text, one OK button.
+/// @p text with its long words (paths, names) cut in their middle, so that a
+/// box (which wraps at spaces) or, with @p tooltip, a tooltip (which does not)
+/// in @p font stays within the screen's width.
+QString fittedToScreen(const QString& text, const QFont& font, bool tooltip = false);
+
+/// A modal box owned by the application: the error icon, @p text (fitted to
+/// the screen), one OK button.
 void showErrorBox(const QString& text, const QString& caption);
 
 /// The application's standard error box: @p text, as standardErrorText makes

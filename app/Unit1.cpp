@@ -166,7 +166,7 @@ void TForm1::fitLabel()
     QLabel* label = ui->Label1;
     label->resize(label->sizeHint().width(), label->height());
     // The window's edge cuts a long path; the tooltip shows it whole.
-    label->setToolTip(plainToolTip(label->text()));
+    label->setToolTip(plainToolTip(fittedToScreen(label->text(), label->font(), true)));
 }
 
 void TForm1::setVisible(bool visible)

@@ -19,12 +19,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -306,15 +308,22 @@ private slots:
         QVERIFY(child<QToolButton>(*m_form, "ToolButton2")->isEnabled());
     }
 
+    // What the window's edge cuts, the tooltip shows; a path longer than the
+    // screen is wide, cut in its middle so that the tooltip stays on it.
     void labelToolTipShowsTheWholeText_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("beyond the window's edge") << QString(200, QLatin1Char('n')) + ".txt";
-        QTest::newRow("looks like markup") << "<b>gras</b> &amp; <i>.txt";
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("beyond the window's edge")
+            << QString(40, QLatin1Char('n')) + ".txt" << false;
+        QTest::newRow("beyond the screen's edge")
+            << QString(200, QLatin1Char('n')) + ".txt" << true;
+        QTest::newRow("looks like markup") << "<b>gras</b> &amp; <i>.txt" << false;
     }
     void labelToolTipShowsTheWholeText()
     {
         QFETCH(QString, name);
+        QFETCH(bool, cut);
         BoxRecorder boxes;
         const QString sheet = path(name);
         answerWith(sheet);
@@ -329,7 +338,16 @@ private slots:
             shown.setHtml(tip);
         else
             shown.setPlainText(tip);
-        QCOMPARE(shown.toPlainText(), finished);
+        if (!cut) {
+            QCOMPARE(shown.toPlainText(), finished);
+            return;
+        }
+        const QString fitted = shown.toPlainText();
+        QVERIFY(fitted.contains(QStringLiteral("…")));
+        QVERIFY(fitted.endsWith(QStringLiteral("nnn.txt")));
+        QVERIFY(fitted.startsWith(finished.left(40)));
+        QVERIFY(QFontMetrics(label()->font()).horizontalAdvance(fitted) <
+                label()->screen()->availableGeometry().width());
     }
 
     void jobWaitsForTheRealErrorBox()

@@ -2,6 +2,7 @@
 // The Chronogramme's texts that depend on the conversion shown.
 
 #include "ChronogrammeTexts.h"
+#include "TextFit.h"
 
 #include "JobListener.h"
 #include "SheetFindings.h"
@@ -62,6 +63,36 @@ TEST(ChronogrammeTexts, AStepsTextSaysWhatTheFindingsSayOfIt)
     EXPECT_EQ(stepText(dataprog, findings, 7, 5),
               describeStep(stepDetails(dataprog, 7, 5)) + " — plus de 16 champs");
     EXPECT_EQ(stepText(dataprog, findings, 2, 6), describeStep(stepDetails(dataprog, 2, 6)));
+}
+
+TEST(TextFit, ALongLineIsCutInItsLongestWord)
+{
+    const struct {
+        const char* text;
+        std::size_t most;
+        const char* fitted;
+    } cases[] = {
+        {"court", 10, "court"},
+        {"abcdefghij", 10, "abcdefghij"},
+        {"abcdefghijklmnopqrst", 10, "abcde…qrst"},
+        // The longest word is cut by what the line is over, and no more.
+        {"Impossible d'ouvrir /très/long/chemin/de/fichier.txt : refusé", 50,
+         "Impossible d'ouvrir /très/long…ichier.txt : refusé"},
+        {"un mot\n/très/long/chemin/de/fichier.txt", 20, "un mot\n/très/long…chier.txt"},
+        {"des mots courts, beaucoup de mots courts", 10,
+         "des mots courts, beaucoup de mots courts"},
+        {"", 4, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cutLongLines(c.text, c.most), c.fitted) << c.text;
+}
+
+TEST(TextFit, ForABoxOnlyTheLongWordsAreCut)
+{
+    EXPECT_EQ(cutLongWords("le fichier /très/long/chemin.txt ; rien", 12),
+              "le fichier /très/…n.txt ; rien");
+    EXPECT_EQ(cutLongWords("a\nbcdefghijklmnop", 5), "a\nbc…op");
+    EXPECT_EQ(cutLongWords("des mots courts", 6), "des mots courts");
 }
 
 } // namespace
