@@ -98,5 +98,28 @@ TEST(WindowProcedure, AFailureInAMessageIsShownAndTheWindowGoesOn)
     EXPECT_FALSE(boxShown);
 }
 
+// A box left and activated again gives the keyboard back to the control that
+// had it, not to its frame, where Enter and Escape would reach no button.
+TEST(FocusKeeper, ActivationGivesTheFocusBackToTheControlThatHadIt)
+{
+    HWND box = CreateWindowExW(0, L"STATIC", L"Boîte", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10,
+                               200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(box, nullptr);
+    HWND first = CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
+                                 50, 20, box, nullptr, nullptr, nullptr);
+    HWND second = CreateWindowExW(0, L"BUTTON", L"Annuler", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                  60, 0, 50, 20, box, nullptr, nullptr, nullptr);
+    FocusKeeper keeper;
+    EXPECT_TRUE(keeper.activated(box, MAKEWPARAM(WA_ACTIVE, 0), first));
+    EXPECT_EQ(GetFocus(), first) << "the first activation";
+    SetFocus(second);
+    EXPECT_FALSE(keeper.activated(box, MAKEWPARAM(WA_INACTIVE, 0), first));
+    SetFocus(box); // where the frame's own activation would leave it
+    EXPECT_TRUE(keeper.activated(box, MAKEWPARAM(WA_CLICKACTIVE, 0), first));
+    EXPECT_EQ(GetFocus(), second);
+    EXPECT_FALSE(keeper.activated(box, MAKEWPARAM(WA_ACTIVE, 1), first)) << "minimised";
+    DestroyWindow(box);
+}
+
 } // namespace
 } // namespace vellaro::win32
