@@ -323,13 +323,15 @@ void TForm1::showConversionEnded(const ConversionOutcome& outcome, const SheetFi
         m_chronogramme->showConversion(outcome, findings ? std::optional(*findings) : std::nullopt);
 }
 
+void TForm1::createChronogramme()
+{
+    m_chronogramme = new TChronogramme(this);
+}
+
 void TForm1::openChronogramme(bool onFindings)
 {
-    if (m_chronogramme == nullptr) {
-        m_chronogramme = new TChronogramme(this);
-        if (m_rules->lastOutcome())
-            m_chronogramme->showConversion(*m_rules->lastOutcome(), m_rules->lastFindings());
-    }
+    if (m_chronogramme == nullptr)
+        return;
     m_chronogramme->open();
     if (onFindings)
         m_chronogramme->focusFindings();

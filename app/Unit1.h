@@ -80,6 +80,7 @@ private:
     void showFindingsNotice(const std::string& text) override;
     void showConversionEnded(const ConversionOutcome& outcome,
                              const SheetFindings* findings) override;
+    void createChronogramme() override;
     void openChronogramme(bool onFindings) override;
     void openPatternEditor(const std::optional<std::string>& sheetPath) override;
     bool patternEditorMayClose() override;

@@ -161,8 +161,7 @@ void MainWindowRules::startJob(const std::string& sheetPath)
         // No thread was started, so nothing on screen changed: "Ouvrir" stays
         // offered and the user is told why, instead of the program ending.
         control->markFinished();
-        m_view.showErrorBox(failureMessage(std::current_exception()),
-                            messages::kJobFailedCaption);
+        m_view.showErrorBox(failureMessage(std::current_exception()), messages::kJobFailedCaption);
     }
 }
 
@@ -248,7 +247,19 @@ void MainWindowRules::applyConversionEnded(const ConversionOutcome& outcome,
 void MainWindowRules::Chronogramme1Click()
 {
     if (m_lastOutcome)
-        m_view.openChronogramme(false);
+        openChronogramme(false);
+}
+
+void MainWindowRules::openChronogramme(bool onFindings)
+{
+    // The first time, the window is made and shown the last conversion; it
+    // follows every later one through showConversionEnded().
+    if (!m_chronogrammeMade) {
+        m_chronogrammeMade = true;
+        m_view.createChronogramme();
+        m_view.showConversionEnded(*m_lastOutcome, m_lastFindings ? &*m_lastFindings : nullptr);
+    }
+    m_view.openChronogramme(onFindings);
 }
 
 void MainWindowRules::Editeur1Click()
@@ -267,8 +278,8 @@ std::optional<std::string> MainWindowRules::sheetBeingConverted() const
 
 void MainWindowRules::findingsNoticeClick()
 {
-    if (m_lastFindings && m_lastFindings->total > 0)
-        m_view.openChronogramme(true);
+    if (m_lastOutcome && m_lastFindings && m_lastFindings->total > 0)
+        openChronogramme(true);
 }
 
 WindowCommandLine parseWindowCommandLine(const std::vector<std::string>& arguments,

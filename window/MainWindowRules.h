@@ -117,6 +117,7 @@ public:
                               std::optional<SheetFindings> findings);
 
 private:
+    void openChronogramme(bool onFindings);
     /// A job started here, while it may still be running.
     struct Job {
         std::shared_ptr<JobControl> control;
@@ -138,6 +139,7 @@ private:
     std::optional<ConversionOutcome> m_lastOutcome;
     std::optional<SheetFindings> m_lastFindings;
     bool m_saveFailed = false;
+    bool m_chronogrammeMade = false; ///< once made, the window follows every conversion
     /// A sheet was chosen, dropped or given in this run: the dialog offers it.
     bool m_sheetChosen = false;
     /// Owns nothing: the jobs' listeners hold it weakly, to drop calls still

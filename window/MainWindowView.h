@@ -60,8 +60,11 @@ public:
         (void)outcome;
         (void)findings;
     }
-    /// Opens the non-modal Chronogramme window on the last conversion, or
-    /// brings it forward; on its findings' list when @p onFindings.
+    /// Makes the Chronogramme window, not shown yet; the rules then show it the
+    /// last conversion through showConversionEnded(), once.
+    virtual void createChronogramme() {}
+    /// Shows the Chronogramme window made by createChronogramme(), or brings it
+    /// forward; on its findings' list when @p onFindings.
     virtual void openChronogramme(bool onFindings) { (void)onFindings; }
 
     /// Opens the non-modal pattern editor on @p sheetPath (a new pattern when

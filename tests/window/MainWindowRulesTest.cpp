@@ -306,6 +306,13 @@ TEST_F(MainWindowRulesTest, ThePatternEditorConvertsThroughTheWindowsJob)
     rules->Editeur1Click();
     EXPECT_EQ(view.events.back(), "editor " + sheet) << "the last sheet converted";
 
+    // The Chronogramme is made once, shown the last conversion, then brought forward.
+    view.chronogramme.clear();
+    rules->Chronogramme1Click();
+    rules->Chronogramme1Click();
+    EXPECT_EQ(view.chronogramme,
+              (std::vector<std::string>{"made", "shows " + sheet, "open", "open"}));
+
     // A sheet that fails to open is not one converted: the editor still takes the last.
     view.nextChoice = file("absent.txt");
     rules->Ouvrir1Click();

@@ -4,6 +4,7 @@
 // told, a queue that stands in for the window's thread.
 
 #include "Dispatcher.h"
+#include "JobListener.h"
 #include "MainWindowView.h"
 
 #include <chrono>
@@ -45,6 +46,17 @@ public:
         return editorMayClose;
     }
     void closePatternEditor() override { ++editorClosings; }
+    void createChronogramme() override { chronogramme.push_back("made"); }
+    void showConversionEnded(const ConversionOutcome& outcome, const SheetFindings*) override
+    {
+        chronogramme.push_back("shows " + outcome.sheetPath);
+    }
+    void openChronogramme(bool onFindings) override
+    {
+        chronogramme.push_back(onFindings ? "open on findings" : "open");
+    }
+    /// What the Chronogramme window was told, kept apart from the events.
+    std::vector<std::string> chronogramme;
 
     /// The findings notice's texts, kept apart from the events.
     void showFindingsNotice(const std::string& text) override { notices.push_back(text); }
