@@ -5,7 +5,7 @@
 #include "DiagramView.h"
 #include "ElidedLabel.h"
 #include "ErrorBox.h"
-#include "FindingList.h"
+#include "FindingListWidget.h"
 #include "KeyBindings.h"
 #include "ToolWindowPlacement.h"
 #include "UserGuideLauncher.h"
@@ -33,8 +33,6 @@
 namespace vellaro {
 
 namespace {
-
-constexpr int kFindingRole = Qt::UserRole;
 
 } // namespace
 
@@ -95,14 +93,7 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     m_findingsTitle->setObjectName(QStringLiteral("FindingsTitle"));
     m_findingList = new QTreeWidget(findings);
     m_findingList->setObjectName(QStringLiteral("FindingList"));
-    m_findingList->setRootIsDecorated(false);
-    m_findingList->setUniformRowHeights(true);
-    QStringList headings;
-    for (const FindingListColumn& column : findingListColumns())
-        headings << QString::fromUtf8(column.heading);
-    m_findingList->setHeaderLabels(headings);
-    m_findingList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    m_findingList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    setUpFindingList(*m_findingList);
     m_findingList->setMinimumSize(160, 40);
     m_findingList->installEventFilter(this);
     auto* findingsLayout = new QVBoxLayout(findings);
@@ -145,11 +136,10 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
             [this] { m_rules.choosePage(m_pageChoice->currentData().toInt()); });
     connect(m_findingList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item != nullptr)
-            m_rules.chooseFinding(item->data(0, kFindingRole).toUInt());
+            m_rules.chooseFinding(findingIndexOf(*item));
     });
-    connect(m_findingList, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        m_rules.chooseFinding(item->data(0, kFindingRole).toUInt());
-    });
+    connect(m_findingList, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { m_rules.chooseFinding(findingIndexOf(*item)); });
     m_rules.setStepTime(ChronogrammeRules::kDefaultStepTime);
     showCursors(cursorsText(std::nullopt, std::nullopt, std::nullopt));
 }
@@ -251,19 +241,7 @@ void TChronogramme::showImageCaption(const std::string& text)
 void TChronogramme::showFindings(const std::string& title, const std::vector<Finding>& listed)
 {
     m_findingsTitle->setFullText(QString::fromStdString(title));
-    const QSignalBlocker quiet(m_findingList);
-    m_findingList->clear();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(listed.size()));
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        QStringList texts;
-        for (const std::string& cell : findingListRow(listed[i]))
-            texts << QString::fromStdString(cell);
-        auto* row = new QTreeWidgetItem(texts);
-        row->setData(0, kFindingRole, static_cast<uint>(i));
-        rows.append(row);
-    }
-    m_findingList->addTopLevelItems(rows);
+    showFindingRows(*m_findingList, listed);
 }
 
 void TChronogramme::showPageChoice(int page)

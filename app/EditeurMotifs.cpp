@@ -5,7 +5,7 @@
 #include "ChronogrammeTexts.h"
 #include "ElidedLabel.h"
 #include "ErrorBox.h"
-#include "FindingList.h"
+#include "FindingListWidget.h"
 #include "KeyBindings.h"
 #include "Mnemonic.h"
 #include "OperationFormDialog.h"
@@ -180,14 +180,7 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
 
     m_findingList = new QTreeWidget(this);
     m_findingList->setObjectName(QStringLiteral("PatternFindings"));
-    m_findingList->setRootIsDecorated(false);
-    m_findingList->setUniformRowHeights(true);
-    QStringList headings;
-    for (const FindingListColumn& column : findingListColumns())
-        headings << text(column.heading);
-    m_findingList->setHeaderLabels(headings);
-    m_findingList->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    m_findingList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    setUpFindingList(*m_findingList);
     m_findingList->hide();
 
     m_pointerStatus = new ElidedLabel(this);
@@ -267,7 +260,7 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     });
     const auto chooseFinding = [this](QTreeWidgetItem* item) {
         if (item != nullptr)
-            m_rules->chooseFinding(item->data(0, Qt::UserRole).toUInt());
+            m_rules->chooseFinding(findingIndexOf(*item));
     };
     connect(m_findingList, &QTreeWidget::itemActivated, this, chooseFinding);
     connect(m_findingList, &QTreeWidget::currentItemChanged, this, chooseFinding);
@@ -478,19 +471,7 @@ void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
 {
     m_driver->showFindings(findings);
     m_diagram->viewportChanged();
-    const QSignalBlocker quiet(m_findingList);
-    m_findingList->clear();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(findings.size()));
-    for (std::size_t index = 0; index < findings.size(); ++index) {
-        QStringList texts;
-        for (const std::string& cell : findingListRow(findings[index]))
-            texts << QString::fromStdString(cell);
-        auto* row = new QTreeWidgetItem(texts);
-        row->setData(0, Qt::UserRole, static_cast<uint>(index));
-        rows.append(row);
-    }
-    m_findingList->addTopLevelItems(rows);
+    showFindingRows(*m_findingList, findings);
     m_findingList->setVisible(!findings.empty());
 }
 

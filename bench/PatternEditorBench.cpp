@@ -89,56 +89,45 @@ struct EditorFixture {
     }
 };
 
-// Argument 0: a key on the cursor's bit; 1: an operation on the whole image; 2: its undo.
+/// Argument 0: a key on the cursor's bit; 1: an operation on the whole image;
+/// 2: that operation and its undo, each brought into view by @p seen.
+template <class Seen> void editEachRound(benchmark::State& state, EditorFixture& editor, Seen seen)
+{
+    PatternEditorRules& rules = editor.window.rules();
+    if (state.range(0) > 0)
+        rules.run(PatternCommand::SelectAll);
+    seen();
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            rules.keyPressed(PatternKey::Space, false);
+            break;
+        case 1:
+            rules.run(PatternCommand::Invert);
+            break;
+        default: // two edits a round
+            rules.run(PatternCommand::Invert);
+            seen();
+            rules.run(PatternCommand::Undo);
+            break;
+        }
+        seen();
+    }
+}
+
+// The edit, then the whole window painted again.
 void editorEditAndRedraw(benchmark::State& state)
 {
     EditorFixture editor;
-    PatternEditorRules& rules = editor.window.rules();
-    if (state.range(0) > 0)
-        rules.run(PatternCommand::SelectAll);
-    for (auto _ : state) {
-        switch (state.range(0)) {
-        case 0:
-            rules.keyPressed(PatternKey::Space, false);
-            break;
-        case 1:
-            rules.run(PatternCommand::Invert);
-            break;
-        default:
-            state.PauseTiming();
-            rules.run(PatternCommand::Invert);
-            state.ResumeTiming();
-            rules.run(PatternCommand::Undo);
-            break;
-        }
-        editor.repaint();
-    }
+    editEachRound(state, editor, [&editor] { editor.repaint(); });
 }
+
 // As a person sees it: the edit, then the window's own repaint of what changed
-// (the dirty regions only, into its backing store). Arguments as above.
+// (the dirty regions only, into its backing store).
 void editorEditAndUpdate(benchmark::State& state)
 {
     EditorFixture editor;
-    PatternEditorRules& rules = editor.window.rules();
-    if (state.range(0) > 0)
-        rules.run(PatternCommand::SelectAll);
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        switch (state.range(0)) {
-        case 0:
-            rules.keyPressed(PatternKey::Space, false);
-            break;
-        case 1:
-            rules.run(PatternCommand::Invert);
-            break;
-        default: // the operation and its undo, each seen: two edits a round
-            rules.run(PatternCommand::Invert);
-            QCoreApplication::processEvents();
-            rules.run(PatternCommand::Undo);
-            break;
-        }
-        QCoreApplication::processEvents();
-    }
+    editEachRound(state, editor, [] { QCoreApplication::processEvents(); });
 }
 BENCHMARK(editorEditAndUpdate)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
