@@ -50,9 +50,8 @@ bool runOperationFormDialog(QWidget* parent, const OperationForm& form,
                     box->setCurrentIndex(box->count() - 1);
             }
             readers.push_back([box, choices] {
-                return std::string(choices[static_cast<std::size_t>(
-                                               std::max(0, box->currentIndex()))]
-                                       .word);
+                return std::string(
+                    choices[static_cast<std::size_t>(std::max(0, box->currentIndex()))].word);
             });
             QObject::connect(box, &QComboBox::currentIndexChanged, &dialog,
                              [&] { changed(current()); });

@@ -27,9 +27,9 @@ constexpr FieldChoice kLevels[] = {{"high", "Actif à 1"}, {"low", "Actif à 0"}
 constexpr FieldChoice kWalkers[] = {{"one", "Un 1 parmi des 0"}, {"zero", "Un 0 parmi des 1"}};
 constexpr FieldChoice kBitValues[] = {{"1", "1"}, {"0", "0"}};
 constexpr FieldChoice kHoldWays[] = {{"on", "Maintenir"}, {"off", "Relâcher"}};
-constexpr FieldChoice kPrbsOrders[] = {{"7", "7 (x⁷+x⁶+1)"},       {"9", "9 (x⁹+x⁵+1)"},
-                                       {"11", "11 (x¹¹+x⁹+1)"},    {"15", "15 (x¹⁵+x¹⁴+1)"},
-                                       {"23", "23 (x²³+x¹⁸+1)"},   {"31", "31 (x³¹+x²⁸+1)"}};
+constexpr FieldChoice kPrbsOrders[] = {{"7", "7 (x⁷+x⁶+1)"},     {"9", "9 (x⁹+x⁵+1)"},
+                                       {"11", "11 (x¹¹+x⁹+1)"},  {"15", "15 (x¹⁵+x¹⁴+1)"},
+                                       {"23", "23 (x²³+x¹⁸+1)"}, {"31", "31 (x³¹+x²⁸+1)"}};
 
 constexpr FormField page{"page", "Page :", FieldKind::Number, 0, kPages - 1, "0"};
 constexpr FormField at{"at", "Premier pas :", FieldKind::Number, 0, kLastStep, "0"};
@@ -40,7 +40,9 @@ constexpr FormField line{"line", "Ligne :", FieldKind::Line, 0, 0, "d0"};
 constexpr FormField bytes{"bytes", "Octets (0x41,66,…) :", FieldKind::Bytes, 0, 255};
 
 constexpr FormField kUart[] = {
-    page, line, at,
+    page,
+    line,
+    at,
     {"steps-per-bit", "Pas par bit :", FieldKind::Number, 1, kSteps, "1"},
     {"data-bits", "Bits de données :", FieldKind::Number, 5, 8, "8"},
     {"parity", "Parité :", FieldKind::Choice, 0, 0, "none", kParities},
@@ -79,45 +81,58 @@ constexpr FormField kParallel[] = {
     bytes,
 };
 constexpr FormField kPrbs[] = {
-    page, line, at,
+    page,
+    line,
+    at,
     {"order", "Ordre :", FieldKind::Choice, 0, 0, "7", kPrbsOrders},
     {"seed", "Graine (non nulle) :", FieldKind::Number, 1, 0x7FFFFFFF, "1"},
     {"steps-per-bit", "Pas par bit :", FieldKind::Number, 1, kSteps, "1"},
     steps,
 };
 constexpr FormField kGray[] = {
-    page, lines, at,
+    page,
+    lines,
+    at,
     {"start", patterntexts::kCounterStart, FieldKind::Number, 0, 127, "0"},
     {"direction", patterntexts::kCounterDirection, FieldKind::Choice, 0, 0, "up", kUpDown},
     {"steps-per-count", patterntexts::kCounterStepsPerCount, FieldKind::Number, 1, kSteps, "1"},
     steps,
 };
 constexpr FormField kPulse[] = {
-    page, line, at,
+    page,
+    line,
+    at,
     {"width", "Largeur (pas) :", FieldKind::Number, 1, kSteps, "1"},
     {"every", "Une toutes les (pas) :", FieldKind::Number, 2, kSteps},
     {"count", "Nombre d'impulsions :", FieldKind::Number, 1, kSteps, "1"},
     {"level", "Impulsion :", FieldKind::Choice, 0, 0, "high", kLevels},
 };
 constexpr FormField kWalk[] = {
-    page, lines, at,
+    page,
+    lines,
+    at,
     {"walking", "Ce qui se déplace :", FieldKind::Choice, 0, 0, "one", kWalkers},
     {"steps-per-line", "Pas par ligne :", FieldKind::Number, 1, kSteps, "1"},
     {"passes", "Passages :", FieldKind::Number, 1, kSteps, "1"},
 };
 constexpr FormField kSet[] = {
-    page, lines, at, steps,
-    {"value", "Valeur :", FieldKind::Choice, 0, 0, "1", kBitValues},
+    page, lines, at, steps, {"value", "Valeur :", FieldKind::Choice, 0, 0, "1", kBitValues},
 };
 constexpr FormField kInvert[] = {page, lines, at, steps};
 constexpr FormField kClock[] = {
-    page, lines, at, steps,
+    page,
+    lines,
+    at,
+    steps,
     {"period", patterntexts::kClockPeriod, FieldKind::Number, 1, patternlimits::kMaxPeriod, "2"},
     {"high", patterntexts::kClockHigh, FieldKind::Number, 0, patternlimits::kMaxHigh, "1"},
     {"phase", patterntexts::kClockPhase, FieldKind::Number, 0, patternlimits::kMaxPhase, "0"},
 };
 constexpr FormField kCounter[] = {
-    page, lines, at, steps,
+    page,
+    lines,
+    at,
+    steps,
     {"start", patterntexts::kCounterStart, FieldKind::Number, 0, patternlimits::kMaxCounterStart,
      "0"},
     {"direction", patterntexts::kCounterDirection, FieldKind::Choice, 0, 0, "up", kUpDown},
@@ -125,13 +140,18 @@ constexpr FormField kCounter[] = {
      patternlimits::kMaxStepsPerCount, "1"},
 };
 constexpr FormField kShift[] = {
-    page, lines, at, steps,
+    page,
+    lines,
+    at,
+    steps,
     {"by", patterntexts::kShiftSteps, FieldKind::Number, 1, patternlimits::kMaxShift, "1"},
     {"direction", patterntexts::kShiftDirection, FieldKind::Choice, 0, 0, "right", kShiftWays},
     {"fill", patterntexts::kShiftFill, FieldKind::Choice, 0, 0, "zeros", kShiftFills},
 };
 constexpr FormField kHold[] = {
-    page, at, steps,
+    page,
+    at,
+    steps,
     {"hold", "Les pas :", FieldKind::Choice, 0, 0, "on", kHoldWays},
 };
 
@@ -151,7 +171,6 @@ constexpr std::array<OperationForm, 14> kForms = {{
     {"shift", patterntexts::kShiftTitle, false, kShift},
     {"hold", "Maintenir ou relâcher les pas", false, kHold},
 }};
-
 
 /// A decimal or 0x number, nothing before or after it.
 std::optional<std::int64_t> readNumber(std::string_view text)
@@ -309,17 +328,18 @@ PreparedOperation planned(FieldReader& reader, const Place& place, Waveform wave
     }
     if (const int missing = stepsMissing(place.at, wave.steps())) {
         // The length given is at fault when there is one, else where it begins.
-        reader.refuse(reader.given("steps") ? "steps" : "at", "il manque " + std::to_string(missing) + " pas : l'opération occupe " +
-                                std::to_string(wave.steps()) + " pas, du pas " +
-                                std::to_string(place.at) + " au pas " +
-                                std::to_string(place.at + wave.steps() - 1) +
-                                ", et le dernier est le 255");
+        reader.refuse(reader.given("steps") ? "steps" : "at",
+                      "il manque " + std::to_string(missing) + " pas : l'opération occupe " +
+                          std::to_string(wave.steps()) + " pas, du pas " +
+                          std::to_string(place.at) + " au pas " +
+                          std::to_string(place.at + wave.steps() - 1) +
+                          ", et le dernier est le 255");
         return refused(*reader.refusal());
     }
     const int firstLine = std::countr_zero(wave.mask);
     const int lastLine = 31 - std::countl_zero(wave.mask);
-    const CellRange occupied{place.page, place.page,    firstLine,
-                             lastLine,   place.at,      place.at + wave.steps() - 1};
+    const CellRange occupied{place.page, place.page, firstLine,
+                             lastLine,   place.at,   place.at + wave.steps() - 1};
     return {PlannedOperation{occupied,
                              [place, wave = std::move(wave)](Pattern& pattern) {
                                  return pattern.drive(place.page, place.at, wave);
@@ -336,12 +356,12 @@ std::optional<CellRange> rangeOf(FieldReader& reader, const Place& place, std::p
     if (reader.refusal())
         return std::nullopt;
     if (const int missing = stepsMissing(place.at, length)) {
-        reader.refuse("steps", "il manque " + std::to_string(missing) +
-                                   " pas après le dernier (255)");
+        reader.refuse("steps",
+                      "il manque " + std::to_string(missing) + " pas après le dernier (255)");
         return std::nullopt;
     }
-    return CellRange{place.page, place.page, span.first, span.second,
-                     place.at,   place.at + length - 1};
+    return CellRange{place.page,  place.page, span.first,
+                     span.second, place.at,   place.at + length - 1};
 }
 
 PreparedOperation plannedRange(FieldReader& reader, const std::optional<CellRange>& range,
@@ -350,9 +370,8 @@ PreparedOperation plannedRange(FieldReader& reader, const std::optional<CellRang
     if (!range || reader.refusal())
         return refused(*reader.refusal());
     const CellRange cells = *range;
-    return {PlannedOperation{cells,
-                             [cells, apply](Pattern& pattern) { return apply(pattern, cells); },
-                             apply},
+    return {PlannedOperation{
+                cells, [cells, apply](Pattern& pattern) { return apply(pattern, cells); }, apply},
             std::nullopt};
 }
 
@@ -372,9 +391,9 @@ std::vector<std::uint8_t> uartBytes(FieldReader& reader, int dataBits)
     }
     for (const std::uint8_t byte : sent) {
         if (byte >> dataBits) {
-            reader.refuse(hasBytes ? "bytes" : "text",
-                          std::to_string(byte) + " ne tient pas en " + std::to_string(dataBits) +
-                              " bits de données");
+            reader.refuse(hasBytes ? "bytes" : "text", std::to_string(byte) + " ne tient pas en " +
+                                                           std::to_string(dataBits) +
+                                                           " bits de données");
             break;
         }
     }
@@ -584,7 +603,7 @@ PreparedOperation prepareOperation(const OperationForm& form, const FormValues& 
     FieldReader reader(form, values);
     const Place place{reader.count("page"), reader.count("at")};
     return form.generator ? prepareGenerator(form, reader, place)
-                         : prepareRangeOperation(form, reader, place);
+                          : prepareRangeOperation(form, reader, place);
 }
 
 std::string refusalText(const OperationForm& form, const FormRefusal& refusal)

@@ -46,9 +46,9 @@ struct FormField {
 };
 
 struct OperationForm {
-    const char* name;     ///< the recipe's word for it
-    const char* title;    ///< the form's caption
-    bool generator;       ///< drawn from its own settings, not over a range
+    const char* name;  ///< the recipe's word for it
+    const char* title; ///< the form's caption
+    bool generator;    ///< drawn from its own settings, not over a range
     std::span<const FormField> fields;
 };
 

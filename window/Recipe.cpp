@@ -64,8 +64,8 @@ public:
         const std::string name = word();
         const OperationForm* form = findOperationForm(name);
         if (!form)
-            return error(nameAt, "opération inconnue « " + name + " » (connues : " +
-                                     knownNames() + ")");
+            return error(nameAt,
+                         "opération inconnue « " + name + " » (connues : " + knownNames() + ")");
         FormValues values = initialValues(*form);
         std::vector<std::size_t> columns(values.size(), nameAt);
         std::vector<bool> given(values.size(), false);
@@ -176,8 +176,9 @@ ParsedRecipe parseRecipe(std::string_view text)
         if (!content.empty() && content.back() == '\r')
             content.remove_suffix(1);
         if (const std::size_t bad = invalidUtf8At(content); bad != std::string_view::npos) {
-            parsed.error = RecipeError{line, static_cast<int>(bad) + 1, "texte qui n'est pas de "
-                                                                        "l'UTF-8"};
+            parsed.error = RecipeError{line, static_cast<int>(bad) + 1,
+                                       "texte qui n'est pas de "
+                                       "l'UTF-8"};
             return parsed;
         }
         if (std::optional<RecipeError> error = LineReader(content, line).read(parsed.steps)) {

@@ -139,8 +139,8 @@ TEST(Generate, UartFramesDecodeForEveryParityWidthAndStopBits)
                     "page=" + std::to_string(page) + " line=d" + std::to_string(line);
                 // The line idles high all along, as a UART line does.
                 c.recipe = "set page=" + std::to_string(page) + " lines=d" + std::to_string(line) +
-                           " value=1\nuart " + place + " at=" +
-                           std::to_string(n % 4) + " steps-per-bit=" + std::to_string(spb) +
+                           " value=1\nuart " + place + " at=" + std::to_string(n % 4) +
+                           " steps-per-bit=" + std::to_string(spb) +
                            " data-bits=" + std::to_string(dataBits) + " parity=" + parity +
                            " stop-bits=" + std::to_string(stopBits) + " bytes=" + list + "\n";
                 c.decoder = "uart:rx=" + channel(page, line) +
@@ -209,24 +209,25 @@ TEST(Generate, I2cTransactionsDecodeWithTheirAddressDirectionAndAcknowledges)
                           (three ? " write=0x00,0x10,0xFF\n" : " write=0x5A\n"),
                       decoder,
                       {"Start", "Write", "Address write: " + hex(address), "ACK"}};
-        for (const char* byte : three ? std::vector<const char*>{"00", "10", "FF"}
-                                      : std::vector<const char*>{"5A"})
-            write.expected.insert(write.expected.end(), {std::string("Data write: ") + byte, "ACK"});
+        for (const char* byte :
+             three ? std::vector<const char*>{"00", "10", "FF"} : std::vector<const char*>{"5A"})
+            write.expected.insert(write.expected.end(),
+                                  {std::string("Data write: ") + byte, "ACK"});
         write.expected.push_back("Stop");
         cases.push_back(write);
         ++page;
         const int scl2 = page % 7;
         const int sda2 = (page + 1) % 7;
-        cases.push_back({"i2c page=" + std::to_string(page) + " scl=d" + std::to_string(scl2) +
-                             " sda=d" + std::to_string(sda2) +
-                             " steps-per-bit=" + std::to_string(spb) + " at=7 address=0x2A" +
-                             (three ? " read=2\n" : " read=1\n"),
-                         "i2c:scl=" + channel(page, scl2) + ":sda=" + channel(page, sda2),
-                         three ? std::vector<std::string>{"Start", "Read", "Address read: 2A", "ACK",
-                                                          "Data read: FF", "ACK", "Data read: FF",
-                                                          "ACK", "Stop"}
-                               : std::vector<std::string>{"Start", "Read", "Address read: 2A", "ACK",
-                                                          "Data read: FF", "ACK", "Stop"}});
+        cases.push_back(
+            {"i2c page=" + std::to_string(page) + " scl=d" + std::to_string(scl2) + " sda=d" +
+                 std::to_string(sda2) + " steps-per-bit=" + std::to_string(spb) +
+                 " at=7 address=0x2A" + (three ? " read=2\n" : " read=1\n"),
+             "i2c:scl=" + channel(page, scl2) + ":sda=" + channel(page, sda2),
+             three
+                 ? std::vector<std::string>{"Start", "Read", "Address read: 2A", "ACK",
+                                            "Data read: FF", "ACK", "Data read: FF", "ACK", "Stop"}
+                 : std::vector<std::string>{"Start", "Read", "Address read: 2A", "ACK",
+                                            "Data read: FF", "ACK", "Stop"}});
         ++page;
     }
     expectDecoded(cases, "i2c=start:stop:ack:nack:address-read:address-write:data-read:data-write");
@@ -246,8 +247,8 @@ TEST(Generate, ParallelBytesDecodeOnTheirStrobe)
             // At rest the strobe of an active-low bus is high.
             if (!high)
                 c.recipe = "set page=" + std::to_string(page) + " lines=d0 value=1\n" + c.recipe;
-            c.decoder = "parallel:clk=" + channel(page, 0) + ":clock_edge=" +
-                        (high ? "rising" : "falling");
+            c.decoder =
+                "parallel:clk=" + channel(page, 0) + ":clock_edge=" + (high ? "rising" : "falling");
             for (int bit = 0; bit < 6; ++bit)
                 c.decoder += ":d" + std::to_string(bit) + "=" + channel(page, bit + 1);
             // The decoder tells each item at the next strobe: the last byte sent
@@ -273,8 +274,8 @@ TEST(Generate, WritesTheSheetOrRefusesTheRecipeWithItsLineAndColumn)
     EXPECT_EQ(readBytes(dir / "err.txt"), "");
     // The result's findings on standard error, as for any sheet.
     writeBytes(dir / "h.recipe", "hold page=3 at=0 steps=1\n");
-    EXPECT_EQ(runConverter(dir.path(), "--generate h.recipe", "2>&1 >/dev/null").output.find(
-                  "-:2:7: warning:"),
+    EXPECT_EQ(runConverter(dir.path(), "--generate h.recipe", "2>&1 >/dev/null")
+                  .output.find("-:2:7: warning:"),
               0u);
 
     writeBytes(dir / "bad.recipe", "uart page=0 bytes=1\nspi page=2 mode=4 bytes=1\n");

@@ -27,7 +27,8 @@ TEST(Generators, PrbsFollowsItsRecurrenceWithItsFullPeriod)
         SCOPED_TRACE(polynomial.order);
         PrbsSettings settings;
         settings.order = polynomial.order;
-        settings.seed = static_cast<std::uint32_t>(0x5A5A5A5Bull & ((1ull << polynomial.order) - 1));
+        settings.seed =
+            static_cast<std::uint32_t>(0x5A5A5A5Bull & ((1ull << polynomial.order) - 1));
         settings.stepsPerBit = 1;
         const bool wholePeriod = polynomial.order <= 11;
         const int period = (1 << std::min(polynomial.order, 11)) - 1;

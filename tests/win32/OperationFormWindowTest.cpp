@@ -3,8 +3,8 @@
 // told while it is open, and what was typed or chosen given back in a
 // recipe's spelling (run in a Wine desktop with a display).
 
-#include "ModalForm.h"
 #include "OperationFormWindow.h"
+#include "ModalForm.h"
 #include "OperationForms.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +52,9 @@ TEST(OperationFormWindow, GivesBackWhatWasTypedInARecipesSpelling)
     values[static_cast<std::size_t>(fieldIndex(uart, "line"))] = "d4";
     std::vector<std::vector<std::string>> told;
     SetTimer(nullptr, 0, 50, &typeAndAccept);
-    const bool accepted = runOperationForm(owner, nullptr, uart, values,
-                                           [&](const std::vector<std::string>& now) {
-                                               told.push_back(now);
-                                           });
+    const bool accepted =
+        runOperationForm(owner, nullptr, uart, values,
+                         [&](const std::vector<std::string>& now) { told.push_back(now); });
     DestroyWindow(owner);
     ASSERT_TRUE(accepted);
     std::vector<std::string> expected = initialValues(uart);

@@ -3,9 +3,9 @@
 // refusals that name the field (or the line and column) and say why, and a
 // recipe written from values that reads back to the same operations.
 
+#include "Recipe.h"
 #include "CaptureImportForm.h"
 #include "OperationForms.h"
-#include "Recipe.h"
 
 #include <gtest/gtest.h>
 
@@ -48,41 +48,55 @@ TEST(OperationForms, RefusalsNameTheFieldAndWhy)
         const char* refusal;
     };
     const Case cases[] = {
-        {"uart", {{"bytes", "1"}, {"steps-per-bit", "0"}},
+        {"uart",
+         {{"bytes", "1"}, {"steps-per-bit", "0"}},
          "Pas par bit : un nombre de 1 à 256 est attendu."},
-        {"uart", {{"bytes", "0x41"}, {"text", "A"}},
+        {"uart",
+         {{"bytes", "0x41"}, {"text", "A"}},
          "Octets (0x41,66,…) : donnez soit des octets, soit un texte."},
-        {"uart", {{"bytes", "0x80"}, {"data-bits", "7"}},
+        {"uart",
+         {{"bytes", "0x80"}, {"data-bits", "7"}},
          "Octets (0x41,66,…) : 128 ne tient pas en 7 bits de données."},
-        {"uart", {{"bytes", "1,,2"}},
+        {"uart",
+         {{"bytes", "1,,2"}},
          "Octets (0x41,66,…) : des octets de 0 à 255 (ou 0x00 à 0xFF) séparés par des virgules "
          "sont attendus."},
         {"uart", {{"line", "d7"}, {"bytes", "1"}}, "Ligne : une ligne de d0 à d6 est attendue."},
         {"uart", {{"parity", "paire"}, {"bytes", "1"}}, "Parité : none, even ou odd est attendu."},
         // 10 steps of idle and start... 2 + 10 bit times of 10 steps from step 200: 64 missing.
-        {"uart", {{"bytes", "1"}, {"steps-per-bit", "10"}, {"at", "200"}},
+        {"uart",
+         {{"bytes", "1"}, {"steps-per-bit", "10"}, {"at", "200"}},
          "Premier pas : il manque 64 pas : l'opération occupe 120 pas, du pas 200 au pas 319, et "
          "le dernier est le 255."},
-        {"spi", {{"bytes", "1"}, {"cs", "d0"}},
+        {"spi",
+         {{"bytes", "1"}, {"cs", "d0"}},
          "Sélection (CS, active à 0) : SCLK, MOSI et CS demandent trois lignes différentes."},
-        {"spi", {{"bytes", "1"}, {"steps-per-bit", "1"}},
+        {"spi",
+         {{"bytes", "1"}, {"steps-per-bit", "1"}},
          "Pas par bit : un nombre de 2 à 256 est attendu."},
-        {"i2c", {{"write", "1"}, {"read", "2"}},
+        {"i2c",
+         {{"write", "1"}, {"read", "2"}},
          "Ou nombre d'octets lus : une transaction écrit ou lit, pas les deux."},
         {"i2c", {{"address", "0x80"}}, "Adresse (7 bits) : un nombre de 0 à 127 est attendu."},
-        {"parallel", {{"bytes", "64"}},
+        {"parallel",
+         {{"bytes", "64"}},
          "Octets (0x41,66,…) : 64 ne tient pas sur les 6 lignes du bus."},
-        {"parallel", {{"bytes", "1"}, {"strobe", "d2"}},
+        {"parallel",
+         {{"bytes", "1"}, {"strobe", "d2"}},
          "Ligne d'échantillonnage : la ligne d'échantillonnage est hors du bus."},
         {"prbs", {{"seed", "0"}}, "Graine (non nulle) : un nombre de 1 à 2147483647 est attendu."},
         {"prbs", {{"seed", "0x80"}}, "Graine (non nulle) : la graine tient en 7 bits."},
         {"prbs", {{"order", "8"}}, "Ordre : 7, 9, 11, 15, 23 ou 31 est attendu."},
-        {"gray", {{"lines", "d3-d1"}}, "Lignes (d3 ou d1-d4) : des lignes comme d3 ou d1-d4 sont "
-                                       "attendues."},
-        {"pulse", {{"count", "2"}, {"width", "3"}, {"every", "3"}},
+        {"gray",
+         {{"lines", "d3-d1"}},
+         "Lignes (d3 ou d1-d4) : des lignes comme d3 ou d1-d4 sont "
+         "attendues."},
+        {"pulse",
+         {{"count", "2"}, {"width", "3"}, {"every", "3"}},
          "Une toutes les (pas) : plusieurs impulsions demandent une période plus longue que leur "
          "largeur."},
-        {"clock", {{"at", "250"}, {"steps", "10"}},
+        {"clock",
+         {{"at", "250"}, {"steps", "10"}},
          "Nombre de pas (vide : jusqu'au dernier) : il manque 4 pas après le dernier (255)."},
     };
     for (const Case& c : cases) {
@@ -97,9 +111,12 @@ TEST(OperationForms, AnOperationOccupiesItsPageLinesAndSteps)
 {
     const OperationForm& uart = *findOperationForm("uart");
     // "Hé" is 3 bytes: idle, 3 frames of 1 + 8 + 1 + 1 bits, idle: 35 bit times of 2 steps.
-    PreparedOperation prepared = prepareOperation(
-        uart, valuesOf(uart, {{"page", "5"}, {"line", "d3"}, {"at", "186"},
-                              {"steps-per-bit", "2"}, {"text", "Hé"}, {"parity", "odd"}}));
+    PreparedOperation prepared = prepareOperation(uart, valuesOf(uart, {{"page", "5"},
+                                                                        {"line", "d3"},
+                                                                        {"at", "186"},
+                                                                        {"steps-per-bit", "2"},
+                                                                        {"text", "Hé"},
+                                                                        {"parity", "odd"}}));
     ASSERT_TRUE(prepared.operation);
     EXPECT_EQ(prepared.operation->occupied, (CellRange{5, 5, 3, 3, 186, 255}));
 
@@ -117,8 +134,8 @@ TEST(OperationForms, PlacedOnASelection)
     const OperationForm& clock = *findOperationForm("clock");
     FormValues values = initialValues(clock);
     placeForm(clock, values, CellRange{4, 4, 2, 5, 16, 47});
-    EXPECT_EQ(values, valuesOf(clock, {{"page", "4"}, {"lines", "d2-d5"}, {"at", "16"},
-                                       {"steps", "32"}}));
+    EXPECT_EQ(values,
+              valuesOf(clock, {{"page", "4"}, {"lines", "d2-d5"}, {"at", "16"}, {"steps", "32"}}));
     const OperationForm& uart = *findOperationForm("uart");
     values = initialValues(uart);
     placeForm(uart, values, CellRange{1, 1, 6, 6, 0, 255});
@@ -167,9 +184,9 @@ TEST(Recipe, ReadsEveryKindOfValueAndWritesItBack)
         "hold page=4 at=200 hold=on\r\n");
     ASSERT_FALSE(parsed.error) << parsed.error->message;
     ASSERT_EQ(parsed.steps.size(), 4u);
-    EXPECT_EQ(parsed.steps[0].values[static_cast<std::size_t>(
-                  fieldIndex(*parsed.steps[0].form, "text"))],
-              "Say \"hi\" # \\");
+    EXPECT_EQ(
+        parsed.steps[0].values[static_cast<std::size_t>(fieldIndex(*parsed.steps[0].form, "text"))],
+        "Say \"hi\" # \\");
     EXPECT_EQ(parsed.steps[3].line, 5);
 
     std::string written;
