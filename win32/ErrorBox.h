@@ -15,7 +15,12 @@ std::wstring executablePath();
 /// The application title, from this executable's name.
 std::wstring applicationTitle();
 
-/// A modal box with the error icon and one OK button, owned by @p owner.
+/// @p text with what would push a box (@p tooltip false) or a tooltip past
+/// the screen's edge cut in its middle, for text drawn in @p font.
+std::wstring fittedToScreen(const std::wstring& text, HFONT font, bool tooltip);
+
+/// A modal box with the error icon and one OK button, owned by @p owner; a
+/// path too long for the screen is cut in its middle.
 void showErrorBox(HWND owner, const std::wstring& text, const std::wstring& caption);
 
 } // namespace vellaro::win32

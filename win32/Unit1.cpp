@@ -278,7 +278,7 @@ void TForm1::showStatus(const std::string& text)
     const std::wstring wide = widen(text);
     ::SetWindowTextW(m_label, wide.c_str());
     fitLabel();
-    setToolTip(m_window, reinterpret_cast<UINT_PTR>(m_label), wide);
+    setToolTip(m_window, reinterpret_cast<UINT_PTR>(m_label), fittedToScreen(wide, m_font, true));
 }
 
 void TForm1::showOpenEnabled(bool enabled)

@@ -660,4 +660,21 @@ if [[ -n "${VELLARO_XDND_DROP:-}" ]]; then
 fi
 quit_window
 
+# A sheet of a 700-character name that cannot be opened: its error box fits
+# the screen, the name cut in its middle, its start and its end kept.
+long_name=$(printf 'n%.0s' $(seq 700)).txt
+(cd "$work/start" && wine explorer /desktop=$desktop,$screen "$exe" "$long_name" >>"$work/window.log" 2>&1 &)
+box=$(probe wait-dialog 60) || fail "a sheet of a 700-character name showed no error box"
+(( $(value box.left "$box") >= 0 && $(value box.left "$box") + $(value box.width "$box") <= ${screen%x*} )) ||
+    fail "the error box of a 700-character name runs past the screen (at $(value box.left "$box"), $(value box.width "$box") wide)"
+grep -q "^text=Static|Impossible d'ouvrir le fichier Z:.*nnnn…nnnn.*nnn\.txt$" <<<"$box" ||
+    fail "the error box does not cut the long name in its middle: $(grep '^text=Static' <<<"$box" | cut -c1-120)"
+import -window root "$work/screen.png"
+shoot "$shots/long-name-error.png" "$box" box.
+xdotool key Return
+probe wait-no-dialog 10 >/dev/null || fail "Enter did not close the error box of the long name"
+focus_main '^Vellaro'
+quit_window
+echo "ok: the error box of a 700-character name fits the $screen screen, the name cut in its middle"
+
 echo "Screenshots: $shots"
