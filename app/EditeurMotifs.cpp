@@ -180,8 +180,9 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
 
     m_findingList = new QTreeWidget(this);
     m_findingList->setObjectName(QStringLiteral("PatternFindings"));
+    // Always in place, as the Chronogramme's: a finding that comes or goes
+    // with an edit moves nothing else in the window.
     setUpFindingList(*m_findingList);
-    m_findingList->hide();
 
     m_pointerStatus = new ElidedLabel(this);
     m_pointerStatus->setObjectName(QStringLiteral("PointerStatus"));
@@ -472,7 +473,6 @@ void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
     m_driver->showFindings(findings);
     m_diagram->viewportChanged();
     showFindingRows(*m_findingList, findings);
-    m_findingList->setVisible(!findings.empty());
 }
 
 void TEditeurMotifs::showStatus(const PatternStatus& status)

@@ -107,11 +107,10 @@ private slots:
         TEditeurMotifs* editor = openEditor();
         auto* list = editor->findChild<QTreeWidget*>(QStringLiteral("PatternFindings"));
         QVERIFY(list != nullptr);
-        QVERIFY(list->isHidden());
+        QCOMPARE(list->topLevelItemCount(), 0);
         for (const Qt::Key key :
              {Qt::Key_1, Qt::Key_Right, Qt::Key_Asterisk, Qt::Key_Right, Qt::Key_Asterisk})
             QTest::keyClick(editor->diagramView(), key);
-        QVERIFY(!list->isHidden());
         QCOMPARE(list->topLevelItemCount(), 1);
         QCOMPARE(list->headerItem()->text(1), QStringLiteral("Colonne"));
         QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("4"));
