@@ -3,6 +3,7 @@
 #include "ConsoleText.h"
 #include "FindingsReport.h"
 
+#include "ByteReader.h"
 #include "MemorySource.h"
 #include "PatternFile.h"
 #include "Recipe.h"
@@ -22,15 +23,9 @@ std::optional<std::string> readRecipe(const std::string& path)
     const std::unique_ptr<ByteSource> source = openInput(path);
     if (!source)
         return std::nullopt;
-    std::string text;
-    char buffer[64 * 1024];
-    for (long long count; (count = source->read(buffer, sizeof buffer)) != 0;) {
-        if (count < 0) {
-            printLine(consoleLine(path, "erreur de lecture du fichier"));
-            return std::nullopt;
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
+    std::optional<std::string> text = readToEnd(*source);
+    if (!text)
+        printLine(consoleLine(path, "erreur de lecture du fichier"));
     return text;
 }
 

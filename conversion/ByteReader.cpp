@@ -51,4 +51,16 @@ const char* ByteReader::run(std::size_t& size)
     return m_buffer.get() + m_position;
 }
 
+std::optional<std::string> readToEnd(ByteSource& source)
+{
+    std::string text;
+    const std::unique_ptr<char[]> buffer(new char[kChunk]);
+    for (long long count; (count = source.read(buffer.get(), kChunk)) != 0;) {
+        if (count < 0)
+            return std::nullopt;
+        text.append(buffer.get(), static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
 } // namespace vellaro

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace vellaro {
 
@@ -42,5 +44,8 @@ private:
     bool m_atEnd = false;
     bool m_failed = false;
 };
+
+/// Every byte of @p source from where it stands to its end; nothing on a read error.
+std::optional<std::string> readToEnd(ByteSource& source);
 
 } // namespace vellaro

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Recipe.h"
 
+#include "ByteReader.h"
+
 #include "platform/FileIO.h"
 
 #include <algorithm>
@@ -154,14 +156,7 @@ std::optional<std::string> readRecipeText(const std::string& path)
     const std::unique_ptr<ByteSource> source = openSheetFile(path);
     if (!source)
         return std::nullopt;
-    std::string text;
-    char buffer[64 * 1024];
-    for (long long count; (count = source->read(buffer, sizeof buffer)) != 0;) {
-        if (count < 0)
-            return std::nullopt;
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    return text;
+    return readToEnd(*source);
 }
 
 ParsedRecipe parseRecipe(std::string_view text)
