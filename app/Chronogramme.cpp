@@ -106,6 +106,8 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     split->addWidget(findings);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
+    // Neither the diagram nor the list is ever squeezed out of sight.
+    split->setChildrenCollapsible(false);
 
     auto* menus = new QMenuBar(this);
     addHelpMenu(*menus);

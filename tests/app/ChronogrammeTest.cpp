@@ -322,6 +322,12 @@ private slots:
         m_window->resize(420, 320);
         QApplication::processEvents();
         QCOMPARE(m_window->size(), QSize(420, 320));
+        // At its least size the diagram is still shown, beside a list that shrank too.
+        m_window->resize(m_window->minimumSizeHint());
+        QApplication::processEvents();
+        QVERIFY(m_view->isVisible());
+        QVERIFY(m_view->height() >= m_view->minimumHeight());
+        QVERIFY(m_view->viewport()->height() > 0);
     }
 
     void findingsListedAndChosenFindingShownUntilTheNextConversion()

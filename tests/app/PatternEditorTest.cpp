@@ -122,6 +122,17 @@ private slots:
         QCOMPARE(editor->rules().cursor(), (PatternCursor{0, 0, 2}));
     }
 
+    void atItsLeastSizeTheDiagramAndTheGridStayInSight()
+    {
+        TEditeurMotifs* editor = openEditor();
+        editor->resize(editor->minimumSize());
+        QApplication::processEvents();
+        QVERIFY(editor->minimumSize().width() <= 575); // beside the main window on 1280 × 1024
+        QVERIFY(editor->diagramView()->viewport()->width() > 0);
+        QVERIFY(editor->diagramView()->viewport()->height() > 0);
+        QVERIFY(editor->grid()->viewport()->width() > 0);
+    }
+
     void altEOpensEditionWithoutItsAccent()
     {
         TEditeurMotifs* editor = openEditor();
