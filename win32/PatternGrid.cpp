@@ -12,6 +12,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vellaro::win32 {
@@ -50,11 +51,35 @@ PatternGrid::PatternGrid(HWND parent, int id, int fieldId, HFONT font, Handlers 
 void PatternGrid::show(const Pattern& pattern, const PatternCursor& cursor,
                        const std::optional<CellRange>& selection)
 {
+    // Only the rows whose look may have changed are drawn again: those whose
+    // cells changed, and those the cursor or the selection left or reached.
+    int first = kSteps;
+    int last = -1;
+    const auto include = [&](int from, int to) {
+        first = std::min(first, from);
+        last = std::max(last, to);
+    };
+    if (!m_shownCells) {
+        include(0, kSteps - 1);
+    } else {
+        for (int step = 0; step < kSteps; ++step)
+            for (int page = 0; page < kPages; ++page)
+                if ((*m_shownCells)[page][step] != pattern.cells()[page][step]) {
+                    include(step, step);
+                    break;
+                }
+    }
+    include(m_cursor.step, m_cursor.step);
+    include(cursor.step, cursor.step);
+    for (const std::optional<CellRange>& range : {m_selection, selection})
+        if (range)
+            include(range->firstStep, range->lastStep);
     m_pattern = &pattern;
+    m_shownCells = pattern.cells();
     m_cursor = cursor;
     m_selection = selection;
     ::SendMessageW(m_grid, LVM_ENSUREVISIBLE, static_cast<WPARAM>(cursor.step), FALSE);
-    ::InvalidateRect(m_grid, nullptr, FALSE);
+    ::SendMessageW(m_grid, LVM_REDRAWITEMS, static_cast<WPARAM>(first), last);
 }
 
 LRESULT CALLBACK PatternGrid::gridKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,

@@ -78,6 +78,7 @@ private:
     HWND m_field = nullptr;
     std::optional<PatternCursor> m_typedCell;
     const Pattern* m_pattern = nullptr;
+    std::optional<StepTable> m_shownCells; ///< as last drawn, to draw again only what changed
     PatternCursor m_cursor;
     std::optional<CellRange> m_selection;
     bool m_pressed = false;
