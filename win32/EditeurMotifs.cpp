@@ -262,6 +262,21 @@ void TEditeurMotifs::createControls()
     m_findingList = createFindingList(m_window, kFindingsId, m_font, kCannotCreate);
     m_statusBar = createChild(m_window, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, 0, 0, 10, 10,
                               kStatusId, m_font, kCannotCreate);
+    // The diagram's tooltip: the same details of the cell under the pointer as the status line.
+    m_diagramTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                     WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window,
+                                     nullptr, m_instance, nullptr);
+    if (m_diagramTip != nullptr) {
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V1_SIZE;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = m_window;
+        tool.uId = reinterpret_cast<UINT_PTR>(m_area->handle());
+        tool.lpszText = const_cast<wchar_t*>(L"");
+        ::SendMessageW(m_diagramTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        ::SendMessageW(m_diagramTip, TTM_SETMAXTIPWIDTH, 0, 500);
+    }
     ::ShowWindow(m_findingList, SW_HIDE);
 }
 
@@ -544,6 +559,16 @@ void TEditeurMotifs::showStatus(const PatternStatus& status)
     for (const std::string* text : {&status.pointer, &status.selection, &status.result})
         ::SendMessageW(m_statusBar, SB_SETTEXTW, static_cast<WPARAM>(part++),
                        reinterpret_cast<LPARAM>(widen(*text).c_str()));
+    if (m_diagramTip != nullptr && status.pointer != m_tippedPointer) {
+        m_tippedPointer = status.pointer;
+        const std::wstring text = widen(status.pointer);
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V1_SIZE;
+        tool.hwnd = m_window;
+        tool.uId = reinterpret_cast<UINT_PTR>(m_area->handle());
+        tool.lpszText = const_cast<wchar_t*>(text.c_str());
+        ::SendMessageW(m_diagramTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 void TEditeurMotifs::showNote(const std::string& text)

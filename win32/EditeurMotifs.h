@@ -110,6 +110,8 @@ private:
     std::unique_ptr<PatternGrid> m_grid;
     HWND m_findingList = nullptr;
     HWND m_statusBar = nullptr;
+    HWND m_diagramTip = nullptr;
+    std::string m_tippedPointer;
     HWND m_pageChoice = nullptr;
     /// The gap between the diagram and the grid, which moves the grid's edge.
     RECT m_splitter{};
