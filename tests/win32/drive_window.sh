@@ -582,7 +582,15 @@ echo "ok: editor: a VCD of the image, imported through its dialog and saved, con
 saved=$(sha256sum <"$dir/capture.txt")
 box=$(probe wait-window $editor_class 5)
 click $(( $(value box.clientLeft "$box") + 200 )) $(( $(value box.clientTop "$box") + 100 ))
-xdotool key --delay 60 Home space ctrl+w
+# A hold after a hold (255 on every line) is told at once: the findings list shows.
+[[ "$(value rect.shown "$(probe child-rect $editor_class 204)")" == 0 ]] ||
+    fail "the imported capture shows findings before any edit"
+xdotool key --delay 60 Home Right asterisk Right asterisk
+sleep 0.5
+[[ "$(value rect.shown "$(probe child-rect $editor_class 204)")" == 1 ]] ||
+    fail "a hold after a hold did not show its finding at once"
+echo "ok: editor: a hold after a hold is listed at once, before any save"
+xdotool key ctrl+w
 question=$(probe wait-window VellaroModalForm 10) || fail "closing with unsaved changes asked nothing"
 expect boxCaption "$question" 'Éditeur de motifs'
 for text in 'Button|&Oui' 'Button|&Non' 'Button|&Annuler'; do

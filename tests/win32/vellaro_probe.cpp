@@ -14,7 +14,8 @@
 //   wait-window CLASS SECONDS  until a top-level window of CLASS shows; its texts
 //   wait-no-window CLASS SECONDS  until none of CLASS shows
 //   child-rect CLASS ID        where the control ID of the shown window of CLASS is
-//                              on the screen: rect.left, rect.top, rect.width, rect.height
+//                              on the screen: rect.left, rect.top, rect.width, rect.height,
+//                              and whether it is shown (rect.shown)
 //   menu                       where the open drop-down menu is
 //   watch-open SECONDS         the toolbar "Ouvrir" button's enabled states as they change,
 //                              until it was greyed and enabled again
@@ -367,8 +368,9 @@ int wmain(int argc, wchar_t** argv)
         RECT frame{};
         if (!child || !GetWindowRect(child, &frame))
             return 1;
-        std::printf("rect.left=%ld\nrect.top=%ld\nrect.width=%ld\nrect.height=%ld\n", frame.left,
-                    frame.top, frame.right - frame.left, frame.bottom - frame.top);
+        std::printf("rect.left=%ld\nrect.top=%ld\nrect.width=%ld\nrect.height=%ld\nrect.shown=%d\n",
+                    frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                    shown(child) ? 1 : 0);
         return 0;
     }
     if (command == L"wait-closed")
