@@ -268,12 +268,16 @@ LRESULT CALLBACK PatternGrid::fieldKeys(HWND control, UINT message, WPARAM wPara
         auto& grid = *reinterpret_cast<PatternGrid*>(self);
         if (message == WM_GETDLGCODE)
             return DLGC_WANTALLKEYS;
-        if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-            grid.endTyping(wParam == VK_RETURN);
+        if (message == WM_KEYDOWN &&
+            (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_TAB)) {
+            grid.endTyping(wParam != VK_ESCAPE);
             ::SetFocus(grid.m_grid);
+            // As in a spreadsheet: Enter goes on down, Tab to the right.
+            if (wParam != VK_ESCAPE)
+                grid.m_handlers.key(WM_KEYDOWN, wParam == VK_TAB ? VK_RIGHT : VK_DOWN);
             return 0;
         }
-        if (message == WM_CHAR && (wParam == L'\r' || wParam == 27))
+        if (message == WM_CHAR && (wParam == L'\r' || wParam == 27 || wParam == L'\t'))
             return 0; // no beep for the keys handled above
         return ::DefSubclassProc(control, message, wParam, lParam);
     });

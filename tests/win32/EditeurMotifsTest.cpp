@@ -251,6 +251,15 @@ TEST_F(EditeurMotifsTest, ValueTypedIntoTheGridIsOneUndoStep)
     type(edit, WM_KEYDOWN, VK_RETURN);
     EXPECT_EQ(GetDlgItem(editor.handle(), TEditeurMotifs::kCellEditId), nullptr);
     EXPECT_EQ(editor.rules().pattern().cell(0, 1), 44); // read as a sheet's field is
+    EXPECT_EQ(editor.rules().cursor().step, 2) << "Enter goes on down, as in a spreadsheet";
+    // Tab keeps what was typed and goes on to the next page.
+    type(grid, WM_KEYDOWN, VK_F2);
+    SetWindowTextW(GetDlgItem(editor.handle(), TEditeurMotifs::kCellEditId), L"5");
+    type(GetDlgItem(editor.handle(), TEditeurMotifs::kCellEditId), WM_KEYDOWN, VK_TAB);
+    EXPECT_EQ(editor.rules().pattern().cell(0, 2), 5);
+    EXPECT_EQ(editor.rules().cursor().page, 1);
+    type(grid, WM_KEYDOWN, VK_LEFT);
+    type(grid, WM_KEYDOWN, VK_UP);
     // Escape gives the typing up.
     type(grid, WM_KEYDOWN, VK_F2);
     edit = GetDlgItem(editor.handle(), TEditeurMotifs::kCellEditId);
@@ -258,6 +267,9 @@ TEST_F(EditeurMotifsTest, ValueTypedIntoTheGridIsOneUndoStep)
     SetWindowTextW(edit, L"7");
     type(edit, WM_KEYDOWN, VK_ESCAPE);
     EXPECT_EQ(editor.rules().pattern().cell(0, 1), 44);
+    editor.rules().run(PatternCommand::Undo);
+    EXPECT_EQ(editor.rules().pattern().cell(0, 2), 0);
+    EXPECT_EQ(editor.rules().pattern().cell(0, 1), 44) << "one undo step a value typed";
     editor.rules().run(PatternCommand::Undo);
     EXPECT_EQ(editor.rules().pattern().cell(0, 1), 0);
 }
