@@ -3,6 +3,7 @@
 
 #include "platform/FileIO.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -16,6 +17,9 @@ constexpr int kWidestVariable = 1 << 16;
 
 // Room for the longest line and a long read after it.
 constexpr std::size_t kBufferSize = 2 * kLongestVcdLine;
+// Where the buffer starts when the dump's size is unknown or small: it grows
+// only when a token does not fit, so a short capture never takes the whole of it.
+constexpr std::size_t kFirstBufferSize = 64 * 1024;
 
 constexpr std::array<bool, 256> kSpaces = [] {
     std::array<bool, 256> spaces{};
@@ -220,10 +224,14 @@ int VcdVariable::indexOf(int position) const
 }
 
 /// The dump's bytes in one large buffer that always ends on a whole token:
-/// what follows the last space waits for the next read.
+/// what follows the last space waits for the next read. It is as large as the
+/// dump up to kBufferSize, and grows to that while a token does not fit.
 class VcdReader::Buffer {
 public:
-    explicit Buffer(ByteSource& source) : m_source(source), data(new char[kBufferSize + 1]) {}
+    explicit Buffer(ByteSource& source)
+        : m_source(source), m_capacity(firstCapacity(source.size())), data(new char[m_capacity + 1])
+    {
+    }
 
     enum class Fill { More, End, Failed, LineTooLong };
     /// Keeps the unread bytes, reads more until a token ends in them.
@@ -238,12 +246,14 @@ public:
             if (static_cast<std::int64_t>(end) - lineStart >
                 static_cast<std::int64_t>(kLongestVcdLine))
                 return Fill::LineTooLong;
-            if (atEnd || end == kBufferSize) {
+            if (end == m_capacity && m_capacity < kBufferSize)
+                grow();
+            if (atEnd || end == m_capacity) {
                 safe = end;
                 data[end] = '\n'; // the last token ends too
                 return end > 0 ? Fill::More : Fill::End;
             }
-            const long long count = m_source.read(data.get() + end, kBufferSize - end);
+            const long long count = m_source.read(data.get() + end, m_capacity - end);
             if (count < 0)
                 return Fill::Failed;
             if (count == 0) {
@@ -262,7 +272,24 @@ public:
     std::uint64_t bytesRead() const { return offset + end; }
 
 private:
+    static std::size_t firstCapacity(long long size)
+    {
+        if (size < 0)
+            return kFirstBufferSize;
+        // One byte more than the dump, so that its end is seen in one read.
+        return static_cast<std::size_t>(
+            std::clamp<long long>(size + 1, kFirstBufferSize, static_cast<long long>(kBufferSize)));
+    }
+    void grow()
+    {
+        m_capacity = std::min(2 * m_capacity, kBufferSize);
+        std::unique_ptr<char[]> larger(new char[m_capacity + 1]);
+        std::memcpy(larger.get(), data.get(), end);
+        data = std::move(larger);
+    }
+
     ByteSource& m_source;
+    std::size_t m_capacity;
 
 public:
     std::unique_ptr<char[]> data;
@@ -284,13 +311,14 @@ struct VcdReader::Channel {
 };
 
 /// Codes to channels without hashing. Writers number their signals with codes
-/// of one or two printable characters first: those index one flat table;
-/// longer ones walk a tree with one branch per character.
+/// of one or two printable characters first: those index one flat table, whose
+/// part for two characters is made with the first such code; longer ones walk
+/// a tree with one branch per character.
 class VcdReader::CodeTable {
 public:
     static constexpr unsigned kSymbols = '~' - '!' + 1;
 
-    CodeTable() : m_short(kSymbols + kSymbols * kSymbols, -1), m_nodes(1) {}
+    CodeTable() : m_short(kSymbols, -1), m_nodes(1) {}
 
     /// -1 when no channel has @p code.
     int find(std::string_view code) const
@@ -300,7 +328,7 @@ public:
             return first < kSymbols ? m_short[first] : -1;
         const unsigned second = symbol(code[1]);
         if (code.size() == 2)
-            return first < kSymbols && second < kSymbols
+            return first < kSymbols && second < kSymbols && m_short.size() > kSymbols
                        ? m_short[kSymbols + first * kSymbols + second]
                        : -1;
         std::size_t node = 0;
@@ -319,8 +347,10 @@ public:
     {
         if (code.size() == 1)
             return m_short[symbol(code[0])];
-        if (code.size() == 2)
+        if (code.size() == 2) {
+            m_short.resize(kSymbols + kSymbols * kSymbols, -1);
             return m_short[kSymbols + symbol(code[0]) * kSymbols + symbol(code[1])];
+        }
         std::size_t node = 0;
         for (const char c : code) {
             const unsigned index = symbol(c);

@@ -367,6 +367,39 @@ TEST(CaptureImport, WorkAndMemoryFollowWhatIsSampled)
         << refused.error.message;
 }
 
+TEST(CaptureImport, ATokenLongerThanTheFirstBufferIsReadWhole)
+{
+    // A 65,536-bit value written in full is longer than the reader's first
+    // buffer: it must grow around the token, not cut it. The lines sample
+    // bits spread along the whole value, so that a lost or repeated piece of
+    // it changes some byte.
+    std::string value(65'536, '0');
+    std::string map;
+    Image expected{};
+    for (int page = 0; page < kPages; ++page) {
+        const int byte = (page * 37 + 11) & 0x7F;
+        expected[static_cast<std::size_t>(cible(page, 0))] = static_cast<std::uint8_t>(byte);
+        for (int line = 0; line < 7; ++line) {
+            const int bit = page * 4096 + line * 512 + 100;
+            if ((byte >> line) & 1)
+                value[value.size() - 1 - static_cast<std::size_t>(bit)] = '1';
+            map += (map.empty() ? "bus[" : ",bus[") + std::to_string(bit) +
+                   "]=" + std::to_string(page) + ".d" + std::to_string(line);
+        }
+    }
+    const std::string vcd = "$timescale 1 ns $end\n$var wire 65536 ! bus $end\n"
+                            "$enddefinitions $end\n#0 b" +
+                            value + " !\n#1 b0 !\n#2\n";
+    CaptureSettings settings;
+    settings.map = map;
+    for (const std::size_t chunk : {std::string::npos, std::size_t{4096}}) {
+        MemorySource source(vcd, chunk);
+        const CaptureResult result = importCapture(source, settings);
+        ASSERT_TRUE(result.capture) << result.error.message;
+        EXPECT_EQ(result.capture->image, expected) << "chunks of " << chunk;
+    }
+}
+
 /// A simulation: a clock of 10 ns, a counter on it, and a reset, if any, that
 /// ends at 22 ns; x until the first edge. @p cycles rising edges from 5 ns.
 std::string clockedSimulation(bool withReset, int cycles, const std::string& resetName = "rst")
