@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     settings.openSheet = [&sheet](const std::string&) {
         return std::make_unique<MemorySource>(sheet);
     };
-    auto* job = new TLecture((folder / "seq.txt").string(), listener, std::move(settings));
-    job->resume();
-    job->waitFor();
-    delete job;
+    // The job's body on this thread, as the converter runs it: a thread started
+    // for each input, with its own entropy source for the temporary names,
+    // took a third of the target's time.
+    TLecture((folder / "seq.txt").string(), listener, std::move(settings)).runHere();
     FUZZ_CHECK(listener->outcome.has_value());
     const ConversionOutcome& outcome = *listener->outcome;
 

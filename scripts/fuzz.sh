@@ -71,7 +71,7 @@ rm "$seeds/settings/path"
 # kilobytes already hold every case a sheet, a dump or a capture can make.
 maxLengthFor() {
     case "$1" in
-        fuzz_decoder | fuzz_conversion) echo 4096 ;; # a thread, two reads and files per input
+        fuzz_decoder | fuzz_conversion) echo 4096 ;; # a whole image built, or searched, per input
         fuzz_setting) echo 1024 ;;
         fuzz_findings) echo 8192 ;;
         fuzz_dump_reader | fuzz_vcd_reader) echo 16384 ;;
