@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "FindingListView.h"
 #include "FrameLayout.h"
+#include "KeyBindings.h"
 #include "OpenDialog.h"
 #include "PlanPainter.h"
 #include "UserGuideLauncher.h"
@@ -184,6 +185,10 @@ bool ChronogrammeWindow::diagramKey(HWND from, UINT message, WPARAM wParam)
 {
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
         PostMessageW(m_window, WM_CLOSE, 0, 0);
+        return true;
+    }
+    if (message == WM_KEYDOWN && wParam == VK_F1) {
+        showShortcutsBox(m_window, chronogrammeShortcutsText());
         return true;
     }
     // Characters, not key codes: "+", "-" and "0" sit on different keys from

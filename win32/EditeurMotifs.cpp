@@ -711,6 +711,11 @@ void TEditeurMotifs::openUserGuide()
     win32::openUserGuide(m_window);
 }
 
+void TEditeurMotifs::showShortcuts(const std::string& list)
+{
+    showShortcutsBox(m_window, list);
+}
+
 void TEditeurMotifs::closeWindow()
 {
     if (m_window != nullptr)

@@ -98,6 +98,7 @@ private:
     std::string clipboardText() override;
     void closeWindow() override;
     void openUserGuide() override;
+    void showShortcuts(const std::string& list) override;
 
     HINSTANCE m_instance;
     HFONT m_font;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ErrorBox.h"
 
+#include "KeyBindings.h"
+
 #include "TextFit.h"
 #include "WideText.h"
 
@@ -62,6 +64,12 @@ void showErrorBox(HWND owner, const std::wstring& text, const std::wstring& capt
     if (font != nullptr)
         ::DeleteObject(font);
     ::MessageBoxW(owner, fitted.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void showShortcutsBox(HWND owner, const std::string& list)
+{
+    ::MessageBoxW(owner, widen(list).c_str(), widen(kShortcutsTitle).c_str(),
+                  MB_OK | MB_ICONINFORMATION);
 }
 
 } // namespace vellaro::win32

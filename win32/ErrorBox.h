@@ -23,4 +23,8 @@ std::wstring fittedToScreen(const std::wstring& text, HFONT font, bool tooltip);
 /// path too long for the screen is cut in its middle.
 void showErrorBox(HWND owner, const std::wstring& text, const std::wstring& caption);
 
+/// "Raccourcis clavier": a modal box listing @p list (UTF-8, a key or gesture
+/// a line), owned by @p owner.
+void showShortcutsBox(HWND owner, const std::string& list);
+
 } // namespace vellaro::win32

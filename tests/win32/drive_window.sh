@@ -119,6 +119,17 @@ ouvrir_ink() {
         -colorspace gray -threshold 30% -format '%[fx:round(w*h*(1-mean))]' info:
 }
 close_menu() { xdotool key Escape Escape; sleep 0.2; }
+keys_box() { # key, window's name, a key the list must hold: the list of keys, closed by Enter
+    xdotool key "$1"
+    local list
+    list=$(probe wait-window '#32770' 10) || fail "$1 in $2 listed no keys"
+    expect boxCaption "$list" 'Raccourcis clavier'
+    import -window root "$shots/keys-${2// /-}.png"
+    grep -q -- "$3" <<<"$list" || fail "the keys of $2 do not name $3"
+    xdotool key Return
+    probe wait-no-window '#32770' 10 >/dev/null || fail "Enter did not close the keys of $2"
+    echo "ok: $2: $1 lists its keys"
+}
 open_dialog_and_type() { # Windows path to type
     open_fichier
     click $((menu_left + 30)) $((menu_top + 11))
@@ -422,6 +433,7 @@ open_fichier
 xdotool key c
 box=$(probe wait-dialog 10) || fail "Fichier > Chronogramme opened nothing"
 expect boxCaption "$box" 'Chronogramme'
+keys_box F1 "the Chronogramme" 'Ctrl+S'
 xdotool key Escape
 probe wait-no-dialog 10 >/dev/null || fail "Escape did not close the Chronogramme"
 echo "ok: findings: the status bar tells of them, a click opens the Chronogramme on them, its keys, width and label column hold; Fichier > Chronogramme opens it"
@@ -510,6 +522,7 @@ menu=$(probe menu) || { sleep 0.5; menu=$(probe menu); } || fail "Alt+E opened n
 xdotool key Escape Escape
 sleep 0.3
 echo "ok: editor: beside the main window, whole on the screen, owned by none; Alt+E opens Édition"
+keys_box F1 "the editor" 'Ctrl+Z'
 # shellcheck disable=SC2046
 xdotool key --delay 60 $(cat "$root/tests/data/editor/keys.txt")
 sleep 0.3
