@@ -42,7 +42,6 @@ constexpr int kBelowArea = 4 + 3 * kTextLineHeight + 2 + 6 + 2;
 constexpr int kLeastAreaHeight = 140;
 /// The step time field's text when it is not a duration: the Linux window's red.
 constexpr COLORREF kUnreadableText = RGB(0xb3, 0x26, 0x1e);
-constexpr char kSaveFilters[] = "Signaux VCD (*.vcd)|Chronogramme SVG (*.svg)";
 
 std::wstring windowText(HWND window)
 {
@@ -75,7 +74,7 @@ ChronogrammeWindow::ChronogrammeWindow(HINSTANCE instance, HWND owner, HFONT fon
     }
     // The window owns its menu from here on, and destroys it with itself.
     HMENU menus = createHelpMenuBar(kUserGuideId);
-    CreateWindowExW(0, kFrameClass, L"Chronogramme", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    CreateWindowExW(0, kFrameClass, widen(kChronogrammeTitle).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                     CW_USEDEFAULT, CW_USEDEFAULT, 1000, 680, owner, menus, instance, this);
     if (m_window == nullptr)
         DestroyMenu(menus);
@@ -266,15 +265,15 @@ void ChronogrammeWindow::createControls()
     m_pageChoice =
         child(L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kPageChoiceId);
     fillPageChoice(m_pageChoice);
-    m_fit = child(L"BUTTON", L"Ajuster", BS_PUSHBUTTON | WS_TABSTOP, kFitId);
+    m_fit = child(L"BUTTON", widen(kFitText).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kFitId);
     m_stepTimeLabel = child(L"STATIC", widen(kStepTimeLabel).c_str(), SS_LEFT | SS_NOPREFIX, 0);
     m_stepTime = withClientEdge(createChild(
         m_window, L"EDIT", widen(ChronogrammeRules::kDefaultStepTime).c_str(),
         ES_AUTOHSCROLL | WS_TABSTOP, 0, 0, 10, 10, kStepTimeId, m_font, kCannotCreate));
     SetWindowSubclass(m_stepTime, forwardKeys, 1, reinterpret_cast<DWORD_PTR>(this));
     addStepTimeTip();
-    m_rulerInTime = child(L"BUTTON", L"Règle en temps", BS_AUTOCHECKBOX | WS_TABSTOP, kRulerInTimeId);
-    m_save = child(L"BUTTON", L"Enregistrer le chronogramme…", BS_PUSHBUTTON | WS_TABSTOP, kSaveId);
+    m_rulerInTime = child(L"BUTTON", widen(kRulerInTimeText).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP, kRulerInTimeId);
+    m_save = child(L"BUTTON", widen(kSaveChronogrammeText).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kSaveId);
 
     m_area = std::make_unique<DiagramArea>(
         m_window, kDiagramAreaId, m_rules, m_font, m_boldFont,
@@ -471,16 +470,16 @@ void ChronogrammeWindow::saveChronogramme()
     } else {
         FileDialogRequest request;
         request.save = true;
-        request.filter = dialogFilter(kSaveFilters);
+        request.filter = dialogFilter(kSaveChronogrammeFilters);
         request.name = widen(m_rules.suggestedPath(ChronogrammeFile::Vcd));
         request.defaultExtension = L"vcd";
-        request.title = L"Enregistrer le chronogramme";
+        const std::wstring title = widen(kSaveChronogrammeTitle);
+        request.title = title.c_str();
         request.flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
         if (const std::optional<FileDialogChoice> dialog = runFileDialog(m_window, request)) {
-            const std::wstring& name = dialog->name;
-            const bool svg = dialog->filter == 2 ||
-                             (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".svg") == 0);
-            chosen = {{narrow(name), svg ? ChronogrammeFile::Svg : ChronogrammeFile::Vcd}};
+            // The dialog counts its filters from 1.
+            const std::string name = narrow(dialog->name);
+            chosen = {{name, chosenFileKind(name, dialog->filter - 1)}};
         }
     }
     if (chosen)

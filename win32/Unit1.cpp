@@ -386,16 +386,15 @@ void TForm1::showConversionEnded(const ConversionOutcome& outcome, const SheetFi
         m_chronogramme->showConversion(outcome, findings);
 }
 
+void TForm1::createChronogramme()
+{
+    m_chronogramme = std::make_unique<ChronogrammeWindow>(m_instance, m_window, m_font);
+}
+
 void TForm1::openChronogramme(bool onFindings)
 {
-    if (!m_chronogramme) {
-        m_chronogramme = std::make_unique<ChronogrammeWindow>(m_instance, m_window, m_font);
-        if (m_rules->lastOutcome()) {
-            const auto& findings = m_rules->lastFindings();
-            m_chronogramme->showConversion(*m_rules->lastOutcome(),
-                                           findings ? &*findings : nullptr);
-        }
-    }
+    if (!m_chronogramme)
+        return;
     m_chronogramme->open();
     if (onFindings)
         m_chronogramme->focusFindings();

@@ -58,6 +58,7 @@ public:
     void showFindingsNotice(const std::string& text) override;
     void showConversionEnded(const ConversionOutcome& outcome,
                              const SheetFindings* findings) override;
+    void createChronogramme() override;
     void openChronogramme(bool onFindings) override;
     void openPatternEditor(const std::optional<std::string>& sheetPath) override;
     bool patternEditorMayClose() override;
