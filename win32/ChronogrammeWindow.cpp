@@ -193,30 +193,21 @@ bool ChronogrammeWindow::diagramKey(HWND from, UINT message, WPARAM wParam)
     // Characters, not key codes: "+", "-" and "0" sit on different keys from
     // one keyboard layout to the next.
     if (message == WM_CHAR) {
-        switch (wParam) {
-        case L'+':
-        case L'=':
-            m_rules.press(DiagramKey::ZoomIn);
-            return true;
-        case L'-':
-            m_rules.press(DiagramKey::ZoomOut);
-            return true;
-        case L'0':
-            m_rules.press(DiagramKey::Fit);
-            return true;
-        default:
-            return false;
-        }
+        const std::optional<DiagramKey> key = diagramCharacterKey(wParam);
+        if (key)
+            m_rules.press(*key);
+        return key.has_value();
     }
     const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     if (message == WM_KEYDOWN && control && wParam == 'S') {
         saveChronogramme();
         return true;
     }
-    if (message == WM_KEYDOWN && control && (wParam == VK_LEFT || wParam == VK_RIGHT)) {
-        m_rules.press(wParam == VK_RIGHT ? DiagramKey::NextEdge : DiagramKey::PreviousEdge);
-        return true;
-    }
+    if (message == WM_KEYDOWN && control)
+        if (const std::optional<DiagramKey> key = diagramControlKey(wParam)) {
+            m_rules.press(*key);
+            return true;
+        }
     if (message == WM_KEYDOWN && !keptByControl(from, wParam))
         if (const std::optional<DiagramKey> key = diagramScrollKey(wParam)) {
             m_rules.press(*key);

@@ -2,11 +2,14 @@
 #include "DiagramArea.h"
 
 #include "ChildControl.h"
+#include "KeyBindings.h"
 #include "PlanPainter.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <stdexcept>
 
 namespace vellaro::win32 {
@@ -14,28 +17,44 @@ namespace {
 
 constexpr wchar_t kAreaClass[] = L"VellaroDiagramArea";
 
-std::optional<DiagramKey> keyOf(WPARAM key)
+/// The table's name of a key code; empty for a key it never names.
+std::string_view keyName(WPARAM key)
 {
     switch (key) {
     case VK_LEFT:
-        return DiagramKey::Left;
+        return "Left";
     case VK_RIGHT:
-        return DiagramKey::Right;
+        return "Right";
     case VK_UP:
-        return DiagramKey::Up;
+        return "Up";
     case VK_DOWN:
-        return DiagramKey::Down;
+        return "Down";
     case VK_PRIOR:
-        return DiagramKey::PageUp;
+        return "PgUp";
     case VK_NEXT:
-        return DiagramKey::PageDown;
+        return "PgDown";
     case VK_HOME:
-        return DiagramKey::Home;
+        return "Home";
     case VK_END:
-        return DiagramKey::End;
+        return "End";
     default:
-        return std::nullopt;
+        return {};
     }
+}
+
+std::optional<DiagramKey> boundKey(std::string_view name)
+{
+    if (name.empty())
+        return std::nullopt;
+    for (const DiagramKeyBinding& binding : diagramKeyBindings())
+        if (name == binding.key)
+            return binding.meaning;
+    return std::nullopt;
+}
+
+std::optional<DiagramKey> keyOf(WPARAM key)
+{
+    return boundKey(keyName(key));
 }
 
 } // namespace
@@ -43,6 +62,20 @@ std::optional<DiagramKey> keyOf(WPARAM key)
 std::optional<DiagramKey> diagramScrollKey(WPARAM key)
 {
     return keyOf(key);
+}
+
+std::optional<DiagramKey> diagramControlKey(WPARAM key)
+{
+    const std::string_view name = keyName(key);
+    return name.empty() ? std::nullopt : boundKey("Ctrl+" + std::string(name));
+}
+
+std::optional<DiagramKey> diagramCharacterKey(WPARAM character)
+{
+    if (character < 0x21 || character > 0x7E) // a printable ASCII character names itself
+        return std::nullopt;
+    const char name[] = {static_cast<char>(character), '\0'};
+    return boundKey(name);
 }
 
 DiagramArea::DiagramArea(HWND parent, int id, DiagramDriver& driver, HFONT font, HFONT boldFont,

@@ -12,8 +12,13 @@
 
 namespace vellaro::win32 {
 
-/// The diagram's key for a scrolling key code (arrows, Page Up / Down, Home, End).
+/// The diagram's key for a scrolling key code (arrows, Page Up / Down, Home,
+/// End), as the one table of diagram keys binds it.
 std::optional<DiagramKey> diagramScrollKey(WPARAM key);
+/// The diagram's key that table binds to @p key with Ctrl held ("Ctrl+Right").
+std::optional<DiagramKey> diagramControlKey(WPARAM key);
+/// The diagram's key that table binds to the typed character @p character ("+", "0").
+std::optional<DiagramKey> diagramCharacterKey(WPARAM character);
 
 /// The child window a diagram is painted in, for both windows that show one:
 /// it paints its driver's plan, keeps its scroll bars on the driver's

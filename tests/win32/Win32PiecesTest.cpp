@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "DiagramArea.h"
 #include "ErrorBox.h"
 #include "JpegPicture.h"
 #include "WindowThreadQueue.h"
 #include "XpmImage.h"
+
+#include "KeyBindings.h"
 
 #include "images/imagelist_0.xpm"
 #include "images/imagelist_1.xpm"
@@ -22,6 +25,27 @@
 
 namespace vellaro::win32 {
 namespace {
+
+// The diagram's keys come from the one table the list of keys is made from:
+// each of its keys is reached here, and nothing else.
+TEST(DiagramKeys, EveryKeyOfTheTableIsBoundAndNoOther)
+{
+    for (const DiagramKeyBinding& binding : diagramKeyBindings()) {
+        bool bound = false;
+        for (WPARAM code = 1; code < 256; ++code)
+            bound = bound || diagramScrollKey(code) == binding.meaning ||
+                    diagramControlKey(code) == binding.meaning ||
+                    diagramCharacterKey(code) == binding.meaning;
+        EXPECT_TRUE(bound) << binding.key;
+    }
+    EXPECT_EQ(diagramCharacterKey(L'+'), DiagramKey::ZoomIn);
+    EXPECT_EQ(diagramCharacterKey(L'0'), DiagramKey::Fit);
+    EXPECT_EQ(diagramControlKey(VK_RIGHT), DiagramKey::NextEdge);
+    EXPECT_EQ(diagramScrollKey(VK_NEXT), DiagramKey::PageDown);
+    EXPECT_EQ(diagramCharacterKey(L'a'), std::nullopt);
+    EXPECT_EQ(diagramControlKey(VK_HOME), std::nullopt);
+    EXPECT_EQ(diagramScrollKey(VK_F1), std::nullopt);
+}
 
 TEST(XpmImage, ReadsEveryToolbarImageWithItsMask)
 {
