@@ -27,7 +27,7 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolTip>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace vellaro {
@@ -91,7 +91,7 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* findings = new QWidget(this);
     m_findingsTitle = new ElidedLabel(findings);
     m_findingsTitle->setObjectName(QStringLiteral("FindingsTitle"));
-    m_findingList = new QTreeWidget(findings);
+    m_findingList = new QTreeView(findings);
     m_findingList->setObjectName(QStringLiteral("FindingList"));
     setUpFindingList(*m_findingList);
     m_findingList->setMinimumSize(160, 40);
@@ -136,12 +136,8 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
             [this](bool checked) { m_rules.setRulerInTime(checked); });
     connect(m_pageChoice, &QComboBox::currentIndexChanged, this,
             [this] { m_rules.choosePage(m_pageChoice->currentData().toInt()); });
-    connect(m_findingList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item != nullptr)
-            m_rules.chooseFinding(findingIndexOf(*item));
-    });
-    connect(m_findingList, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { m_rules.chooseFinding(findingIndexOf(*item)); });
+    onFindingChosen(*m_findingList, *this,
+                    [this](unsigned finding) { m_rules.chooseFinding(finding); });
     m_rules.setStepTime(ChronogrammeRules::kDefaultStepTime);
     showCursors(cursorsText(std::nullopt, std::nullopt, std::nullopt));
 }
@@ -188,8 +184,7 @@ void TChronogramme::showConversion(const ConversionOutcome& outcome,
 
 void TChronogramme::focusFindings()
 {
-    if (m_findingList->topLevelItemCount() > 0 && m_findingList->currentItem() == nullptr)
-        m_findingList->setCurrentItem(m_findingList->topLevelItem(0));
+    makeAFindingCurrent(*m_findingList);
     m_findingList->setFocus();
 }
 

@@ -14,7 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QTreeWidget;
+class QTreeView;
 
 namespace vellaro {
 
@@ -69,7 +69,7 @@ private:
     ElidedLabel* m_stepDetails = nullptr;
     ElidedLabel* m_cursors = nullptr;
     ElidedLabel* m_findingsTitle = nullptr;
-    QTreeWidget* m_findingList = nullptr;
+    QTreeView* m_findingList = nullptr;
     SaveAnswer m_saveAnswer;
     bool m_placed = false;
 };

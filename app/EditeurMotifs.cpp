@@ -38,7 +38,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -178,7 +178,7 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
 
-    m_findingList = new QTreeWidget(this);
+    m_findingList = new QTreeView(this);
     m_findingList->setObjectName(QStringLiteral("PatternFindings"));
     // Always in place, as the Chronogramme's: a finding that comes or goes
     // with an edit moves nothing else in the window.
@@ -259,12 +259,8 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
         m_rules->keyPressed(key, false, PatternArea::Grid);
         m_grid->setFocus();
     });
-    const auto chooseFinding = [this](QTreeWidgetItem* item) {
-        if (item != nullptr)
-            m_rules->chooseFinding(findingIndexOf(*item));
-    };
-    connect(m_findingList, &QTreeWidget::itemActivated, this, chooseFinding);
-    connect(m_findingList, &QTreeWidget::currentItemChanged, this, chooseFinding);
+    onFindingChosen(*m_findingList, *this,
+                    [this](unsigned finding) { m_rules->chooseFinding(finding); });
 }
 
 TEditeurMotifs::~TEditeurMotifs()

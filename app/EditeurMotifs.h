@@ -19,7 +19,7 @@ class QSplitter;
 class QLabel;
 class QMenu;
 class QTableView;
-class QTreeWidget;
+class QTreeView;
 
 namespace vellaro {
 
@@ -101,7 +101,7 @@ private:
     PatternDiagramView* m_diagram = nullptr;
     QTableView* m_grid = nullptr;
     PatternGridModel* m_gridModel = nullptr;
-    QTreeWidget* m_findingList = nullptr;
+    QTreeView* m_findingList = nullptr;
     ElidedLabel* m_pointerStatus = nullptr;
     QLabel* m_selectionStatus = nullptr;
     ElidedLabel* m_resultStatus = nullptr;

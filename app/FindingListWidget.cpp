@@ -4,44 +4,119 @@
 #include "FindingList.h"
 #include "SheetFindings.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
-#include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QTreeView>
+
+#include <utility>
 
 namespace vellaro {
 
-void setUpFindingList(QTreeWidget& list)
-{
-    list.setRootIsDecorated(false);
-    list.setUniformRowHeights(true);
-    QStringList headings;
-    for (const FindingListColumn& column : findingListColumns())
-        headings << QString::fromUtf8(column.heading);
-    list.setHeaderLabels(headings);
-    list.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    list.header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-}
+namespace {
 
-void showFindingRows(QTreeWidget& list, const std::vector<Finding>& findings)
-{
-    const QSignalBlocker quiet(&list);
-    list.clear();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(static_cast<qsizetype>(findings.size()));
-    for (std::size_t index = 0; index < findings.size(); ++index) {
-        QStringList texts;
-        for (const std::string& cell : findingListRow(findings[index]))
-            texts << QString::fromStdString(cell);
-        auto* row = new QTreeWidgetItem(texts);
-        row->setData(0, Qt::UserRole, static_cast<uint>(index));
-        rows.append(row);
+/// The findings themselves: a row's texts are made only when the view asks,
+/// which it does for the rows it shows.
+class FindingListModel final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setFindings(const std::vector<Finding>& findings)
+    {
+        if (findings.size() != m_findings.size()) {
+            beginResetModel();
+            m_findings = findings;
+            endResetModel();
+            return;
+        }
+        // As many as before: only the rows that read differently are painted again.
+        int first = -1, last = -1;
+        for (std::size_t row = 0; row < findings.size(); ++row) {
+            if (!readsTheSame(findings[row], m_findings[row])) {
+                first = first < 0 ? static_cast<int>(row) : first;
+                last = static_cast<int>(row);
+            }
+        }
+        m_findings = findings;
+        if (first >= 0)
+            emit dataChanged(index(first, 0), index(last, columnCount() - 1), {Qt::DisplayRole});
     }
-    list.addTopLevelItems(rows);
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_findings.size());
+    }
+
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(findingListColumns().size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+            return {};
+        const auto row = findingListRow(m_findings[static_cast<std::size_t>(index.row())]);
+        return QString::fromStdString(row[static_cast<std::size_t>(index.column())]);
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= columnCount())
+            return {};
+        return QString::fromUtf8(findingListColumns()[static_cast<std::size_t>(section)].heading);
+    }
+
+private:
+    static bool readsTheSame(const Finding& a, const Finding& b)
+    {
+        return a.line == b.line && a.column == b.column && a.message == b.message;
+    }
+
+    std::vector<Finding> m_findings;
+};
+
+FindingListModel& modelOf(QTreeView& list)
+{
+    return *static_cast<FindingListModel*>(list.model());
 }
 
-unsigned findingIndexOf(const QTreeWidgetItem& row)
+} // namespace
+
+void setUpFindingList(QTreeView& list)
 {
-    return row.data(0, Qt::UserRole).toUInt();
+    list.setModel(new FindingListModel(&list));
+    list.setRootIsDecorated(false);
+    list.setItemsExpandable(false);
+    list.setUniformRowHeights(true);
+    list.setAllColumnsShowFocus(true);
+    // The columns' own widths, as on Windows: sizing them to their contents
+    // would measure every row at every change of the list.
+    for (int column = 0; column + 1 < list.model()->columnCount(); ++column)
+        list.header()->resizeSection(column,
+                                     findingListColumns()[static_cast<std::size_t>(column)].width);
+}
+
+void showFindingRows(QTreeView& list, const std::vector<Finding>& findings)
+{
+    modelOf(list).setFindings(findings);
+}
+
+void onFindingChosen(QTreeView& list, QObject& receiver, std::function<void(unsigned)> chosen)
+{
+    const auto choose = [chosen = std::move(chosen)](const QModelIndex& index) {
+        if (index.isValid())
+            chosen(static_cast<unsigned>(index.row()));
+    };
+    QObject::connect(list.selectionModel(), &QItemSelectionModel::currentChanged, &receiver,
+                     choose);
+    QObject::connect(&list, &QAbstractItemView::activated, &receiver, choose);
+}
+
+void makeAFindingCurrent(QTreeView& list)
+{
+    if (list.model()->rowCount() > 0 && !list.currentIndex().isValid())
+        list.setCurrentIndex(list.model()->index(0, 0));
 }
 
 } // namespace vellaro

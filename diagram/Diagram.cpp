@@ -8,8 +8,8 @@
 #include <array>
 #include <bit>
 #include <iterator>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 namespace vellaro {
 
@@ -44,26 +44,6 @@ public:
         addHeldSteps(top);
         for (int lane = 0; lane < kLanes; ++lane)
             addLane(page, lane, top);
-    }
-
-    void addFindingMark(int page, int step)
-    {
-        const std::optional<double> top = m_diagram.pageTop(page);
-        if (!top)
-            return;
-        bool& marked = m_marked[static_cast<std::size_t>(page * kSteps + step)];
-        if (marked)
-            return;
-        marked = true;
-        DiagramRect mark;
-        mark.x = m_diagram.stepX(step);
-        mark.y = Diagram::laneTop(*top, 0);
-        mark.width = kStepWidth;
-        mark.height = kLanes * kLaneHeight;
-        mark.style = DiagramStyle::FindingMark;
-        mark.page = page;
-        mark.firstStep = step;
-        m_diagram.rects.push_back(mark);
     }
 
 private:
@@ -147,7 +127,6 @@ private:
     PageBytes m_bytes{}; ///< the page being laid out
     int m_page = 0;      ///< and its number
     /// The cells marked already, by page then step: one mark each.
-    std::array<bool, kPages * kSteps> m_marked{};
     Diagram& m_diagram;
 };
 
@@ -182,17 +161,15 @@ std::optional<DiagramEdge> Diagram::edgeBeside(int page, int lane, int step, boo
         return std::tie(edge.page, edge.lane, edge.step) < std::tie(key.page, key.lane, key.step);
     };
     if (forward) {
-        const auto next =
-            std::upper_bound(edges.begin(), edges.end(), DiagramEdge{page, lane, step, false},
-                             [&](const DiagramEdge& key, const DiagramEdge& edge) {
-                                 return before(key, edge);
-                             });
+        const auto next = std::upper_bound(
+            edges.begin(), edges.end(), DiagramEdge{page, lane, step, false},
+            [&](const DiagramEdge& key, const DiagramEdge& edge) { return before(key, edge); });
         if (next != edges.end() && next->page == page && next->lane == lane)
             return *next;
         return std::nullopt;
     }
-    const auto at = std::lower_bound(edges.begin(), edges.end(),
-                                     DiagramEdge{page, lane, step, false}, before);
+    const auto at =
+        std::lower_bound(edges.begin(), edges.end(), DiagramEdge{page, lane, step, false}, before);
     if (at != edges.begin() && std::prev(at)->page == page && std::prev(at)->lane == lane)
         return *std::prev(at);
     return std::nullopt;
@@ -222,18 +199,42 @@ Diagram buildDiagram(const Image& dataprog, const SheetFindings* findings, Diagr
     DiagramBuilder builder(dataprog, diagram);
     for (std::size_t i = 0; i < diagram.pages.size(); ++i)
         builder.addPage(diagram.pages[i], static_cast<double>(i) * kPageHeight);
-    if (findings != nullptr) {
-        for (const Finding& finding : findings->listed) {
-            if (finding.step < 0 || finding.step >= kSteps)
-                continue;
-            if (finding.page >= 0)
-                builder.addFindingMark(finding.page, finding.step);
-            else
-                for (int page : diagram.pages)
-                    builder.addFindingMark(page, finding.step);
-        }
-    }
+    markFindings(diagram, findings);
     return diagram;
+}
+
+void markFindings(Diagram& diagram, const SheetFindings* findings)
+{
+    std::erase_if(diagram.rects,
+                  [](const DiagramRect& rect) { return rect.style == DiagramStyle::FindingMark; });
+    if (findings == nullptr)
+        return;
+    std::array<bool, kPages * kSteps> marked{};
+    const auto mark = [&diagram, &marked](int page, int step) {
+        const std::optional<double> top = diagram.pageTop(page);
+        bool& done = marked[static_cast<std::size_t>(page * kSteps + step)];
+        if (!top || done)
+            return;
+        done = true;
+        DiagramRect rect;
+        rect.x = diagram.stepX(step);
+        rect.y = Diagram::laneTop(*top, 0);
+        rect.width = kStepWidth;
+        rect.height = kLanes * kLaneHeight;
+        rect.style = DiagramStyle::FindingMark;
+        rect.page = page;
+        rect.firstStep = step;
+        diagram.rects.push_back(rect);
+    };
+    for (const Finding& finding : findings->listed) {
+        if (finding.step < 0 || finding.step >= kSteps)
+            continue;
+        if (finding.page >= 0)
+            mark(finding.page, finding.step);
+        else
+            for (int page : diagram.pages)
+                mark(page, finding.step);
+    }
 }
 
 } // namespace vellaro

@@ -139,4 +139,8 @@ struct Diagram {
 Diagram buildDiagram(const Image& dataprog, const SheetFindings* findings = nullptr,
                      DiagramOptions options = {});
 
+/// Replaces the marks of @p diagram's findings by those of @p findings (none
+/// when null): what buildDiagram() marks, without laying the traces out again.
+void markFindings(Diagram& diagram, const SheetFindings* findings);
+
 } // namespace vellaro

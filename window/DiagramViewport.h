@@ -50,6 +50,8 @@ public:
     /// Replaces the diagram; the zoom and scrolling stay (within the new
     /// size), the mark stays when its page is still shown.
     void setDiagram(Diagram diagram);
+    /// The diagram's findings marked anew; its geometry stays as it is.
+    void markFindings(const SheetFindings* findings) { vellaro::markFindings(m_diagram, findings); }
     const Diagram& diagram() const { return m_diagram; }
 
     /// The size of the whole area, label column and ruler included.

@@ -27,8 +27,8 @@ void PatternDiagramDriver::showFindings(const std::vector<Finding>& findings)
 {
     m_findings.listed = findings;
     m_findings.total = findings.size();
-    if (m_image)
-        rebuild();
+    // The traces are the image's, already laid out: only the marks change.
+    m_viewport.markFindings(m_findings.listed.empty() ? nullptr : &m_findings);
 }
 
 void PatternDiagramDriver::choosePage(int page)

@@ -26,7 +26,7 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -309,9 +309,9 @@ private slots:
         m_window->showConversion(knownOutcome(), findings);
         QApplication::processEvents();
         const QSize size = m_window->size();
-        auto* list = child<QTreeWidget>(*m_window, "FindingList");
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            list->setCurrentItem(list->topLevelItem(i));
+        auto* list = child<QTreeView>(*m_window, "FindingList");
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            list->setCurrentIndex(list->model()->index(i, 0));
             const QPointF at = pointOf(i % 16, i * 12, Diagram::laneTop(0, 2));
             QTest::mouseMove(m_view->viewport(), QPoint(int(at.x() + 1), int(at.y())));
             QApplication::processEvents();
@@ -337,22 +337,24 @@ private slots:
                            {40, 7, 40, 9, 38, "out-of-range", "Valeur 300 hors limites"}};
         findings.total = 2;
         m_window->showConversion(knownOutcome(), findings);
-        auto* list = child<QTreeWidget>(*m_window, "FindingList");
-        QCOMPARE(list->topLevelItemCount(), 2);
-        QCOMPARE(list->headerItem()->text(0), QStringLiteral("Ligne"));
-        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Colonne"));
-        QCOMPARE(list->headerItem()->text(2), QStringLiteral("Message"));
-        const QTreeWidgetItem* second = list->topLevelItem(1);
-        QCOMPARE(second->text(0), QStringLiteral("40"));
-        QCOMPARE(second->text(1), QStringLiteral("7"));
-        QCOMPARE(second->text(2), QStringLiteral("Valeur 300 hors limites"));
+        auto* list = child<QTreeView>(*m_window, "FindingList");
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Ligne"));
+        QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Colonne"));
+        QCOMPARE(list->model()->headerData(2, Qt::Horizontal).toString(),
+                 QStringLiteral("Message"));
+        const QAbstractItemModel* rows = list->model();
+        QCOMPARE(rows->index(1, 0).data().toString(), QStringLiteral("40"));
+        QCOMPARE(rows->index(1, 1).data().toString(), QStringLiteral("7"));
+        QCOMPARE(rows->index(1, 2).data().toString(), QStringLiteral("Valeur 300 hors limites"));
         QCOMPARE(child<ElidedLabel>(*m_window, "FindingsTitle")->fullText(),
                  QStringLiteral("2 avertissements dans la feuille"));
 
         // One page shown: choosing a finding on another page shows that page.
         auto* choice = child<QComboBox>(*m_window, "PageChoice");
         choice->setCurrentIndex(choice->findData(4));
-        list->setCurrentItem(list->topLevelItem(1));
+        list->setCurrentIndex(list->model()->index(1, 0));
         QCOMPARE(choice->currentData().toInt(), 9);
         QCOMPARE(viewport().markedCell(), (Cell{9, 38}));
         const QPointF at = pointOf(9, 38, Diagram::laneTop(0, 0));
@@ -373,7 +375,7 @@ private slots:
         // The next sheet's conversion: its findings, and no frame left from these.
         m_window->showConversion(knownOutcome(), SheetFindings{});
         QCOMPARE(viewport().markedCell(), std::nullopt);
-        QCOMPARE(list->topLevelItemCount(), 0);
+        QCOMPARE(list->model()->rowCount(), 0);
     }
 
 private:
@@ -422,7 +424,7 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), QStringLiteral("Chronogramme"));
         QCOMPARE(child<ElidedLabel>(*window, "ImageName")->fullText(), nativePath("a.BIN"));
-        QCOMPARE(child<QTreeWidget>(*window, "FindingList")->topLevelItemCount(), 0);
+        QCOMPARE(child<QTreeView>(*window, "FindingList")->model()->rowCount(), 0);
 
         QByteArray second = sheetText(1);
         second += "1\t2\t3\r\n";
@@ -450,26 +452,27 @@ private slots:
 
         TChronogramme* window = m_form->chronogramme();
         QVERIFY(window != nullptr && window->isVisible());
-        auto* list = child<QTreeWidget>(*window, "FindingList");
-        QCOMPARE(list->topLevelItemCount(), int(expected->listed.size()));
-        QCOMPARE(list->currentItem(), list->topLevelItem(0));
+        auto* list = child<QTreeView>(*window, "FindingList");
+        QCOMPARE(list->model()->rowCount(), int(expected->listed.size()));
+        QCOMPARE(list->currentIndex().row(), 0);
         const Finding& first = expected->listed.front();
-        QCOMPARE(list->topLevelItem(0)->text(0), QString::number(first.line));
-        QCOMPARE(list->topLevelItem(0)->text(2), QString::fromStdString(first.message));
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QString::number(first.line));
+        QCOMPARE(list->model()->index(0, 2).data().toString(),
+                 QString::fromStdString(first.message));
 
         // The console caps its list; the window lists and marks every finding.
         QByteArray many = "Pas\tP0\r\n";
         for (int line = 0; line < 40; ++line)
             many += "x\tx\tx\tx\tx\tx\tx\tx\tx\tx\r\n";
         convert("many.txt", many);
-        QCOMPARE(list->topLevelItemCount(), 400);
+        QCOMPARE(list->model()->rowCount(), 400);
         QCOMPARE(child<ElidedLabel>(*window, "FindingsTitle")->fullText(),
                  QStringLiteral("400 avertissements dans la feuille"));
 
         // A later sheet without findings clears the notice.
         convert("good.txt", sheetText(2));
         QVERIFY(noticePanel()->text().isEmpty());
-        QCOMPARE(list->topLevelItemCount(), 0);
+        QCOMPARE(list->model()->rowCount(), 0);
     }
 
     // "Enregistrer le chronogramme…" writes what vellaro-convert --vcd / --svg write.

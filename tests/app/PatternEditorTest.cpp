@@ -29,7 +29,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -105,20 +105,21 @@ private slots:
     void aHoldChainIsListedAtOnceAsTheChronogrammeListsIt()
     {
         TEditeurMotifs* editor = openEditor();
-        auto* list = editor->findChild<QTreeWidget*>(QStringLiteral("PatternFindings"));
+        auto* list = editor->findChild<QTreeView*>(QStringLiteral("PatternFindings"));
         QVERIFY(list != nullptr);
-        QCOMPARE(list->topLevelItemCount(), 0);
+        QCOMPARE(list->model()->rowCount(), 0);
         for (const Qt::Key key :
              {Qt::Key_1, Qt::Key_Right, Qt::Key_Asterisk, Qt::Key_Right, Qt::Key_Asterisk})
             QTest::keyClick(editor->diagramView(), key);
-        QCOMPARE(list->topLevelItemCount(), 1);
-        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Colonne"));
-        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("4"));
+        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("Colonne"));
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("4"));
         QVERIFY(child<QLabel>(*editor, "ResultStatus")
                     ->text()
                     .startsWith(QStringLiteral("un maintien après un maintien")));
         QTest::keyClick(editor->diagramView(), Qt::Key_Home);
-        list->setCurrentItem(list->topLevelItem(0));
+        list->setCurrentIndex(list->model()->index(0, 0));
         QCOMPARE(editor->rules().cursor(), (PatternCursor{0, 0, 2}));
     }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 namespace vellaro {
 namespace {
@@ -200,6 +201,34 @@ TEST(Diagram, FindingsMarkTheirSteps)
     findings.listed.push_back({6, 2, 6, -1, 1, "extra-fields", "e"});
     EXPECT_EQ(rectsOf(buildDiagram(Image{}, &findings), DiagramStyle::FindingMark).size(),
               16u + 16u);
+}
+
+// Marked anew, a diagram is the one built with those findings: the old marks
+// go, the held steps stay.
+TEST(Diagram, FindingsMarkedAgainReplaceTheMarksAlone)
+{
+    Image image{};
+    put(image, 3, 10, 0x80);
+    put(image, 3, 11, 0x80);
+    SheetFindings before;
+    before.listed = {{3, 5, 3, 2, 1, "no-digits", "a"}, {4, 1, 4, -1, 2, "extra-fields", "b"}};
+    SheetFindings after;
+    after.listed = {{7, 2, 7, 3, 11, "hold-after-hold", "c"}};
+    const auto summary = [](const Diagram& diagram) {
+        std::vector<std::tuple<int, int, int, double, double>> rects;
+        for (const DiagramRect& rect : diagram.rects)
+            rects.emplace_back(static_cast<int>(rect.style), rect.page, rect.firstStep, rect.x,
+                               rect.y);
+        std::sort(rects.begin(), rects.end());
+        return rects;
+    };
+
+    Diagram diagram = buildDiagram(image, &before);
+    markFindings(diagram, &after);
+    EXPECT_EQ(summary(diagram), summary(buildDiagram(image, &after)));
+    markFindings(diagram, nullptr);
+    EXPECT_EQ(summary(diagram), summary(buildDiagram(image)));
+    EXPECT_FALSE(rectsOf(diagram, DiagramStyle::HeldSteps).empty());
 }
 
 TEST(Diagram, HitAtFindsTheStepAndLaneUnderAPoint)
