@@ -2,7 +2,9 @@
 #include "PlanPainter.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 
 namespace vellaro {
 
@@ -39,6 +41,43 @@ Qt::Alignment alignmentOf(PlanAlign align)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+/// A diagram's labels are the same few words at every repaint: each is laid
+/// out once, for its font, instead of being shaped again each time.
+const QStaticText& laidOut(const QString& text, const QFont& font)
+{
+    static QHash<QString, QHash<QString, QStaticText>> byFont;
+    QHash<QString, QStaticText>& texts = byFont[font.key()];
+    // Times and ruler numbers change with the zoom: the cache stays small.
+    if (texts.size() > 4096)
+        texts.clear();
+    auto found = texts.find(text);
+    if (found == texts.end()) {
+        found = texts.insert(text, QStaticText(text));
+        found->setTextFormat(Qt::PlainText);
+        found->prepare(QTransform(), font);
+    }
+    return *found;
+}
+
+void drawText(QPainter& painter, const PlanText& text, const QFont& font)
+{
+    const QRectF box = toRect(text.box);
+    const QString shown = QString::fromStdString(text.text);
+    const QStaticText& laid = laidOut(shown, font);
+    const QSizeF size = laid.size();
+    if (size.width() > box.width() || size.height() > box.height()) {
+        // Too big for its box: cut by the box, as drawText cuts it.
+        painter.drawText(box, alignmentOf(text.align) | Qt::TextSingleLine, shown);
+        return;
+    }
+    double x = box.left();
+    if (text.align == PlanAlign::Right)
+        x = box.right() - size.width();
+    else if (text.align == PlanAlign::Centre)
+        x = box.left() + (box.width() - size.width()) / 2;
+    painter.drawStaticText(QPointF(x, box.top() + (box.height() - size.height()) / 2), laid);
+}
+
 } // namespace
 
 void paintPlan(QPainter& painter, const PaintPlan& plan, const QFont& font)
@@ -73,10 +112,10 @@ void paintPlan(QPainter& painter, const PaintPlan& plan, const QFont& font)
             painter.drawRect(toRect(frame.box).adjusted(inset, inset, -inset, -inset));
         }
         for (const PlanText& text : layer.texts) {
-            painter.setFont(text.bold ? bold : normal);
+            const QFont& shownFont = text.bold ? bold : normal;
+            painter.setFont(shownFont);
             painter.setPen(toQColor(text.colour));
-            painter.drawText(toRect(text.box), alignmentOf(text.align) | Qt::TextSingleLine,
-                             QString::fromStdString(text.text));
+            drawText(painter, text, shownFont);
         }
     }
     painter.restore();
