@@ -4,6 +4,7 @@
 #include "OpenDialog.h"
 
 #include "ChronogrammeWindow.h"
+#include "ShownBox.h"
 #include "WideText.h"
 #include "platform/FileIO.h"
 
@@ -59,10 +60,7 @@ private:
     {
         for (int attempt = 0; attempt < 400; ++attempt) {
             Sleep(25);
-            HWND box = nullptr;
-            while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr)
-                if (GetWindow(box, GW_OWNER) == owner && IsWindowVisible(box))
-                    break;
+            HWND box = testing::shownBoxOf(owner);
             if (box == nullptr)
                 continue;
             Sleep(200);
@@ -279,10 +277,7 @@ TEST_F(OpenDialogTest, TheChronogrammeSavesUnderALongNameThroughTheGuardedDialog
         std::thread look([&] {
             for (int i = 0; i < 200 && refusal == nullptr; ++i) {
                 Sleep(25);
-                HWND box = nullptr;
-                while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr)
-                    if (GetWindow(box, GW_OWNER) == window.handle() && IsWindowVisible(box))
-                        break;
+                HWND box = testing::shownBoxOf(window.handle());
                 if (box != nullptr) {
                     Sleep(100);
                     refusal = box;

@@ -4,6 +4,7 @@
 // goes on; a window whose creation fails is its creator's to tell.
 
 #include "ChildControl.h"
+#include "ShownBox.h"
 #include "WideText.h"
 #include "WindowProcedure.h"
 
@@ -45,10 +46,7 @@ std::wstring answerBoxOf(HWND owner, int attempts = 200)
 {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         Sleep(25);
-        HWND box = nullptr;
-        while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr)
-            if (GetWindow(box, GW_OWNER) == owner && IsWindowVisible(box))
-                break;
+        HWND box = testing::shownBoxOf(owner);
         if (box == nullptr)
             continue;
         Sleep(100);
