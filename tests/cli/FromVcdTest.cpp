@@ -28,13 +28,9 @@ std::string quoted(const fs::path& path)
 
 std::string output(const std::string& command)
 {
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0) << command;
-    return text;
+    const Outcome run = runCommand(command);
+    EXPECT_EQ(run.status, 0) << command;
+    return run.output;
 }
 
 /// The image the converter makes of the sheet --from-vcd writes for @p capture.

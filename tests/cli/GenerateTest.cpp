@@ -20,13 +20,7 @@ namespace {
 /// the annotations are, and one missing fails the comparison.
 std::string output(const std::string& command)
 {
-    std::string text;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    ::pclose(pipe);
-    return text;
+    return runCommand(command).output;
 }
 
 /// One bus on a page: the recipe lines that draw it, the decoder that reads
