@@ -238,6 +238,8 @@ void MainWindowRules::applyConversionEnded(const ConversionOutcome& outcome,
                                            std::optional<SheetFindings> findings)
 {
     m_lastOutcome = outcome;
+    if (outcome.imageWritten)
+        m_lastConvertedSheet = outcome.sheetPath;
     m_lastFindings = std::move(findings);
     m_view.showChronogrammeEnabled(true);
     m_view.showFindingsNotice(findingsNoticeText(m_lastFindings ? m_lastFindings->total : 0));
@@ -264,8 +266,7 @@ void MainWindowRules::openChronogramme(bool onFindings)
 
 void MainWindowRules::Editeur1Click()
 {
-    m_view.openPatternEditor(m_lastOutcome ? std::optional(m_lastOutcome->sheetPath)
-                                           : std::nullopt);
+    m_view.openPatternEditor(m_lastConvertedSheet);
 }
 
 std::optional<std::string> MainWindowRules::sheetBeingConverted() const

@@ -137,6 +137,8 @@ private:
     bool m_openEnabled = true;
     ProgressState m_progress;
     std::optional<ConversionOutcome> m_lastOutcome;
+    /// The last sheet whose image was written: the editor's, a failed one aside.
+    std::optional<std::string> m_lastConvertedSheet;
     std::optional<SheetFindings> m_lastFindings;
     bool m_saveFailed = false;
     bool m_chronogrammeMade = false; ///< once made, the window follows every conversion

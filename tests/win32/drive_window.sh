@@ -659,7 +659,11 @@ cmp -s "$root/tests/data/expected/fields.txt.BIN" "$work/start/ligne/seq.BIN" ||
     fail "Vellaro.exe FILE: the image differs from the converter's"
 focus_main '^Vellaro'
 xdotool key ctrl+o
-box=$(probe wait-dialog 10) || fail "Ctrl+O showed no dialog"
+# The first file dialog of a process loads its libraries then; a key sent while
+# the window was still taking the focus is sent once more before failing.
+box=$(probe wait-dialog 10) ||
+    { focus_main '^Vellaro'; xdotool key ctrl+o; box=$(probe wait-dialog 20); } ||
+    fail "Ctrl+O showed no dialog"
 expect boxClass "$box" '#32770'
 xdotool key Escape
 probe wait-no-dialog 10 >/dev/null || fail "Escape did not close the open dialog"

@@ -316,6 +316,8 @@ TEST_F(MainWindowRulesTest, ThePatternEditorConvertsThroughTheWindowsJob)
     // A sheet that fails to open is not one converted: the editor still takes the last.
     view.nextChoice = file("absent.txt");
     rules->Ouvrir1Click();
+    // "Ouvrir" is still offered until the job's first notice: wait for its end.
+    ASSERT_TRUE(runUntilSeen(kFinished + file("absent.txt")));
     ASSERT_TRUE(dispatcher.runUntil([&] { return rules->openEnabled(); }));
     dispatcher.runPending();
     rules->Editeur1Click();
