@@ -7,6 +7,7 @@
 #include "OutputClash.h"
 #include "PathParts.h"
 #include "SignalFiles.h"
+#include "Words.h"
 
 #include <cstdio>
 #include <string>
@@ -20,10 +21,9 @@ std::string decodingReport(const std::string& path, const DecodedSheet& sheet)
     char line[256];
     for (const UnproducibleCell& cell : sheet.unproducible) {
         std::snprintf(line, sizeof line,
-                      "page %d, pas %d, adresse 0x%04X : la feuille la plus proche donne 0x%02X "
-                      "au lieu de 0x%02X",
-                      cell.page, cell.step, cell.address, cell.written, cell.byte);
-        report += consoleLine(path, line);
+                      ", adresse 0x%04X : la feuille la plus proche donne 0x%02X au lieu de 0x%02X",
+                      cell.address, cell.written, cell.byte);
+        report += consoleLine(path, words::cellInSentence(cell.page, cell.step) + line);
     }
     if (sheet.differingBits > 0) {
         std::snprintf(line, sizeof line,

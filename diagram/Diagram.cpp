@@ -3,6 +3,7 @@
 
 #include "ImageBuilder.h"
 #include "SheetFindings.h"
+#include "Words.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,8 @@ using namespace diagram;
 
 namespace {
 
-const char* const kLaneNames[kLanes] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "hold"};
+// The names people read; a VCD's wires keep theirs for the tools that load it.
+const char* const kLaneNames[kLanes] = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", words::kHold};
 
 /// One page's bytes in step order, gathered once through the permutation.
 using PageBytes = std::array<std::uint8_t, kSteps>;
@@ -50,8 +52,8 @@ private:
     void addHeader(int page, double top)
     {
         const double middle = top + kHeaderHeight / 2;
-        m_diagram.texts.push_back({2, middle, "page " + std::to_string(page),
-                                   DiagramStyle::PageTitle, TextAnchor::Start});
+        m_diagram.texts.push_back(
+            {2, middle, words::pageHeading(page), DiagramStyle::PageTitle, TextAnchor::Start});
         const double lanesTop = Diagram::laneTop(top, 0);
         for (int step = 0; step < kSteps; step += kStepLabelEvery) {
             const double x = m_diagram.stepX(step);

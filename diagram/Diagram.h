@@ -30,7 +30,7 @@ inline constexpr double kLaneHeight = 10;   ///< one signal line
 inline constexpr double kLevelHeight = 7;   ///< from the low level up to the high level
 inline constexpr double kPageGap = 4;       ///< below each page
 inline constexpr double kTextSize = 8;      ///< font size of every text
-inline constexpr int kLanes = 8;            ///< d0 to d6, then hold
+inline constexpr int kLanes = 8;            ///< d0 to d6, then the hold marker
 inline constexpr int kHoldLane = 7;         ///< the lane of bit 7
 inline constexpr int kStepLabelEvery = 16;  ///< a step number every this many steps
 inline constexpr double kPageHeight = kHeaderHeight + kLanes * kLaneHeight + kPageGap;
@@ -43,8 +43,8 @@ enum class DiagramStyle {
     HeldSteps,   ///< background of a run of steps whose byte has bit 7 set
     FindingMark, ///< background of a step the sheet's findings point at
     Grid,        ///< a vertical line every kStepLabelEvery steps
-    PageTitle,   ///< "page 3"
-    LaneName,    ///< "d0" to "d6", "hold"
+    PageTitle,   ///< "Page 3"
+    LaneName,    ///< "d0" to "d6", "maintien"
     StepNumber,  ///< step numbers above the traces
 };
 

@@ -2,6 +2,7 @@
 #include "StepDetails.h"
 
 #include "ImageBuilder.h"
+#include "Words.h"
 
 #include <cstdio>
 
@@ -26,12 +27,14 @@ std::string describeStep(const StepDetails& details)
             bits[i++] = ' ';
     }
     bits[9] = '\0';
-    char text[128];
-    std::snprintf(
-        text, sizeof text, "page %d, pas %d : adresse %d (0x%03X), octet %d (0x%02X), bits %s%s",
-        details.page, details.step, details.address, static_cast<unsigned>(details.address),
-        details.byte, details.byte, bits, (details.byte & 0x80) ? ", maintien" : "");
-    return text;
+    char text[96];
+    std::snprintf(text, sizeof text, " : adresse %d (0x%03X), octet %d (0x%02X), bits %s",
+                  details.address, static_cast<unsigned>(details.address), details.byte,
+                  details.byte, bits);
+    std::string description = words::cellInSentence(details.page, details.step) + text;
+    if (details.byte & 0x80)
+        description += std::string(", ") + words::kHold;
+    return description;
 }
 
 } // namespace vellaro

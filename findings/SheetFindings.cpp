@@ -4,6 +4,7 @@
 #include "SheetReader.h"
 #include "SheetScanner.h"
 #include "StepTable.h"
+#include "Words.h"
 #include "platform/FileIO.h"
 
 #include <array>
@@ -86,11 +87,13 @@ public:
                                         ", est lue comme le pas 0, et chaque pas suivant est "
                                         "décalé d'un rang";
         } else {
-            message = lineEndOnly ? "ligne de 255 caractères tout juste : elle est coupée en "
-                                    "deux, sa fin de ligne est lue seule comme le pas " +
-                                        number(step) + ", vide (toutes ses cases à 0)"
-                                  : "ligne de plus de 255 caractères : la suite, dès la colonne " +
-                                        number(column) + ", est lue comme le pas " + number(step);
+            message = lineEndOnly
+                          ? "ligne de 255 caractères tout juste : elle est coupée en "
+                            "deux, sa fin de ligne est lue seule comme le " +
+                                words::stepInSentence(step) + ", vide (toutes ses cases à 0)"
+                          : "ligne de plus de 255 caractères : la suite, dès la colonne " +
+                                number(column) + ", est lue comme le " +
+                                words::stepInSentence(step);
             message += step + 1 < kSteps ? ", et les pas " + number(step + 1) +
                                                " et suivants viennent chacun de la ligne d'après"
                                          : ", le dernier : la ligne d'après n'est plus lue";
@@ -354,7 +357,8 @@ private:
                               "la valeur maintenue";
         if (run.last == run.first)
             return message + ", à ce pas";
-        return message + ", du pas " + number(run.first) + " au pas " + number(run.last);
+        return message + ", du " + words::stepInSentence(run.first) + " au " +
+               words::stepInSentence(run.last);
     }
 
     void add(const PlacedRead& read, std::ptrdiff_t offset, std::int64_t readNumber, int page,

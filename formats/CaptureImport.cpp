@@ -5,6 +5,7 @@
 #include "ImageBuilder.h"
 #include "platform/FileIO.h"
 #include "VcdWriter.h"
+#include "Words.h"
 
 #include <algorithm>
 #include <array>
@@ -512,13 +513,8 @@ std::string formatDuration(std::uint64_t femtoseconds)
 {
     if (femtoseconds == 0)
         return "0";
-    const std::pair<const char*, std::uint64_t> units[] = {{"s", 1'000'000'000'000'000},
-                                                           {"ms", 1'000'000'000'000},
-                                                           {"us", 1'000'000'000},
-                                                           {"ns", 1'000'000},
-                                                           {"ps", 1'000},
-                                                           {"fs", 1}};
-    for (const auto& [name, size] : units) {
+    // Shown to people and typed back into the capture's fields, which read "µs" too.
+    for (const auto& [name, size] : words::kDurationUnits) {
         const std::uint64_t thousandth = size >= 1000 ? size / 1000 : 1;
         if (femtoseconds < size || femtoseconds % thousandth != 0)
             continue;

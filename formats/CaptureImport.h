@@ -98,7 +98,7 @@ struct CaptureOverview {
 CaptureOverview inspectCapture(ByteSource& capture,
                                const std::function<bool(std::uint64_t)>& progress = {});
 
-/// "0", "5 us", "2.5 ms": the duration in the coarsest unit that gives it
+/// "0", "5 µs", "2.5 ms": the duration in the coarsest unit that gives it
 /// with at most three decimals, exactly.
 std::string formatDuration(std::uint64_t femtoseconds);
 

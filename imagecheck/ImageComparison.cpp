@@ -2,6 +2,7 @@
 #include "ImageComparison.h"
 
 #include "ImageBuilder.h"
+#include "Words.h"
 
 #include <cstdio>
 
@@ -23,11 +24,10 @@ std::vector<CellDifference> compareImages(const Image& expected, const Image& fo
 
 std::string describeDifference(const CellDifference& difference)
 {
-    char head[96];
-    std::snprintf(head, sizeof head,
-                  "page %d, pas %d, adresse 0x%04X : attendu 0x%02X, lu 0x%02X", difference.page,
-                  difference.step, difference.address, difference.expected, difference.found);
-    std::string text = head;
+    char bytes[64];
+    std::snprintf(bytes, sizeof bytes, ", adresse 0x%04X : attendu 0x%02X, lu 0x%02X",
+                  difference.address, difference.expected, difference.found);
+    std::string text = words::cellInSentence(difference.page, difference.step) + bytes;
     const unsigned bits = static_cast<unsigned>(difference.expected ^ difference.found);
     text += " ; bits qui diffèrent :";
     bool anySignal = false;
@@ -41,7 +41,7 @@ std::string describeDifference(const CellDifference& difference)
     if (anySignal)
         text += " (signal)";
     if (bits & 0x80u)
-        text += anySignal ? ", 7 (marqueur de maintien)" : " 7 (marqueur de maintien)";
+        text += std::string(anySignal ? "," : "") + " 7 (marqueur de " + words::kHold + ")";
     return text;
 }
 

@@ -2,6 +2,7 @@
 #include "SheetText.h"
 
 #include "SheetReader.h"
+#include "Words.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ std::string defaultSheetHeader()
 {
     std::string header;
     for (int page = 0; page < kPages; ++page)
-        header += (page > 0 ? "\tPage " : "Page ") + std::to_string(page);
+        header += (page > 0 ? "\t" : "") + words::pageHeading(page);
     return header;
 }
 

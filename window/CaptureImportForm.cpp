@@ -50,8 +50,8 @@ CaptureFormSettings captureFormSettings(const CaptureForm& typed)
         const std::optional<StepTime> stepTime = parseStepTime(form.stepTime);
         if (!stepTime) {
             result.error = std::string(capturetexts::kStepTime) + " « " + form.stepTime +
-                           " » n'est pas une durée comme 250ns, 1us ou 2.5ms (s, ms, us, ns, ps, "
-                           "fs).";
+                           " » n'est pas une durée comme 250 ns, 1 µs ou 2.5 ms (s, ms, µs, ns, "
+                           "ps, fs).";
             return result;
         }
         settings.stepTime = stepTime->femtoseconds;
@@ -60,8 +60,8 @@ CaptureFormSettings captureFormSettings(const CaptureForm& typed)
         settings.start = parseStartTime(form.start);
         if (!settings.start) {
             result.error = std::string(capturetexts::kStart) + " « " + form.start +
-                           " » n'est pas un instant comme 0, 20us ou 1.5ms (s, ms, us, ns, ps, "
-                           "fs).";
+                           " » n'est pas un instant comme 0, 20 µs ou 1.5 ms (s, ms, µs, ns, "
+                           "ps, fs).";
             return result;
         }
     }

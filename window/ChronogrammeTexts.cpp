@@ -5,9 +5,9 @@
 #include "JobListener.h"
 #include "SheetFindings.h"
 #include "StepDetails.h"
+#include "Words.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -17,14 +17,14 @@ std::string unreadableStepTimeMessage(const std::string& text)
 {
     std::string label = kStepTimeLabel;
     label.erase(label.find(" :"));
-    return label + " : « " + text +
+    return label + words::kColon + "« " + text +
            " » n'est pas une durée. Attendu : une durée de 1 fs à 5 h, par exemple 250 ns, "
            "1 µs ou 2,5 ms. Le chronogramme n'a pas été enregistré.";
 }
 
 std::string pageChoiceText(int page)
 {
-    return page == kAllPages ? "Toutes les pages" : "Page " + std::to_string(page);
+    return page == kAllPages ? "Toutes les pages" : words::pageHeading(page);
 }
 
 std::string imageCaption(const ConversionOutcome& outcome)
@@ -52,51 +52,41 @@ std::string stepText(const Image& dataprog, const SheetFindings& findings, int p
 
 std::string laneName(int lane)
 {
-    return lane == 7 ? "maintien" : "d" + std::to_string(lane);
+    return lane == 7 ? words::kHold : "d" + std::to_string(lane);
 }
 
 std::string rulerUnitText(bool inTime)
 {
-    return inTime ? "temps" : "pas";
+    return inTime ? "temps" : words::kStep;
 }
 
 namespace {
 
-struct TimeUnit {
-    double femtoseconds;
-    const char* name;
-};
+using words::DurationUnit;
 
-constexpr std::array<TimeUnit, 6> kTimeUnits = {{{1e15, "s"},
-                                                 {1e12, "ms"},
-                                                 {1e9, "µs"},
-                                                 {1e6, "ns"},
-                                                 {1e3, "ps"},
-                                                 {1, "fs"}}};
-
-const TimeUnit& unitFor(double femtoseconds)
+const DurationUnit& unitFor(double femtoseconds)
 {
-    for (const TimeUnit& unit : kTimeUnits)
-        if (femtoseconds >= unit.femtoseconds)
+    for (const DurationUnit& unit : words::kDurationUnits)
+        if (femtoseconds >= static_cast<double>(unit.femtoseconds))
             return unit;
-    return kTimeUnits.back();
+    return words::kDurationUnits.back();
 }
 
 } // namespace
 
 std::string rulerTimeText(std::uint64_t femtoseconds, std::uint64_t spacing)
 {
-    const TimeUnit& unit = unitFor(static_cast<double>(spacing));
+    const DurationUnit& unit = unitFor(static_cast<double>(spacing));
     const auto count = static_cast<std::uint64_t>(
-        std::llround(static_cast<double>(femtoseconds) / unit.femtoseconds));
+        std::llround(static_cast<double>(femtoseconds) / static_cast<double>(unit.femtoseconds)));
     return std::to_string(count) + " " + unit.name;
 }
 
 std::string durationText(double femtoseconds)
 {
-    const TimeUnit& unit = unitFor(femtoseconds);
+    const DurationUnit& unit = unitFor(femtoseconds);
     char text[48];
-    std::snprintf(text, sizeof text, "%.3f", femtoseconds / unit.femtoseconds);
+    std::snprintf(text, sizeof text, "%.3f", femtoseconds / static_cast<double>(unit.femtoseconds));
     std::string number = text;
     while (number.back() == '0')
         number.pop_back();
@@ -113,12 +103,12 @@ std::string cursorsText(std::optional<int> first, std::optional<int> second,
         return "Clic : curseur A, Maj+clic : curseur B";
     std::string text;
     if (first)
-        text = "A : pas " + std::to_string(*first);
+        text = "A : " + words::stepInSentence(*first);
     if (second)
-        text += (text.empty() ? "" : ", ") + std::string("B : pas ") + std::to_string(*second);
+        text += (text.empty() ? "" : ", ") + std::string("B : ") + words::stepInSentence(*second);
     if (first && second) {
         const int steps = std::abs(*second - *first);
-        text += ", écart " + std::to_string(steps) + " pas";
+        text += ", écart " + words::stepCount(steps);
         if (stepFemtoseconds)
             text += " = " + durationText(static_cast<double>(steps) *
                                          static_cast<double>(*stepFemtoseconds));

@@ -2,6 +2,7 @@
 #include "OperationForms.h"
 
 #include "PatternEditorRules.h"
+#include "Words.h"
 
 #include <algorithm>
 #include <array>
@@ -329,10 +330,10 @@ PreparedOperation planned(FieldReader& reader, const Place& place, Waveform wave
     if (const int missing = stepsMissing(place.at, wave.steps())) {
         // The length given is at fault when there is one, else where it begins.
         reader.refuse(reader.given("steps") ? "steps" : "at",
-                      "il manque " + std::to_string(missing) + " pas : l'opération occupe " +
-                          std::to_string(wave.steps()) + " pas, du pas " +
-                          std::to_string(place.at) + " au pas " +
-                          std::to_string(place.at + wave.steps() - 1) +
+                      "il manque " + words::stepCount(missing) + " : l'opération occupe " +
+                          words::stepCount(wave.steps()) + ", du " +
+                          words::stepInSentence(place.at) + " au " +
+                          words::stepInSentence(place.at + wave.steps() - 1) +
                           ", et le dernier est le 255");
         return refused(*reader.refusal());
     }
@@ -357,7 +358,7 @@ std::optional<CellRange> rangeOf(FieldReader& reader, const Place& place, std::p
         return std::nullopt;
     if (const int missing = stepsMissing(place.at, length)) {
         reader.refuse("steps",
-                      "il manque " + std::to_string(missing) + " pas après le dernier (255)");
+                      "il manque " + words::stepCount(missing) + " après le dernier (255)");
         return std::nullopt;
     }
     return CellRange{place.page,  place.page, span.first,

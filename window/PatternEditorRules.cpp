@@ -13,6 +13,7 @@
 
 #include "SheetFindings.h"
 #include "UserGuide.h"
+#include "Words.h"
 
 #include <algorithm>
 #include <array>
@@ -84,7 +85,7 @@ constexpr std::array<PatternMenu, 4> kMenus = {{
 
 constexpr int kLastLine = kSignalLines - 1;
 
-/// "1 pas", "3 pas"; "1 maintien relâché", "2 maintiens relâchés".
+/// "1 ligne", "3 lignes"; steps and holds are counted in the glossary's words.
 std::string counted(int count, const char* one, const char* many)
 {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
@@ -130,8 +131,8 @@ std::string newHoldChainText(const std::vector<Finding>& before, const std::vect
             return old.code == finding.code && old.page == finding.page && old.step == finding.step;
         });
         if (!known)
-            return "un maintien après un maintien écrit 255 : page " +
-                   std::to_string(finding.page) + ", pas " + std::to_string(finding.step);
+            return "un maintien après un maintien écrit 255 : " +
+                   words::cellInSentence(finding.page, finding.step);
     }
     return {};
 }
@@ -195,10 +196,10 @@ std::string selectionText(const std::optional<CellRange>& selection)
 {
     if (!selection)
         return {};
-    std::string text = "Sélection : " + counted(selection->steps(), "pas", "pas") + " × ";
+    std::string text = "Sélection : " + words::stepCount(selection->steps()) + " × ";
     if (selection->firstPage == selection->lastPage)
-        return text + counted(selection->lines(), "ligne", "lignes") + " de la page " +
-               std::to_string(selection->firstPage);
+        return text + counted(selection->lines(), "ligne", "lignes") + " de la " +
+               words::pageInSentence(selection->firstPage);
     return text + counted(selection->lastPage - selection->firstPage + 1, "page", "pages");
 }
 
@@ -597,7 +598,8 @@ void PatternEditorRules::paste()
     Pattern::PasteExtent extent;
     const bool changed =
         m_pattern.paste(m_cursor.page, m_cursor.step, m_view.clipboardText(), &extent);
-    std::string result = counted(extent.steps, "pas collé", "pas collés");
+    std::string result =
+        words::stepCount(extent.steps) + (extent.steps == 1 ? " collé" : " collés");
     if (extent.stepsLeftOut > 0)
         result += ", " + std::to_string(extent.stepsLeftOut) + " hors de la page";
     if (extent.pagesLeftOut > 0)
@@ -621,7 +623,7 @@ void PatternEditorRules::hold(PatternCommand command)
     // Held where asked, it needs no word; steps written as values instead do.
     std::string result;
     if (held > 0 && held < steps)
-        result = counted(held, "pas maintenu", "pas maintenus") + ", " +
+        result = words::stepCount(held) + (held == 1 ? " maintenu" : " maintenus") + ", " +
                  counted(steps - held, "écrit", "écrits") +
                  " en valeur : un maintien après un maintien écrirait 255";
     edited(changed, result, true);
@@ -835,7 +837,8 @@ void PatternEditorRules::edited(bool changed, std::string result, bool releasesH
     if (changed) {
         if (!releasesHolds) {
             if (const int released = releasedHolds(m_shownCells, m_pattern.cells()))
-                appendPart(result, counted(released, "maintien relâché", "maintiens relâchés"));
+                appendPart(result,
+                           words::holdCount(released) + (released == 1 ? " relâché" : " relâchés"));
         }
         const std::vector<Finding> before = m_findings.listed;
         refreshFindings(false);

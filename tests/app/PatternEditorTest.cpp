@@ -469,7 +469,7 @@ private slots:
         child<QAction>(*editor, "ImporterCapture1")->trigger();
         QVERIFY(m_answers.isEmpty());
         QCOMPARE(signalNames, QStringList{QStringLiteral("bus [2 bits]")});
-        QCOMPARE(stepTime, QStringLiteral("2 us"));
+        QCOMPARE(stepTime, QStringLiteral("2 µs"));
         // At 1 us a step, each level lasts two steps.
         QCOMPARE(gridText(editor, 0, 1), QStringLiteral("3"));
         QCOMPARE(gridText(editor, 1, 1), QStringLiteral("3"));

@@ -70,7 +70,7 @@ TEST(FromVcd, ReportTellsTheMappingAndDamageIsAnError)
     const Outcome run = runConverter(dir.path(), "--from-vcd bus.vcd", "2>&1 >/dev/null");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output,
-              "vellaro-convert: bus.vcd: un pas toutes les 1 us à partir de 0 ; signaux pris "
+              "vellaro-convert: bus.vcd: un pas toutes les 1 µs à partir de 0 ; signaux pris "
               "dans l'ordre de leur déclaration :\n"
               "  bus[1:0] → 0.d0-d1\n"
               "vellaro-convert: bus.vcd: note: la capture finit avant le pas 2 : les pas 2 à "

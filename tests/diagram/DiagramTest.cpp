@@ -169,7 +169,14 @@ TEST(Diagram, OnePageAloneIsLaidOutAtTheTop)
         std::find_if(diagram.texts.begin(), diagram.texts.end(),
                      [](const auto& text) { return text.style == DiagramStyle::PageTitle; });
     ASSERT_NE(title, diagram.texts.end());
-    EXPECT_EQ(title->text, "page 5");
+    // The printed diagram names its pages and lanes as the windows do.
+    EXPECT_EQ(title->text, "Page 5");
+    std::vector<std::string> lanes;
+    for (const DiagramText& text : diagram.texts)
+        if (text.style == DiagramStyle::LaneName)
+            lanes.push_back(text.text);
+    EXPECT_EQ(lanes,
+              (std::vector<std::string>{"d0", "d1", "d2", "d3", "d4", "d5", "d6", "maintien"}));
 }
 
 TEST(Diagram, FindingsMarkTheirSteps)

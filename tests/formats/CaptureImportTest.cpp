@@ -502,7 +502,7 @@ TEST(CaptureImport, GhdlCaptureOfTheCounterInNineValuedLogic)
 TEST(CaptureImport, Durations)
 {
     EXPECT_EQ(formatDuration(0), "0");
-    EXPECT_EQ(formatDuration(5'000'000'000), "5 us");
+    EXPECT_EQ(formatDuration(5'000'000'000), "5 \xC2\xB5s");
     EXPECT_EQ(formatDuration(2'500'000'000'000), "2.5 ms");
     EXPECT_EQ(formatDuration(1'234'000), "1.234 ns");
     EXPECT_EQ(formatDuration(1'234'500), "1234.5 ps");
@@ -512,6 +512,13 @@ TEST(CaptureImport, Durations)
     EXPECT_EQ(parseStartTime("20us"), 20'000'000'000u);
     EXPECT_EQ(parseStartTime("0x"), std::nullopt);
     EXPECT_EQ(parseStartTime("soon"), std::nullopt);
+    // The capture's fields show a duration so, and must read it back as it stands.
+    for (const std::uint64_t femtoseconds :
+         {1ull, 1'234'500ull, 5'000'000'000ull, 2'500'000'000'000ull, 3'000'000'000'000'000ull}) {
+        const std::optional<StepTime> typedBack = parseStepTime(formatDuration(femtoseconds));
+        ASSERT_TRUE(typedBack) << formatDuration(femtoseconds);
+        EXPECT_EQ(typedBack->femtoseconds, femtoseconds) << formatDuration(femtoseconds);
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "ChronogrammeTexts.h"
 #include "TextFit.h"
 
+#include "Diagram.h"
+
 #include "JobListener.h"
 #include "SheetFindings.h"
 #include "StepDetails.h"
@@ -42,6 +44,23 @@ TEST(ChronogrammeTexts, ImageCaptionTellsAnImageThatWasNotWritten)
               "C:\\mes\\seq.BIN (non écrit sur le disque : image telle que construite)");
     EXPECT_EQ(pageChoiceText(-1), "Toutes les pages");
     EXPECT_EQ(pageChoiceText(15), "Page 15");
+}
+
+TEST(ChronogrammeTexts, TheLabelColumnNamesPagesAndLanesAsThePrintedDiagramDoes)
+{
+    const Image image{};
+    const Diagram printed = buildDiagram(image, nullptr, {3});
+    std::vector<std::string> lanes;
+    for (const DiagramText& text : printed.texts) {
+        if (text.style == DiagramStyle::PageTitle) {
+            EXPECT_EQ(text.text, pageChoiceText(3));
+        }
+        if (text.style == DiagramStyle::LaneName)
+            lanes.push_back(text.text);
+    }
+    ASSERT_EQ(lanes.size(), std::size_t{diagram::kLanes});
+    for (int lane = 0; lane < diagram::kLanes; ++lane)
+        EXPECT_EQ(lanes[static_cast<std::size_t>(lane)], laneName(lane)) << lane;
 }
 
 TEST(ChronogrammeTexts, AStepsTextSaysWhatTheFindingsSayOfIt)

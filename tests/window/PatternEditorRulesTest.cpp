@@ -799,12 +799,12 @@ TEST(PatternEditorRules, ImportCaptureOpensItAsANewUnsavedPattern)
     ASSERT_EQ(editor.view.shownForms.size(), 3u);
     const CaptureForm& first = editor.view.shownForms[0];
     EXPECT_EQ(first.signalNames, (std::vector<std::string>{"bus [2 bits]", "strobe"}));
-    EXPECT_EQ(first.stepTime, "1 us");
+    EXPECT_EQ(first.stepTime, "1 µs");
     EXPECT_EQ(first.start, "0");
     EXPECT_EQ(editor.view.shownForms[2].stepTime, "1us"); // what was typed stays
     ASSERT_EQ(editor.view.errors.size(), 2u);
-    EXPECT_EQ(editor.view.errors[0], "Durée d'un pas : « soon » n'est pas une durée comme 250ns, "
-                                     "1us ou 2.5ms (s, ms, us, ns, ps, fs).");
+    EXPECT_EQ(editor.view.errors[0], "Durée d'un pas : « soon » n'est pas une durée comme 250 ns, "
+                                     "1 µs ou 2.5 ms (s, ms, µs, ns, ps, fs).");
     EXPECT_EQ(editor.view.errors[1], "Correspondance : la capture n'a pas de signal « nosuch »");
 
     const StepTable& cells = editor.rules.pattern().cells();
@@ -816,7 +816,7 @@ TEST(PatternEditorRules, ImportCaptureOpensItAsANewUnsavedPattern)
     EXPECT_TRUE(editor.rules.modified());
     EXPECT_TRUE(editor.rules.path().empty());
     EXPECT_EQ(editor.view.caption, "Éditeur de motifs - Sans titre *");
-    EXPECT_NE(editor.view.note.find("Capture importée : un pas toutes les 1 us à partir de 0"),
+    EXPECT_NE(editor.view.note.find("Capture importée : un pas toutes les 1 µs à partir de 0"),
               std::string::npos)
         << editor.view.note;
 
