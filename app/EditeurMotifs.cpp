@@ -598,6 +598,7 @@ std::optional<std::string> TEditeurMotifs::runCaptureOpenDialog()
 {
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("CaptureOpenDialog"));
+    dialog.setWindowTitle(text(capturetexts::kTitle));
 #ifndef Q_OS_WIN
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif

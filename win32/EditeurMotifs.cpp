@@ -116,11 +116,14 @@ bool keyDown(int key)
     return (::GetKeyState(key) & 0x8000) != 0;
 }
 
-/// The common file dialog for the editor's files (UTF-8 names).
-std::optional<std::string> runFileDialog(HWND owner, bool save, const char* filters,
-                                         const std::string& suggested)
+/// The common file dialog for the editor's files (UTF-8 names), with the
+/// caption the Qt editor gives the same dialog.
+std::optional<std::string> runFileDialog(HWND owner, const char* title, bool save,
+                                         const char* filters, const std::string& suggested)
 {
+    const std::wstring caption = widen(title);
     FileDialogRequest request;
+    request.title = caption.c_str();
     request.save = save;
     request.filter = dialogFilter(filters);
     request.name = widen(suggested);
@@ -610,12 +613,14 @@ void TEditeurMotifs::showError(const std::string& message)
 
 std::optional<std::string> TEditeurMotifs::runOpenDialog()
 {
-    return runFileDialog(m_window, false, patterntexts::openFilter().c_str(), m_rules->path());
+    return runFileDialog(m_window, patterntexts::kOpenTitle, false,
+                         patterntexts::openFilter().c_str(), m_rules->path());
 }
 
 std::optional<std::string> TEditeurMotifs::runSaveDialog(const std::string& suggestedPath)
 {
-    return runFileDialog(m_window, true, patterntexts::kSaveFilter, suggestedPath);
+    return runFileDialog(m_window, patterntexts::kSaveTitle, true, patterntexts::kSaveFilter,
+                         suggestedPath);
 }
 
 bool TEditeurMotifs::runOperationForm(
@@ -628,12 +633,14 @@ bool TEditeurMotifs::runOperationForm(
 std::optional<std::string> TEditeurMotifs::runRecipeDialog(bool save,
                                                            const std::string& suggestedPath)
 {
-    return runFileDialog(m_window, save, patterntexts::kRecipeFilter, suggestedPath);
+    return runFileDialog(m_window,
+                         save ? patterntexts::kRecipeSaveTitle : patterntexts::kRecipeOpenTitle,
+                         save, patterntexts::kRecipeFilter, suggestedPath);
 }
 
 std::optional<std::string> TEditeurMotifs::runCaptureOpenDialog()
 {
-    return runFileDialog(m_window, false, capturetexts::kFileFilter, {});
+    return runFileDialog(m_window, capturetexts::kTitle, false, capturetexts::kFileFilter, {});
 }
 
 bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)

@@ -452,7 +452,12 @@ private slots:
         const QString capture = m_folder->filePath(QStringLiteral("bus.vcd"));
         writeFile(capture, "$timescale 1 us $end\n$var wire 2 ! bus [1:0] $end\n"
                            "$enddefinitions $end\n#0 b11 !\n#2 b01 !\n#4 b10 !\n#6\n");
-        answerFileDialog(capture);
+        QString fileDialogTitle;
+        m_answers.append([&](QDialog& dialog) {
+            fileDialogTitle = dialog.windowTitle();
+            static_cast<QFileDialog&>(dialog).selectFile(capture);
+            return int(QDialog::Accepted);
+        });
         QStringList signalNames;
         QString stepTime;
         m_answers.append([&](QDialog& dialog) {
@@ -468,6 +473,7 @@ private slots:
         });
         child<QAction>(*editor, "ImporterCapture1")->trigger();
         QVERIFY(m_answers.isEmpty());
+        QCOMPARE(fileDialogTitle, QStringLiteral("Importer une capture (VCD)"));
         QCOMPARE(signalNames, QStringList{QStringLiteral("bus [2 bits]")});
         QCOMPARE(stepTime, QStringLiteral("2 µs"));
         // At 1 us a step, each level lasts two steps.

@@ -532,6 +532,7 @@ import -window root "$work/screen.png"
 shoot "$shots/screenshot-windows-editor.png" "$box" box.
 xdotool key ctrl+s
 dialog=$(probe wait-window '#32770' 20) || fail "Ctrl+S showed no save dialog"
+expect boxCaption "$dialog" 'Enregistrer la feuille'
 xdotool type --delay 15 "$(windows_path "$dir/motif.txt")"
 sleep 0.3
 xdotool key Return
@@ -565,7 +566,8 @@ echo "ok: editor: Enregistrer et transformer converts through the main window's 
 # Feuille > Importer une capture (VCD): the Linux converter's VCD of that image, through
 # the file dialog and the import's own dialog, is a new unsaved pattern of the same image.
 xdotool key alt+f i
-probe wait-window '#32770' 20 >/dev/null || fail "Importer une capture showed no file dialog"
+dialog=$(probe wait-window '#32770' 20) || fail "Importer une capture showed no file dialog"
+expect boxCaption "$dialog" 'Importer une capture (VCD)'
 xdotool type --delay 15 "$(windows_path "$work/linux/editor/motif.vcd")"
 sleep 0.3
 xdotool key Return
