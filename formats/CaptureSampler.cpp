@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -15,6 +16,38 @@ constexpr std::size_t kMostClockCandidates = 4096;
 constexpr int kMostClockBuffers = 16;
 // A clock shows its period over at least two whole periods.
 constexpr int kFewestClockRises = 3;
+
+using Lines = std::array<std::uint8_t, kPages>;
+using LineWords = std::array<std::uint64_t, kPages / 8>;
+
+// Every mark compares all the pages' lines: eight pages a word, not a byte at a time.
+LineWords wordsOf(const Lines& lines)
+{
+    LineWords words;
+    std::memcpy(words.data(), lines.data(), sizeof words);
+    return words;
+}
+
+Lines linesMoved(const CaptureColumn& before, const CaptureColumn& now)
+{
+    const LineWords levels = wordsOf(now.levels), levelsBefore = wordsOf(before.levels);
+    const LineWords unknown = wordsOf(now.unknown), unknownBefore = wordsOf(before.unknown);
+    LineWords moved;
+    for (std::size_t w = 0; w < moved.size(); ++w)
+        moved[w] = (levels[w] ^ levelsBefore[w]) | (unknown[w] ^ unknownBefore[w]);
+    Lines lines;
+    std::memcpy(lines.data(), moved.data(), sizeof lines);
+    return lines;
+}
+
+void addLines(Lines& into, const Lines& more)
+{
+    LineWords words = wordsOf(into);
+    const LineWords added = wordsOf(more);
+    for (std::size_t w = 0; w < words.size(); ++w)
+        words[w] |= added[w];
+    std::memcpy(into.data(), words.data(), sizeof into);
+}
 
 /// "rst", "reset", "nrst", "rst_n", "resetn", "arst", "sys_rst"…: the word
 /// itself, not "first" or "burst".
@@ -159,6 +192,7 @@ bool CaptureSampler::mark(std::uint64_t time)
     if (!m_last) {
         m_first = time;
         m_start = m_request.start.value_or(static_cast<std::uint64_t>(femtoseconds(time)));
+        m_lastMarkBeforeStart = marksUntil(m_start);
         if (m_request.stepTime)
             sampleAtFixedSteps(femtoseconds(time));
     } else {
@@ -166,8 +200,8 @@ bool CaptureSampler::mark(std::uint64_t time)
         const std::uint64_t interval = time - *m_last;
         if (!m_shortest || interval < *m_shortest) {
             m_shortest = interval;
-            const Wide lastSample = m_start + 255 * femtoseconds(interval);
-            while (!m_history.empty() && femtoseconds(m_history.back().time) > lastSample)
+            m_lastMarkKept = marksUntil(m_start + 255 * femtoseconds(interval));
+            while (!m_history.empty() && m_history.back().time > m_lastMarkKept)
                 m_history.pop_back();
         }
     }
@@ -186,6 +220,12 @@ void CaptureSampler::endOfMark(std::uint64_t time, std::uint64_t next)
     followClocks(time);
 }
 
+std::uint64_t CaptureSampler::marksUntil(Wide instant) const
+{
+    return static_cast<std::uint64_t>(
+        std::min<Wide>(instant / m_timescale, std::numeric_limits<std::uint64_t>::max()));
+}
+
 void CaptureSampler::sampleAtFixedSteps(Wide until)
 {
     const Wide step = *m_request.stepTime;
@@ -198,11 +238,11 @@ void CaptureSampler::sampleAtFixedSteps(Wide until)
 
 void CaptureSampler::keepForShortestInterval(std::uint64_t time)
 {
-    if (femtoseconds(time) <= m_start) {
+    if (time <= m_lastMarkBeforeStart) {
         m_beforeStart = Snapshot{time, m_now};
         return;
     }
-    if (m_shortest && femtoseconds(time) > m_start + 255 * femtoseconds(*m_shortest))
+    if (m_shortest && time > m_lastMarkKept)
         return;
     m_history.push_back(Snapshot{time, m_now});
 }
@@ -230,13 +270,9 @@ bool CaptureSampler::othersIn(const Clock& clock, const Lines& lines) const
 void CaptureSampler::followClocks(std::uint64_t time)
 {
     // Which lines this mark moved; the first mark only sets them.
-    Lines moved{};
-    for (std::size_t page = 0; page < moved.size(); ++page) {
-        moved[page] = static_cast<std::uint8_t>((m_now.levels[page] ^ m_before.levels[page]) |
-                                                (m_now.unknown[page] ^ m_before.unknown[page]));
-        if (time != m_first)
-            m_everMoved[page] |= moved[page];
-    }
+    const Lines moved = linesMoved(m_before, m_now);
+    if (time != m_first)
+        addLines(m_everMoved, moved);
     m_before = m_now;
     if (m_resetChanged) {
         // The steps start at the first rising edge after the reset ends.

@@ -100,6 +100,8 @@ private:
     bool othersIn(const Clock& clock, const Lines& lines) const;
     std::optional<int> bestClock() const;
     Wide femtoseconds(std::uint64_t marks) const { return static_cast<Wide>(marks) * m_timescale; }
+    /// The last mark at or before @p instant (femtoseconds).
+    std::uint64_t marksUntil(Wide instant) const;
 
     VcdReader& m_reader;
     Request m_request;
@@ -115,6 +117,9 @@ private:
     // At the shortest interval: what the window of 256 of them may need.
     std::optional<Snapshot> m_beforeStart;
     std::deque<Snapshot> m_history;
+    // The same bounds in marks, so that a mark is placed without multiplying.
+    std::uint64_t m_lastMarkBeforeStart = 0;
+    std::uint64_t m_lastMarkKept = 0;
     // At a clock.
     std::vector<Clock> m_clocks;
     /// What each candidate clock was written this mark: 0, 1, or -2 for unknown.

@@ -303,11 +303,18 @@ public:
 };
 
 struct VcdReader::Channel {
-    int width = 1;
-    int variable = 0; ///< the first one declared with its code
-    int watchBegin = 0;
-    int watchEnd = 0;
+    int variable = 0;   ///< the first one declared with its code
+    int route = 0;      ///< where its code leads (CodeTable::route)
     int lastWatch = -1; ///< while watches are asked for
+};
+
+/// What a change needs of its channel, kept where its code leads: a change
+/// costs one look-up, not one for the code and one more for its channel.
+struct VcdReader::Route {
+    std::int32_t channel = -1; ///< -1: no channel has this code
+    std::int32_t width = 0;
+    std::int32_t watchBegin = 0; ///< its watched bits in m_watchesByChannel
+    std::int32_t watchEnd = 0;
 };
 
 /// Codes to channels without hashing. Writers number their signals with codes
@@ -318,38 +325,34 @@ class VcdReader::CodeTable {
 public:
     static constexpr unsigned kSymbols = '~' - '!' + 1;
 
-    CodeTable() : m_short(kSymbols, -1), m_nodes(1) {}
+    CodeTable() : m_short(kSymbols), m_nodes(1) {}
 
-    /// -1 when no channel has @p code.
-    int find(std::string_view code) const
+    /// Null when no channel has @p code.
+    const Route* find(std::string_view code) const
     {
         const unsigned first = symbol(code[0]);
-        if (code.size() == 1)
-            return first < kSymbols ? m_short[first] : -1;
-        const unsigned second = symbol(code[1]);
-        if (code.size() == 2)
-            return first < kSymbols && second < kSymbols && m_short.size() > kSymbols
-                       ? m_short[kSymbols + first * kSymbols + second]
-                       : -1;
-        std::size_t node = 0;
-        for (const char c : code) {
-            const unsigned index = symbol(c);
-            if (index >= kSymbols)
-                return -1;
-            node = static_cast<std::size_t>(m_nodes[node].child[index]);
-            if (node == 0)
-                return -1;
+        const Route* route = nullptr;
+        if (code.size() == 1) {
+            if (first < kSymbols)
+                route = &m_short[first];
+        } else if (code.size() == 2) {
+            const unsigned second = symbol(code[1]);
+            if (first < kSymbols && second < kSymbols && m_short.size() > kSymbols)
+                route = &m_short[kSymbols + first * kSymbols + second];
+        } else {
+            route = findLong(code);
         }
-        return m_nodes[node].channel;
+        return route && route->channel >= 0 ? route : nullptr;
     }
-    /// The channel of a code of printable characters, -1 until one is given.
-    std::int32_t& channelOf(std::string_view code)
+    /// Where a code of printable characters leads, as a number for route();
+    /// its channel is -1 until one is given.
+    int routeOf(std::string_view code)
     {
         if (code.size() == 1)
-            return m_short[symbol(code[0])];
+            return static_cast<int>(symbol(code[0]));
         if (code.size() == 2) {
-            m_short.resize(kSymbols + kSymbols * kSymbols, -1);
-            return m_short[kSymbols + symbol(code[0]) * kSymbols + symbol(code[1])];
+            m_short.resize(kSymbols + kSymbols * kSymbols);
+            return static_cast<int>(kSymbols + symbol(code[0]) * kSymbols + symbol(code[1]));
         }
         std::size_t node = 0;
         for (const char c : code) {
@@ -360,21 +363,49 @@ public:
             }
             node = static_cast<std::size_t>(m_nodes[node].child[index]);
         }
-        return m_nodes[node].channel;
+        if (m_nodes[node].route < 0) {
+            m_nodes[node].route = static_cast<std::int32_t>(m_long.size());
+            m_long.emplace_back();
+        }
+        return -1 - m_nodes[node].route;
     }
-    std::size_t bytes() const { return m_nodes.size() * sizeof(Node); }
+    Route& route(int number)
+    {
+        return number >= 0 ? m_short[static_cast<std::size_t>(number)]
+                           : m_long[static_cast<std::size_t>(-1 - number)];
+    }
+    std::size_t bytes() const
+    {
+        return m_nodes.size() * sizeof(Node) + (m_short.size() + m_long.size()) * sizeof(Route);
+    }
 
 private:
     struct Node {
         std::array<std::int32_t, kSymbols> child{};
-        std::int32_t channel = -1;
+        std::int32_t route = -1; ///< in m_long
     };
+    const Route* findLong(std::string_view code) const
+    {
+        std::size_t node = 0;
+        for (const char c : code) {
+            const unsigned index = symbol(c);
+            if (index >= kSymbols)
+                return nullptr;
+            node = static_cast<std::size_t>(m_nodes[node].child[index]);
+            if (node == 0)
+                return nullptr;
+        }
+        const std::int32_t route = m_nodes[node].route;
+        return route >= 0 ? &m_long[static_cast<std::size_t>(route)] : nullptr;
+    }
     static unsigned symbol(char c)
     {
         return static_cast<unsigned char>(c) - static_cast<unsigned>('!');
     }
 
-    std::vector<std::int32_t> m_short;
+    /// Codes of one character, then of two.
+    std::vector<Route> m_short;
+    std::vector<Route> m_long;
     std::vector<Node> m_nodes;
 };
 
@@ -490,22 +521,24 @@ bool VcdReader::declareVariable(const std::vector<std::string>& words, std::uint
                                   " invalide (caractères ASCII visibles seulement)");
     if (!charge(sizeof(VcdVariable) + variable.name.size() + sizeof(Channel), line))
         return false;
-    std::int32_t& channel = m_codes->channelOf(code);
-    if (channel < 0) {
-        channel = static_cast<std::int32_t>(m_channels.size());
+    const int routeNumber = m_codes->routeOf(code);
+    Route& route = m_codes->route(routeNumber);
+    if (route.channel < 0) {
+        route.channel = static_cast<std::int32_t>(m_channels.size());
+        route.width = variable.width;
         Channel declared;
-        declared.width = variable.width;
         declared.variable = static_cast<int>(m_variables.size());
+        declared.route = routeNumber;
         m_channels.push_back(declared);
-    } else if (m_channels[static_cast<std::size_t>(channel)].width != variable.width) {
-        const Channel& first = m_channels[static_cast<std::size_t>(channel)];
+    } else if (route.width != variable.width) {
+        const Channel& first = m_channels[static_cast<std::size_t>(route.channel)];
         const VcdVariable& other = m_variables[static_cast<std::size_t>(first.variable)];
-        return fail(line, "le code " + quoted(code) + " est déclaré avec " + bits(first.width) +
+        return fail(line, "le code " + quoted(code) + " est déclaré avec " + bits(route.width) +
                               " pour " + quoted(other.name) + " (ligne " +
                               std::to_string(other.line) + "), puis " + bits(variable.width) +
                               " pour " + quoted(variable.name));
     }
-    variable.channel = channel;
+    variable.channel = route.channel;
     variable.scope = m_openScopes.empty() ? nullptr : m_openScopes.back();
     m_variables.push_back(std::move(variable));
     return charge(0, line);
@@ -605,47 +638,55 @@ void VcdReader::forget(int slot)
         m_watches[static_cast<std::size_t>(slot)].first = -1;
         return;
     }
-    Channel& channel =
-        m_channels[static_cast<std::size_t>(m_channelOfSlot[static_cast<std::size_t>(slot)])];
-    for (int w = channel.watchBegin; w < channel.watchEnd; ++w)
+    Route& route = routeOf(m_channelOfSlot[static_cast<std::size_t>(slot)]);
+    for (int w = route.watchBegin; w < route.watchEnd; ++w)
         if (m_watchesByChannel[static_cast<std::size_t>(w)].slot == slot) {
             std::swap(m_watchesByChannel[static_cast<std::size_t>(w)],
-                      m_watchesByChannel[static_cast<std::size_t>(channel.watchEnd - 1)]);
-            --channel.watchEnd;
+                      m_watchesByChannel[static_cast<std::size_t>(route.watchEnd - 1)]);
+            --route.watchEnd;
             return;
         }
 }
 
 bool VcdReader::refuseValue(std::string_view value, std::string_view code, std::uint64_t line)
 {
-    const int index = m_codes->find(code);
-    if (index < 0)
+    const Route* route = m_codes->find(code);
+    if (!route)
         return fail(line, "code de signal " + quoted(code) + " non déclaré");
     for (const char c : value)
         if (levelOf(c) == kInvalid)
             return fail(line, "valeur " + quoted(value) + " invalide pour " + quoted(code));
-    const Channel& channel = m_channels[static_cast<std::size_t>(index)];
+    const Channel& channel = m_channels[static_cast<std::size_t>(route->channel)];
     return fail(line, "valeur " + quoted(value) + " plus longue que " +
                           quoted(m_variables[static_cast<std::size_t>(channel.variable)].name) +
-                          " (" + bits(channel.width) + ")");
+                          " (" + bits(route->width) + ")");
 }
 
-inline bool VcdReader::applyValue(std::string_view value, std::string_view code, std::uint64_t line,
-                                  VcdChanges& changes)
+VcdReader::Route& VcdReader::routeOf(int channel)
 {
-    const int index = m_codes->find(code);
-    if (index < 0)
-        return refuseValue(value, code, line);
-    const Channel& channel = m_channels[static_cast<std::size_t>(index)];
-    if (value.size() > static_cast<std::size_t>(channel.width))
+    return m_codes->route(m_channels[static_cast<std::size_t>(channel)].route);
+}
+
+// Inlined where it is called: a one-character value then folds to a few
+// instructions, the most frequent line of a dump.
+[[gnu::always_inline]] inline bool VcdReader::applyValue(std::string_view value,
+                                                         std::string_view code, std::uint64_t line,
+                                                         VcdChanges& changes)
+{
+    const Route* route = m_codes->find(code);
+    if (!route || value.size() > static_cast<std::size_t>(route->width))
         return refuseValue(value, code, line);
     for (const char c : value)
         if (levelOf(c) == kInvalid)
             return refuseValue(value, code, line);
+    if (value.size() == 1) {
+        tell(*route, levelOf(value[0]), changes);
+        return true;
+    }
     // The rightmost character is bit 0; a shorter value extends to the left
     // with 0, or with its unknown level.
     const char extension = levelOf(value[0]) == kUnknown ? value[0] : '0';
-    for (int w = channel.watchBegin; w < channel.watchEnd; ++w) {
+    for (int w = route->watchBegin; w < route->watchEnd; ++w) {
         const Watch& watched = m_watchesByChannel[static_cast<std::size_t>(w)];
         const std::size_t fromRight = static_cast<std::size_t>(watched.position);
         const std::uint8_t level =
@@ -655,18 +696,26 @@ inline bool VcdReader::applyValue(std::string_view value, std::string_view code,
     return true;
 }
 
+// A value of one character: bit 0 takes it, the bits to its left 0 or its
+// unknown level.
+[[gnu::always_inline]] inline void VcdReader::tell(const Route& route, std::uint8_t level,
+                                                   VcdChanges& changes) const
+{
+    for (int w = route.watchBegin; w < route.watchEnd; ++w) {
+        const Watch& watched = m_watchesByChannel[static_cast<std::size_t>(w)];
+        const std::uint8_t bit =
+            watched.position == 0 || level == kUnknown ? level : std::uint8_t{kLow};
+        changes.bit(watched.slot, bit == kHigh, bit == kUnknown);
+    }
+}
+
 bool VcdReader::readMark(std::string_view token, std::uint64_t line, VcdChanges& changes,
                          bool& stop)
 {
     std::uint64_t mark = 0;
-    bool digits = token.size() > 1;
-    for (std::size_t i = 1; i < token.size() && digits; ++i) {
-        const unsigned digit = static_cast<unsigned char>(token[i]) - static_cast<unsigned>('0');
-        if (digit > 9 || mark > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-            digits = false;
-        mark = mark * 10 + digit;
-    }
-    if (!digits)
+    const char* const end = token.data() + token.size();
+    const auto [stopped, error] = std::from_chars(token.data() + 1, end, mark);
+    if (token.size() < 2 || stopped != end || error != std::errc())
         return fail(line, "instant " + quoted(token) + " invalide");
     if (m_time && mark < *m_time)
         return fail(line,
@@ -683,23 +732,21 @@ bool VcdReader::readChanges(VcdChanges& changes)
     if (m_failed)
         return false;
     // The watched bits, grouped by channel.
-    for (Channel& channel : m_channels)
-        channel.watchBegin = channel.watchEnd = 0;
     std::vector<int> counts(m_channels.size() + 1, 0);
     for (const auto& [channel, bit] : m_watches)
         if (channel >= 0)
             ++counts[static_cast<std::size_t>(channel) + 1];
     for (std::size_t c = 0; c < m_channels.size(); ++c) {
         counts[c + 1] += counts[c];
-        m_channels[c].watchBegin = m_channels[c].watchEnd = counts[c];
+        Route& route = routeOf(static_cast<int>(c));
+        route.watchBegin = route.watchEnd = counts[c];
     }
     m_watchesByChannel.assign(m_watches.size(), Watch{});
     m_channelOfSlot.assign(m_watches.size(), -1);
     for (const auto& [channel, bit] : m_watches) {
         if (channel < 0)
             continue;
-        m_watchesByChannel[static_cast<std::size_t>(
-            m_channels[static_cast<std::size_t>(channel)].watchEnd++)] = bit;
+        m_watchesByChannel[static_cast<std::size_t>(routeOf(channel).watchEnd++)] = bit;
         m_channelOfSlot[static_cast<std::size_t>(bit.slot)] = channel;
     }
 
@@ -726,6 +773,24 @@ bool VcdReader::readChanges(VcdChanges& changes)
             }
             if (p >= safe)
                 break;
+            // The line most of a dump is made of: a one-bit value and a code of
+            // one or two characters, alone on it. Anything else, and any error,
+            // is read by the general path below.
+            if (p + 3 < safe && !inComment && levelOf(*p) != kInvalid && !isSpace(p[1])) {
+                const std::size_t codeSize = p[2] == '\n'                     ? 1
+                                             : p[3] == '\n' && !isSpace(p[2]) ? 2
+                                                                              : 0;
+                const char* const lineEnd = p + 1 + codeSize;
+                const Route* route = codeSize != 0 ? m_codes->find({p + 1, codeSize}) : nullptr;
+                if (route &&
+                    lineEnd - data - lineStart <= static_cast<std::int64_t>(kLongestVcdLine)) {
+                    tell(*route, levelOf(*p), changes);
+                    p = lineEnd + 1;
+                    ++line;
+                    lineStart = p - data;
+                    continue;
+                }
+            }
             const char* const token = p;
             while (!isSpace(*p))
                 ++p;
@@ -777,7 +842,7 @@ bool VcdReader::readChanges(VcdChanges& changes)
                 line = codeLine;
                 lineStart = codeLineStart;
                 if (*token == 'r' || *token == 'R') {
-                    if (m_codes->find(code) < 0)
+                    if (!m_codes->find(code))
                         return fail(valueLine, "code de signal " + quoted(code) + " non déclaré");
                     continue; // a real value carries no line
                 }

@@ -107,6 +107,7 @@ public:
 private:
     class Buffer;
     struct Channel;
+    struct Route;
     class CodeTable;
 
     bool fail(std::uint64_t line, std::string message);
@@ -116,9 +117,11 @@ private:
     bool skipToEnd(std::string_view keyword, std::uint64_t line);
     bool declareVariable(const std::vector<std::string>& words, std::uint64_t line);
     bool closeDeclarations(std::uint64_t line);
+    Route& routeOf(int channel);
     bool charge(std::size_t bytes, std::uint64_t line);
     bool applyValue(std::string_view value, std::string_view code, std::uint64_t line,
                     VcdChanges& changes);
+    void tell(const Route& route, std::uint8_t level, VcdChanges& changes) const;
     [[gnu::cold, gnu::noinline]] bool refuseValue(std::string_view value, std::string_view code,
                                                   std::uint64_t line);
     bool readMark(std::string_view token, std::uint64_t line, VcdChanges& changes, bool& stop);
