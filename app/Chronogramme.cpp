@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "FindingListWidget.h"
 #include "KeyBindings.h"
+#include "StepTimeEdit.h"
 #include "ToolWindowPlacement.h"
 #include "UserGuideLauncher.h"
 
@@ -26,7 +27,6 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolBar>
-#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -62,10 +62,11 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     fit->setToolTip(QString::fromUtf8(kFitHint));
     tools->addSeparator();
     auto* stepTimeLabel = new QLabel(QString::fromUtf8(kStepTimeLabel), tools);
-    m_stepTime = new QLineEdit(QString::fromUtf8(ChronogrammeRules::kDefaultStepTime), tools);
+    m_stepTime = newStepTimeEdit(tools, QString::fromUtf8(ChronogrammeRules::kDefaultStepTime),
+                                 [this](const std::string& text) {
+                                     return m_rules.setStepTime(text);
+                                 });
     m_stepTime->setObjectName(QStringLiteral("StepTime"));
-    m_stepTime->setMaximumWidth(90);
-    m_stepTime->setToolTip(QString::fromUtf8(kStepTimeExpected));
     stepTimeLabel->setBuddy(m_stepTime);
     tools->addWidget(stepTimeLabel);
     tools->addWidget(m_stepTime);
@@ -122,16 +123,6 @@ TChronogramme::TChronogramme(QWidget* parent) : QWidget(parent, Qt::Window)
     addDiagramShortcuts();
     connect(fit, &QAction::triggered, this, [this] { m_rules.press(DiagramKey::Fit); });
     connect(save, &QAction::triggered, this, &TChronogramme::saveChronogramme);
-    connect(m_stepTime, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const bool valid = m_rules.setStepTime(text.toStdString());
-        // A field that is not a duration says so, and what it takes, as form fields do.
-        m_stepTime->setStyleSheet(valid ? QString() : QStringLiteral("color: #b3261e"));
-        if (valid)
-            QToolTip::hideText();
-        else
-            QToolTip::showText(m_stepTime->mapToGlobal(QPoint(0, m_stepTime->height())),
-                               m_stepTime->toolTip(), m_stepTime);
-    });
     connect(m_rulerInTime, &QCheckBox::toggled, this,
             [this](bool checked) { m_rules.setRulerInTime(checked); });
     connect(m_pageChoice, &QComboBox::currentIndexChanged, this,

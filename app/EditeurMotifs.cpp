@@ -12,6 +12,7 @@
 #include "PatternDiagramDriver.h"
 #include "PatternDiagramView.h"
 #include "PatternGridModel.h"
+#include "StepTimeEdit.h"
 #include "UserGuideLauncher.h"
 #include "WorkProgressDialog.h"
 
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -164,6 +166,13 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
         m_driver->choosePage(m_pageChoice->currentData().toInt());
         m_diagram->viewportChanged();
     });
+    m_stepTime = newStepTimeEdit(this, QString::fromUtf8(kDefaultStepTime),
+                                 [this](const std::string& typed) {
+                                     return m_rules->setStepTime(typed);
+                                 });
+    m_stepTime->setObjectName(QStringLiteral("PatternStepTime"));
+    auto* stepTimeLabel = new QLabel(text(kStepTimeLabel), this);
+    stepTimeLabel->setBuddy(m_stepTime);
     m_gridModel = new PatternGridModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("PatternGrid"));
@@ -197,7 +206,13 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     auto* diagramSide = new QWidget(this);
     auto* diagramLayout = new QVBoxLayout(diagramSide);
     diagramLayout->setContentsMargins(0, 0, 0, 0);
-    diagramLayout->addWidget(m_pageChoice, 0, Qt::AlignLeft);
+    auto* aboveDiagram = new QHBoxLayout;
+    aboveDiagram->addWidget(m_pageChoice);
+    aboveDiagram->addSpacing(12);
+    aboveDiagram->addWidget(stepTimeLabel);
+    aboveDiagram->addWidget(m_stepTime);
+    aboveDiagram->addStretch(1);
+    diagramLayout->addLayout(aboveDiagram);
     diagramLayout->addWidget(m_diagram, 1);
     m_findingsSplit = new QSplitter(Qt::Vertical, this);
     m_findingsSplit->setObjectName(QStringLiteral("PatternFindingsSplit"));
@@ -381,11 +396,13 @@ void TEditeurMotifs::showCaption(const std::string& caption)
     setWindowTitle(title);
 }
 
-/// What the next editor of the run opens with: the splitters and the page shown.
+/// What the next editor of the run opens with: the splitters, the page shown
+/// and the step time.
 struct TEditeurMotifs::Layout {
     QByteArray sides;
     QByteArray findings;
     int pageIndex = 0;
+    QString stepTime = QString::fromUtf8(kDefaultStepTime);
 };
 
 TEditeurMotifs::Layout& TEditeurMotifs::keptLayout()
@@ -397,7 +414,7 @@ TEditeurMotifs::Layout& TEditeurMotifs::keptLayout()
 void TEditeurMotifs::keepLayout()
 {
     keptLayout() = {m_sidesSplit->saveState(), m_findingsSplit->saveState(),
-                    m_pageChoice->currentIndex()};
+                    m_pageChoice->currentIndex(), m_stepTime->text()};
 }
 
 void TEditeurMotifs::restoreLayout()
@@ -408,6 +425,8 @@ void TEditeurMotifs::restoreLayout()
     if (!kept.findings.isEmpty())
         m_findingsSplit->restoreState(kept.findings);
     m_pageChoice->setCurrentIndex(kept.pageIndex);
+    m_stepTime->setText(kept.stepTime);
+    m_rules->setStepTime(kept.stepTime.toStdString());
 }
 
 void TEditeurMotifs::showContextMenu(QWidget& area, const QPoint& at)

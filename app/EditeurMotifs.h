@@ -17,6 +17,7 @@ class QComboBox;
 class QDialog;
 class QSplitter;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QTableView;
 class QTreeView;
@@ -107,6 +108,7 @@ private:
     ElidedLabel* m_resultStatus = nullptr;
     std::unique_ptr<PatternDiagramDriver> m_driver;
     QComboBox* m_pageChoice = nullptr;
+    QLineEdit* m_stepTime = nullptr;
     QSplitter* m_sidesSplit = nullptr;
     QSplitter* m_findingsSplit = nullptr;
     bool m_closeAnswered = false;

@@ -40,16 +40,6 @@ constexpr int kAreaTop = kToolsTop + kRowHeight + 4;
 constexpr int kBelowArea = 4 + 3 * kTextLineHeight + 2 + 6 + 2;
 /// The ruler, one page's lanes and a scroll bar.
 constexpr int kLeastAreaHeight = 140;
-/// The step time field's text when it is not a duration: the Linux window's red.
-constexpr COLORREF kUnreadableText = RGB(0xb3, 0x26, 0x1e);
-
-std::wstring windowText(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 } // namespace
 
 ChronogrammeWindow::ChronogrammeWindow(HINSTANCE instance, HWND owner, HFONT font)
@@ -114,12 +104,9 @@ LRESULT ChronogrammeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lP
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = minimumSize();
         return 0;
     case WM_CTLCOLOREDIT:
-        if (reinterpret_cast<HWND>(lParam) == m_stepTime && !m_rules.stepTimeReadable()) {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, kUnreadableText);
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
+        if (HBRUSH red = m_stepTimeField->colours(reinterpret_cast<HWND>(lParam),
+                                                  reinterpret_cast<HDC>(wParam)))
+            return reinterpret_cast<LRESULT>(red);
         break;
     case WM_CLOSE:
         ShowWindow(m_window, SW_HIDE); // kept for the next opening, still following conversions
@@ -258,11 +245,11 @@ void ChronogrammeWindow::createControls()
     fillPageChoice(m_pageChoice);
     m_fit = child(L"BUTTON", widen(kFitText).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kFitId);
     m_stepTimeLabel = child(L"STATIC", widen(kStepTimeLabel).c_str(), SS_LEFT | SS_NOPREFIX, 0);
-    m_stepTime = withClientEdge(createChild(
-        m_window, L"EDIT", widen(ChronogrammeRules::kDefaultStepTime).c_str(),
-        ES_AUTOHSCROLL | WS_TABSTOP, 0, 0, 10, 10, kStepTimeId, m_font, kCannotCreate));
+    m_stepTimeField = std::make_unique<StepTimeField>(m_window, m_instance, m_font, kStepTimeId,
+                                                      ChronogrammeRules::kDefaultStepTime,
+                                                      kCannotCreate);
+    m_stepTime = m_stepTimeField->handle();
     SetWindowSubclass(m_stepTime, forwardKeys, 1, reinterpret_cast<DWORD_PTR>(this));
-    addStepTimeTip();
     m_rulerInTime = child(L"BUTTON", widen(kRulerInTimeText).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP, kRulerInTimeId);
     m_save = child(L"BUTTON", widen(kSaveChronogrammeText).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kSaveId);
 
@@ -423,32 +410,9 @@ void ChronogrammeWindow::chooseFinding(int index)
         m_rules.chooseFinding(static_cast<std::size_t>(index));
 }
 
-void ChronogrammeWindow::addStepTimeTip()
-{
-    // What the field takes, when the pointer rests on it.
-    m_stepTimeTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
-                                    m_instance, nullptr);
-    if (m_stepTimeTip == nullptr)
-        return; // the field works without it
-    std::wstring text = widen(kStepTimeExpected);
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = m_window;
-    tool.uId = reinterpret_cast<UINT_PTR>(m_stepTime);
-    tool.lpszText = text.data();
-    SendMessageW(m_stepTimeTip, TTM_SETMAXTIPWIDTH, 0, 400);
-    SendMessageW(m_stepTimeTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
 void ChronogrammeWindow::stepTimeEdited()
 {
-    // A field that is not a duration says so in red, as the Linux window does;
-    // its tooltip tells what it takes.
-    m_rules.setStepTime(narrow(windowText(m_stepTime)));
-    InvalidateRect(m_stepTime, nullptr, TRUE);
+    m_stepTimeField->showReadable(m_rules.setStepTime(m_stepTimeField->text()));
 }
 
 void ChronogrammeWindow::saveChronogramme()

@@ -6,6 +6,7 @@
 #include "DiagramArea.h"
 #include "JobListener.h"
 #include "SheetFindings.h"
+#include "StepTimeField.h"
 #include "WindowProcedure.h"
 
 #include <windows.h>
@@ -109,7 +110,6 @@ private:
     void createControls();
     void layout();
     void stepTimeEdited();
-    void addStepTimeTip();
 
     HINSTANCE m_instance;
     HWND m_owner;
@@ -122,8 +122,8 @@ private:
     HWND m_pageChoice = nullptr;
     HWND m_fit = nullptr;
     HWND m_stepTimeLabel = nullptr;
-    HWND m_stepTime = nullptr;
-    HWND m_stepTimeTip = nullptr;
+    std::unique_ptr<StepTimeField> m_stepTimeField;
+    HWND m_stepTime = nullptr; ///< its edit control
     HWND m_rulerInTime = nullptr;
     HWND m_save = nullptr;
     HWND m_stepDetails = nullptr;

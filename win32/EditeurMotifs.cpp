@@ -50,13 +50,15 @@ constexpr int kLeastClientHeight = 400;
 constexpr int kLeastDiagramWidth = 240;
 constexpr int kLeastGridWidth = 160;
 constexpr int kPageChoiceWidth = 150;
+constexpr int kStepTimeWidth = 80;
 constexpr int kRowHeight = 24;
 
 /// What the editor's window keeps for its next opening in the run: the
-/// splitter's place and the page shown.
+/// splitter's place, the page shown and the step time.
 struct KeptLayout {
     int gridWidth = 0; ///< none yet: half the window
     int page = kAllPages;
+    std::string stepTime = kDefaultStepTime;
 };
 KeptLayout g_kept;
 
@@ -230,6 +232,11 @@ void TEditeurMotifs::createControls()
     fillPageChoice(m_pageChoice);
     showChosenPage(m_pageChoice, g_kept.page);
     m_driver->choosePage(g_kept.page);
+    m_stepTimeLabel = createChild(m_window, L"STATIC", widen(kStepTimeLabel).c_str(),
+                                  SS_LEFT | SS_NOPREFIX, 0, 0, 10, 10, -1, m_font, kCannotCreate);
+    m_stepTime = std::make_unique<StepTimeField>(m_window, m_instance, m_font, kStepTimeId,
+                                                 g_kept.stepTime, kCannotCreate);
+    m_stepTime->showReadable(m_rules->setStepTime(g_kept.stepTime));
     m_area = std::make_unique<DiagramArea>(
         m_window, kDiagramId, *m_driver, m_font, m_boldFont,
         DiagramArea::Hooks{[this](UINT message, WPARAM key) {
@@ -305,10 +312,17 @@ void TEditeurMotifs::layout()
     const int gridWidth = std::clamp(g_kept.gridWidth > 0 ? g_kept.gridWidth : width / 2,
                                      std::min(kLeastGridWidth, most), std::max(0, most));
     const int gridLeft = width - kMargin - gridWidth;
-    ::MoveWindow(m_grid->handle(), gridLeft, top, gridWidth, std::max(0, height - top - kMargin), TRUE);
+    const int diagramTop = top + kRowHeight + 2;
+    // The step time above the grid, the page choice above the diagram: both
+    // fit the least width of their side.
+    const int labelWidth = std::min(gridWidth, textWidthOf(m_stepTimeLabel) + 4);
+    ::MoveWindow(m_stepTimeLabel, gridLeft, top + 5, labelWidth, kRowHeight - 8, TRUE);
+    ::MoveWindow(m_stepTime->handle(), gridLeft + labelWidth, top + 1,
+                 std::clamp(gridWidth - labelWidth, 0, kStepTimeWidth), kRowHeight - 2, TRUE);
+    ::MoveWindow(m_grid->handle(), gridLeft, diagramTop, gridWidth,
+                 std::max(0, height - diagramTop - kMargin), TRUE);
     const int leftWidth = std::max(0, gridLeft - 2 * kMargin);
     ::MoveWindow(m_pageChoice, kMargin, top, std::min(leftWidth, kPageChoiceWidth), 320, TRUE);
-    const int diagramTop = top + kRowHeight + 2;
     int diagramBottom = height - kMargin;
     if (::IsWindowVisible(m_findingList)) {
         diagramBottom -= kFindingListHeight + kMargin;
@@ -366,6 +380,11 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
             m_grid->endTyping(true);
             return 0;
         }
+        if (id == kStepTimeId && HIWORD(wParam) == EN_CHANGE) {
+            g_kept.stepTime = m_stepTime->text();
+            m_stepTime->showReadable(m_rules->setStepTime(g_kept.stepTime));
+            return 0;
+        }
         if (id == kPageChoiceId && HIWORD(wParam) == CBN_SELCHANGE) {
             g_kept.page = chosenPage(m_pageChoice);
             m_driver->choosePage(g_kept.page);
@@ -394,6 +413,12 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_GETMINMAXINFO:
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = minimumSize();
         return 0;
+    case WM_CTLCOLOREDIT:
+        if (HBRUSH red = m_stepTime ? m_stepTime->colours(reinterpret_cast<HWND>(lParam),
+                                                          reinterpret_cast<HDC>(wParam))
+                                    : nullptr)
+            return reinterpret_cast<LRESULT>(red);
+        break;
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == m_window && LOWORD(lParam) == HTCLIENT) {
             POINT pointer{};

@@ -8,6 +8,7 @@
 #include "PatternEditorRules.h"
 #include "PatternEditorView.h"
 #include "SheetFindings.h"
+#include "StepTimeField.h"
 #include "WindowProcedure.h"
 
 #include <windows.h>
@@ -32,6 +33,7 @@ public:
     static constexpr int kCellEditId = 205;
     static constexpr int kStatusId = 206;
     static constexpr int kPageChoiceId = 207;
+    static constexpr int kStepTimeId = 208;
     /// Menu command ids: kFirstCommand + the PatternCommand's value.
     static constexpr int kFirstCommand = 40000;
 
@@ -114,6 +116,8 @@ private:
     HWND m_diagramTip = nullptr;
     std::string m_tippedPointer;
     HWND m_pageChoice = nullptr;
+    HWND m_stepTimeLabel = nullptr;
+    std::unique_ptr<StepTimeField> m_stepTime;
     /// The gap between the diagram and the grid, which moves the grid's edge.
     RECT m_splitter{};
     bool m_splitting = false;

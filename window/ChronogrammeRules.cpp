@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "OutputClash.h"
 #include "PathParts.h"
+#include "StepTimeField.h"
 #include "WholeFile.h"
 
 #include <algorithm>
@@ -166,20 +167,12 @@ void ChronogrammeRules::scrolled(int x, int y)
 
 bool ChronogrammeRules::setStepTime(std::string_view text)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    // A French field takes a decimal comma.
-    std::string duration(text);
-    std::replace(duration.begin(), duration.end(), ',', '.');
-    m_stepTime = duration.empty() ? std::nullopt : parseStepTime(duration);
-    const bool readable = duration.empty() || m_stepTime.has_value();
-    m_unreadableStepTime = readable ? std::string() : std::string(text);
+    StepTimeField field = readStepTimeField(text);
+    m_stepTime = field.stepTime;
+    m_unreadableStepTime = std::move(field.unreadable);
     showCursors();
     m_view.showDiagram();
-    return readable;
+    return stepTimeReadable();
 }
 
 void ChronogrammeRules::setRulerInTime(bool inTime)

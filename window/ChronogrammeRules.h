@@ -8,6 +8,7 @@
 #include "DiagramViewport.h"
 #include "JobListener.h"
 #include "SheetFindings.h"
+#include "StepTimeField.h"
 #include "VcdWriter.h"
 
 #include <optional>
@@ -34,7 +35,7 @@ ChronogrammeFile chosenFileKind(std::string_view path, int filterIndex);
 class ChronogrammeRules final : public DiagramDriver {
 public:
     /// The step time the field starts with.
-    static constexpr const char* kDefaultStepTime = "1 µs";
+    static constexpr const char* kDefaultStepTime = vellaro::kDefaultStepTime;
 
     explicit ChronogrammeRules(ChronogrammeView& view);
 

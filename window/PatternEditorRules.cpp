@@ -646,19 +646,34 @@ void PatternEditorRules::chooseFinding(std::size_t index)
 
 void PatternEditorRules::pointerOver(const std::optional<PatternCursor>& cell)
 {
-    m_status.pointer.clear();
-    if (cell) {
-        const int page = cell->page, step = cell->step;
-        const std::string value = m_pattern.held(page, step)
-                                      ? "* (" + std::to_string(m_pattern.shown(page, step)) + ")"
-                                      : std::to_string(m_pattern.cell(page, step));
-        // The time at the Chronogramme's step time until the editor has its own.
-        m_status.pointer = laneName(cell->line) + " = " +
-                           (m_pattern.bit(page, cell->line, step) ? "1" : "0") + ", valeur " +
-                           value + ", t = " + durationText(step * 1e9) + " à 1 µs le pas ; " +
-                           stepText(m_pattern.image(), m_findings, page, step);
-    }
+    m_pointed = cell;
+    m_status.pointer = cell ? pointerText(*cell) : std::string();
     showStatus();
+}
+
+std::string PatternEditorRules::pointerText(const PatternCursor& cell) const
+{
+    const int page = cell.page, step = cell.step;
+    const std::string value = m_pattern.held(page, step)
+                                  ? "* (" + std::to_string(m_pattern.shown(page, step)) + ")"
+                                  : std::to_string(m_pattern.cell(page, step));
+    std::string text = laneName(cell.line) + " = " +
+                       (m_pattern.bit(page, cell.line, step) ? "1" : "0") + ", valeur " + value;
+    if (m_stepTime) {
+        const auto femtoseconds = static_cast<double>(m_stepTime->femtoseconds);
+        text += ", t = " + durationText(step * femtoseconds) + " à " +
+                durationText(femtoseconds) + " le " + words::kStep;
+    }
+    return text + " ; " + stepText(m_pattern.image(), m_findings, page, step);
+}
+
+bool PatternEditorRules::setStepTime(std::string_view text)
+{
+    const StepTimeField field = readStepTimeField(text);
+    m_stepTime = field.stepTime;
+    m_stepTimeReadable = field.readable();
+    pointerOver(m_pointed);
+    return m_stepTimeReadable;
 }
 
 std::vector<const PatternMenuItem*>

@@ -7,6 +7,7 @@
 #include "PatternEditorView.h"
 #include "PatternFile.h"
 #include "RecipeRecorder.h"
+#include "StepTimeField.h"
 
 #include <map>
 
@@ -144,6 +145,14 @@ public:
     /// The pointer is over @p cell of the diagram or the grid, or over none.
     void pointerOver(const std::optional<PatternCursor>& cell);
 
+    /// The step time field's text ("250 ns", "2,5 ms"; kDefaultStepTime at
+    /// first), read as the Chronogramme's is; false when it is not a duration,
+    /// and then, as when it is empty, the cell under the pointer is told
+    /// without its time.
+    bool setStepTime(std::string_view text);
+    const std::optional<StepTime>& stepTime() const { return m_stepTime; }
+    bool stepTimeReadable() const { return m_stepTimeReadable; }
+
     /// The context menu asked for over @p cell of @p area (none: off the cells):
     /// the Édition items that act on what is selected, the cursor first moved
     /// onto @p cell when it lies outside the selection.
@@ -212,6 +221,8 @@ private:
     void paste();
     void hold(PatternCommand command);
     void showStatus();
+    /// The status line's part for the cell under the pointer, at the step time set.
+    std::string pointerText(const PatternCursor& cell) const;
     void showAll();
     void showCommands();
     void showCaption();
@@ -243,6 +254,9 @@ private:
     StepTable m_shownCells{};
     PatternStatus m_status;
     PatternStatus m_shownStatus;
+    std::optional<PatternCursor> m_pointed; ///< the cell under the pointer
+    std::optional<StepTime> m_stepTime = StepTime{};
+    bool m_stepTimeReadable = true;
     RecipeRecorder m_recipe;
     /// The recipe lines of the edit being made, when it is an operation or a recipe.
     std::vector<std::string> m_pendingRecipe;

@@ -5,7 +5,9 @@
 
 #include "AppTestSupport.h"
 
+#include "ChronogrammeTexts.h"
 #include "EditeurMotifs.h"
+#include "ElidedLabel.h"
 #include "ErrorBox.h"
 #include "KeyBindings.h"
 #include "OpenDialog.h"
@@ -132,6 +134,44 @@ private slots:
         QVERIFY(editor->diagramView()->viewport()->width() > 0);
         QVERIFY(editor->diagramView()->viewport()->height() > 0);
         QVERIFY(editor->grid()->viewport()->width() > 0);
+    }
+
+    // The editor's own step time: the pointer's cell is timed by it on the
+    // status line and the diagram's tooltip, an unreadable one shows red as the
+    // Chronogramme's does, and the next opening of the run keeps it.
+    void theStepTimeFieldTimesThePointerAndIsKept()
+    {
+        TEditeurMotifs* editor = openEditor();
+        auto* field = child<QLineEdit>(*editor, "PatternStepTime");
+        QCOMPARE(field->text(), QStringLiteral("1 µs"));
+        QCOMPARE(field->toolTip(), QString::fromUtf8(kStepTimeExpected));
+        const auto pointer = [&editor] {
+            return static_cast<ElidedLabel*>(child<QLabel>(*editor, "PointerStatus"))->fullText();
+        };
+        editor->rules().pointerOver(PatternCursor{0, 0, 4});
+        QVERIFY(pointer().contains(QStringLiteral(", t = 4 µs à 1 µs le pas ;")));
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("250 ns"));
+        QVERIFY2(pointer().contains(QStringLiteral(", t = 1 µs à 250 ns le pas ;")),
+                 qPrintable(pointer()));
+        QCOMPARE(editor->diagramView()->viewport()->toolTip(), pointer());
+        QVERIFY(field->styleSheet().isEmpty());
+        QVERIFY(!editor->rules().pattern().modified()); // "0" and Space stay the field's
+
+        QTest::keyClicks(field, QStringLiteral("x"));
+        QVERIFY(field->styleSheet().contains(QStringLiteral("color")));
+        QVERIFY(!pointer().contains(QStringLiteral("t = ")));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(field->styleSheet().isEmpty());
+
+        editor->close();
+        QTRY_VERIFY(m_form->editeurMotifs() == nullptr);
+        editor = openEditor();
+        field = child<QLineEdit>(*editor, "PatternStepTime");
+        QCOMPARE(field->text(), QStringLiteral("250 ns"));
+        editor->rules().pointerOver(PatternCursor{0, 0, 4});
+        QVERIFY(pointer().contains(QStringLiteral(", t = 1 µs à 250 ns le pas ;")));
+        field->setText(QStringLiteral("1 µs")); // the next tests open at the first step time
     }
 
     void altEOpensEditionWithoutItsAccent()

@@ -234,6 +234,53 @@ TEST_F(EditeurMotifsTest, OnePageOrAllAndTheSplitterAreKeptForTheNextOpening)
     EXPECT_EQ(editor.viewport().diagram().pages.size(), static_cast<std::size_t>(kPages));
 }
 
+// The editor's own step time times the cell under the pointer, shows red while
+// it is not a duration, and is kept for the next opening in the run.
+TEST_F(EditeurMotifsTest, TheStepTimeFieldTimesThePointerAndIsKept)
+{
+    const auto field = [](const TEditeurMotifs& window) {
+        return GetDlgItem(window.handle(), TEditeurMotifs::kStepTimeId);
+    };
+    const auto pointer = [this] {
+        wchar_t text[512] = {};
+        SendMessageW(GetDlgItem(editor.handle(), TEditeurMotifs::kStatusId), SB_GETTEXTW, 0,
+                     reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    const auto textColour = [&](HWND control) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SendMessageW(editor.handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(control));
+        const COLORREF colour = GetTextColor(dc);
+        DeleteDC(dc);
+        return colour;
+    };
+    wchar_t shown[32] = {};
+    GetWindowTextW(field(editor), shown, 32);
+    EXPECT_EQ(std::wstring(shown), L"1 \u00B5s");
+    editor.rules().pointerOver(PatternCursor{0, 0, 4});
+    EXPECT_NE(pointer().find(L", t = 4 \u00B5s \u00E0 1 \u00B5s le pas ;"), std::wstring::npos)
+        << pointer();
+    SetWindowTextW(field(editor), L"250 ns");
+    EXPECT_NE(pointer().find(L", t = 1 \u00B5s \u00E0 250 ns le pas ;"), std::wstring::npos)
+        << pointer();
+    EXPECT_EQ(textColour(field(editor)), RGB(0, 0, 0));
+    SetWindowTextW(field(editor), L"250 nx");
+    EXPECT_EQ(textColour(field(editor)), RGB(0xb3, 0x26, 0x1e));
+    EXPECT_EQ(pointer().find(L"t = "), std::wstring::npos) << pointer();
+    SetWindowTextW(field(editor), L"250 ns");
+    EXPECT_EQ(textColour(field(editor)), RGB(0, 0, 0));
+    {
+        TEditeurMotifs next(GetModuleHandleW(nullptr), nullptr, formFont(), host);
+        next.start(std::nullopt);
+        GetWindowTextW(field(next), shown, 32);
+        EXPECT_EQ(std::wstring(shown), L"250 ns") << "the step time, as typed last";
+        EXPECT_EQ(next.rules().stepTime()->femtoseconds, 250'000'000u);
+        SetWindowTextW(field(next), L"1 \u00B5s"); // for the tests after this one
+    }
+}
+
 TEST_F(EditeurMotifsTest, ValueTypedIntoTheGridIsOneUndoStep)
 {
     HWND grid = editor.grid();

@@ -684,6 +684,47 @@ TEST(PatternEditorRules, TheStatusLineTellsWhatAnEditDidBesides)
     EXPECT_EQ(editor.view.status.pointer, "");
 }
 
+// The cell under the pointer is told at the editor's own step time, read as
+// the Chronogramme's field reads it; the line follows the field as it is typed.
+TEST(PatternEditorRules, ThePointersTimeFollowsTheStepTimeField)
+{
+    Editor editor;
+    editor.rules.start(std::nullopt);
+    editor.rules.pointerOver(PatternCursor{0, 0, 3});
+    const auto timeShown = [&]() -> std::string {
+        const std::string& pointer = editor.view.status.pointer;
+        const std::size_t from = pointer.find(", t = ");
+        if (from == std::string::npos)
+            return "none";
+        return pointer.substr(from + 6, pointer.find(" ;") - from - 6);
+    };
+    EXPECT_EQ(timeShown(), "3 µs à 1 µs le pas");
+    const struct {
+        const char* field;
+        bool readable;
+        const char* time;
+    } cases[] = {
+        {"250 ns", true, "750 ns à 250 ns le pas"},
+        {" 2,5 ms ", true, "7,5 ms à 2,5 ms le pas"},
+        {"1us", true, "3 µs à 1 µs le pas"},
+        {"", true, "none"},
+        {"abc", false, "none"},
+        {"0 ns", false, "none"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(editor.rules.setStepTime(c.field), c.readable) << c.field;
+        EXPECT_EQ(editor.rules.stepTimeReadable(), c.readable) << c.field;
+        EXPECT_EQ(timeShown(), c.time) << c.field;
+        EXPECT_EQ(editor.view.status.pointer.find("d0 = 0, valeur 0"), 0u) << c.field;
+    }
+    // Off the cells nothing is told, whatever the step time.
+    editor.rules.pointerOver(std::nullopt);
+    editor.rules.setStepTime("5 ns");
+    EXPECT_EQ(editor.view.status.pointer, "");
+    editor.rules.pointerOver(PatternCursor{1, 0, 255});
+    EXPECT_EQ(timeShown(), "1,275 µs à 5 ns le pas");
+}
+
 TEST(PatternEditorRules, DumpIsSavedAsANewSheetBesideIt)
 {
     TempDir dir;
