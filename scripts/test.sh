@@ -9,6 +9,8 @@ scripts/install-deps.sh test
 
 echo "=== include rules ==="
 scripts/check-includes.sh
+echo "=== the glossary's words ==="
+python3 scripts/check-words.py
 
 jobs=$(nproc)
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
