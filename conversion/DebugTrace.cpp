@@ -31,11 +31,12 @@ bool DebugTrace::open(const std::string& path)
     return isOpen();
 }
 
-bool DebugTrace::close()
+bool DebugTrace::close(ReplacementFile* committedAlong)
 {
+    flush();
+    ReplacementFile::commitTogether({committedAlong, m_file.get()});
     if (m_file) {
-        flush();
-        if (m_file && !m_file->commit()) {
+        if (!m_file->committed()) {
             m_failed = true;
             m_inPlace = m_file->replaced();
             m_writeError = m_file->error();

@@ -34,8 +34,10 @@ public:
     FileError writeError() const { return m_writeError; }
     /// Puts the trace in place; false when one was opened and could not be
     /// written, in which case the old file at its path is as it was unless
-    /// inPlace() says otherwise.
-    bool close();
+    /// inPlace() says otherwise. A file given as @p committedAlong (the image)
+    /// is committed with it as one set (ReplacementFile::commitTogether), its
+    /// outcome in that file.
+    bool close(ReplacementFile* committedAlong = nullptr);
     /// After a close() that failed: whether the new trace took the old one's
     /// place all the same, its folder alone not flushed to disk.
     bool inPlace() const { return m_inPlace; }

@@ -132,25 +132,24 @@ private:
     void finish(bool keepImage)
     {
         buildImage(m_data, m_dataprog, m_trace);
+        for (int step = 0; step < kSteps; ++step)
+            m_trace.addressMapRecord(step, cible(0, step));
         const bool imageOpen = m_image != nullptr;
-        bool written = true;
-        bool inPlace = true;
-        FileError writeError = FileError::None;
+        const bool writingImage = imageOpen && keepImage && !cancelled();
         // The image and the files the listener writes beside it are one set:
         // no other conversion writes any of them until the last one is written.
         ImageNameLock imageName(m_imagePath);
-        if (m_image) {
-            if (keepImage && !cancelled()) {
-                if (!hold(imageName))
-                    return abandon();
-                written = m_image->write(reinterpret_cast<const char*>(m_dataprog.data()),
-                                         m_dataprog.size()) &&
-                          m_image->commit();
-                inPlace = written || m_image->replaced();
-                writeError = m_image->error();
-            }
-            m_image.reset(); // an image not committed is removed here
-        }
+        if (writingImage && !hold(imageName))
+            return abandon();
+        const bool imageBytesWritten =
+            writingImage && m_image->write(reinterpret_cast<const char*>(m_dataprog.data()),
+                                           m_dataprog.size());
+        // The image goes to disk with the trace, so that their flushes overlap.
+        const bool traceWritten = m_trace.close(imageBytesWritten ? m_image.get() : nullptr);
+        const bool written = !writingImage || m_image->committed();
+        const bool inPlace = written || m_image->replaced();
+        const FileError writeError = writingImage ? m_image->error() : FileError::None;
+        m_image.reset(); // an image not committed is removed here
         m_sheet.reset();
         if (!written) {
             const std::string message =
@@ -158,9 +157,7 @@ private:
                         : messages::kCannotWriteImage + m_imagePath;
             send([&] { m_listener.showFileError(message, messages::kWriteCaption, writeError); });
         }
-        for (int step = 0; step < kSteps; ++step)
-            m_trace.addressMapRecord(step, cible(0, step));
-        if (!m_trace.close())
+        if (!traceWritten)
             m_traceNote =
                 TraceNote{m_settings.tracePath,
                           m_trace.inPlace() ? TraceProblem::NotFlushed : TraceProblem::CannotWrite,

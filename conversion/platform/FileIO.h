@@ -7,6 +7,7 @@
 #include "FileError.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -111,8 +112,15 @@ public:
     /// unless the failure came after the rename (the folder could not be
     /// flushed), when the target holds the new bytes but may not after a power cut.
     bool commit();
-    /// Whether the last commit() gave the target the new bytes, even when it
-    /// then failed: with a false commit(), the folder could not be flushed.
+    /// Commits each of @p files (nullptr ones skipped) as its commit() would,
+    /// as one set: their flushes to disk overlap, and a folder they share is
+    /// flushed once, after the last rename into it. Each one's outcome is then
+    /// in committed(), replaced() and error().
+    static void commitTogether(std::initializer_list<ReplacementFile*> files);
+    /// Whether the last commit put the new bytes in place for good.
+    bool committed() const { return m_committed; }
+    /// Whether the last commit gave the target the new bytes, even when it
+    /// then failed: without committed(), the folder could not be flushed.
     bool replaced() const { return m_replaced; }
     /// Removes the temporary file; the target is as it was.
     void discard();
@@ -124,10 +132,15 @@ private:
         : m_handle(handle), m_tempPath(std::move(tempPath)), m_target(std::move(target))
     {
     }
+    /// The steps of commitTogether(), each one passing over a file that failed before.
+    void flushToDisk();
+    void takeTargetName();
+
     long long m_handle;
     std::string m_tempPath;
     std::string m_target;
     bool m_failed = false;
+    bool m_committed = false;
     bool m_replaced = false;
     FileError m_error = FileError::None;
 };

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vellaro {
 namespace {
@@ -206,20 +207,62 @@ int createNamedTemporary(const std::string& target, std::string& tempPath)
     return -1;
 }
 
-/// Makes a rename in @p folder last across a power cut. A folder that cannot be
-/// opened for it (no read permission), or a file system that cannot flush a
-/// folder, offers nothing to check; any other failure is one.
-bool syncFolder(const std::string& folder)
+/// Makes the renames into the folder @p fd last across a power cut. A file
+/// system that cannot flush a folder offers nothing to check; any other
+/// failure is one.
+bool syncFolder(int fd)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return true;
     int result;
     while ((result = ::fsync(fd)) != 0 && errno == EINTR) {
     }
-    const bool synced = result == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
-    ::close(fd);
-    return synced;
+    return result == 0 || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP;
+}
+
+/// The folders of one commit, each flushed once however many files were
+/// renamed into it, under whatever spelling.
+class FolderFlushes {
+public:
+    /// Whether @p folder is on disk with its renames. A folder that cannot be
+    /// opened for it (no read permission) offers nothing to check.
+    bool flush(const std::string& folder)
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return true;
+        struct stat info {};
+        const bool known = ::fstat(fd, &info) == 0;
+        for (const Folder& flushed : m_folders) {
+            if (known && flushed.device == info.st_dev && flushed.inode == info.st_ino) {
+                ::close(fd);
+                return flushed.synced;
+            }
+        }
+        const bool synced = syncFolder(fd);
+        ::close(fd);
+        if (known)
+            m_folders.push_back({info.st_dev, info.st_ino, synced});
+        return synced;
+    }
+
+private:
+    struct Folder {
+        dev_t device;
+        ino_t inode;
+        bool synced;
+    };
+    std::vector<Folder> m_folders;
+};
+
+/// Starts writing @p fd's bytes to disk without waiting, so that the waits of
+/// the files of one commit overlap. Only a hint: the flush that follows is
+/// what counts.
+void startWriteback(int fd)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
 }
 
 /// Gives the new file @p fd the permissions of the file it replaces; false
@@ -454,37 +497,83 @@ bool ReplacementFile::write(const char* bytes, std::size_t size)
 
 bool ReplacementFile::commit()
 {
-    if (m_handle < 0)
-        return false;
+    commitTogether({this});
+    return m_committed;
+}
+
+// The order keeps each target old or new whatever instant a crash or a power
+// cut comes at: a file takes its target's name only once its own bytes are on
+// disk, so a name never points to bytes that may be lost, and the old file
+// keeps the name until then; success is told only once every folder renamed
+// into is on disk. Between those steps the files wait together: their
+// writebacks are started at once, so the first flush's wait covers most of
+// the others', and a folder holds its renames for one flush.
+void ReplacementFile::commitTogether(std::initializer_list<ReplacementFile*> files)
+{
+    std::vector<ReplacementFile*> pending;
+    for (ReplacementFile* file : files) {
+        if (file != nullptr && file->m_handle >= 0) {
+            file->m_committed = file->m_replaced = false;
+            pending.push_back(file);
+        }
+    }
+    for (ReplacementFile* file : pending) {
+        if (!file->m_failed)
+            startWriteback(fdOf(file->m_handle));
+    }
+    for (ReplacementFile* file : pending)
+        file->flushToDisk();
+    for (ReplacementFile* file : pending)
+        file->takeTargetName();
+    FolderFlushes folders;
+    for (ReplacementFile* file : pending)
+        file->m_committed = file->m_replaced && folders.flush(folderOf(file->m_target));
+}
+
+// fsync rather than fdatasync: on a new file both wait for the same journal
+// commit, its size and blocks being new, and fsync also carries the
+// permissions taken from the old file.
+void ReplacementFile::flushToDisk()
+{
+    if (m_failed)
+        return;
+    int result;
+    while ((result = ::fsync(fdOf(m_handle))) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        m_failed = true;
+        m_error = fileErrorOf(errno, folderOf(m_target));
+    }
+}
+
+void ReplacementFile::takeTargetName()
+{
     const int fd = fdOf(m_handle);
     m_handle = -1;
-    bool synced = !m_failed && ::fsync(fd) == 0;
-    if (synced && m_tempPath.empty()) {
+    bool named = !m_failed;
+    if (named && m_tempPath.empty()) {
         // An unnamed file gets a hidden name beside the target just before the rename.
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        synced = createUniquelyNamed(
-                     m_target,
-                     [&self](const std::string& name) {
-                         return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
-                                         AT_SYMLINK_FOLLOW);
-                     },
-                     m_tempPath) == 0;
+        named = createUniquelyNamed(
+                    m_target,
+                    [&self](const std::string& name) {
+                        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(),
+                                        AT_SYMLINK_FOLLOW);
+                    },
+                    m_tempPath) == 0;
     }
     // The file stays open, and so locked, until it has the target's name: no
     // other job can take it for a leftover meanwhile. Its bytes are on disk
     // already, so closing it cannot lose any.
-    const bool renamed = synced && ::rename(m_tempPath.c_str(), m_target.c_str()) == 0;
-    if (!renamed && !m_failed)
+    m_replaced = named && ::rename(m_tempPath.c_str(), m_target.c_str()) == 0;
+    if (!m_replaced && !m_failed) {
+        m_failed = true;
         m_error = fileErrorOf(errno, folderOf(m_target));
-    if (!renamed && !m_tempPath.empty())
+    }
+    if (!m_replaced && !m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
     ::close(fd);
     m_tempPath.clear();
-    if (!renamed)
-        return false;
-    m_replaced = true;
-    // The rename is what replaces the old image; make it last across a power cut.
-    return syncFolder(folderOf(m_target));
 }
 
 void ReplacementFile::discard()

@@ -474,28 +474,56 @@ bool ReplacementFile::write(const char* bytes, std::size_t size)
 
 bool ReplacementFile::commit()
 {
-    if (m_handle == kClosed)
-        return false;
+    commitTogether({this});
+    return m_committed;
+}
+
+// Each file of the set is committed in turn. Its bytes are on disk before it
+// takes its target's name, and the rename is written through, so a crash at
+// any instant leaves each target old or new and success is told only once
+// the names are on disk. There is no folder to flush once for the set, nor a
+// way to start a file's writeback without waiting for it; and the file is
+// closed for its rename, so it is renamed at once, before another conversion
+// of its target could take it for a leftover.
+void ReplacementFile::commitTogether(std::initializer_list<ReplacementFile*> files)
+{
+    for (ReplacementFile* file : files) {
+        if (file == nullptr || file->m_handle == kClosed)
+            continue;
+        file->flushToDisk();
+        file->takeTargetName();
+        file->m_committed = file->m_replaced;
+    }
+}
+
+void ReplacementFile::flushToDisk()
+{
     const HANDLE file = handleOf(m_handle);
     m_handle = kClosed;
-    const bool flushed = !m_failed && ::FlushFileBuffers(file) != 0;
-    if (!flushed && !m_failed)
+    if (!m_failed && ::FlushFileBuffers(file) == 0) {
+        m_failed = true;
         m_error = fileErrorOf(::GetLastError());
-    const bool closed = ::CloseHandle(file) != 0;
+    }
+    // Closed before the rename, which a file open without sharing refuses.
+    if (::CloseHandle(file) == 0 && !m_failed) {
+        m_failed = true;
+        m_error = fileErrorOf(::GetLastError());
+    }
+}
+
+void ReplacementFile::takeTargetName()
+{
     const std::wstring wideTemp = widePath(m_tempPath);
     // Write-through: the call returns once the new name is on disk.
-    if (!flushed || !closed ||
-        !::MoveFileExW(wideTemp.c_str(), widePath(m_target).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    m_replaced = !m_failed && ::MoveFileExW(wideTemp.c_str(), widePath(m_target).c_str(),
+                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!m_replaced) {
         if (m_error == FileError::None)
             m_error = fileErrorOf(::GetLastError());
+        m_failed = true;
         ::DeleteFileW(wideTemp.c_str());
-        m_tempPath.clear();
-        return false;
     }
     m_tempPath.clear();
-    m_replaced = true;
-    return true;
 }
 
 void ReplacementFile::discard()

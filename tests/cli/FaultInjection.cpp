@@ -2,8 +2,8 @@
 // Preloaded into the converter to make the system calls that cannot be made
 // to fail from outside fail on demand:
 //   VELLARO_FAIL_FOLDER_FSYNC  fsync() of a folder fails with EIO;
-//   VELLARO_FAIL_FOLDER_FSYNC_AFTER=NAME  only the fsync() of a folder that
-//                              follows a rename to a file called NAME fails;
+//   VELLARO_FAIL_FOLDER_FSYNC_AFTER=NAME  only the fsync() of a folder that a
+//                              file called NAME was renamed into fails;
 //   VELLARO_FAIL_FCHMOD        fchmod() fails with EPERM;
 //   VELLARO_FAIL_OPEN=NAME:ERRNO  opening a file called NAME fails with that errno;
 //   VELLARO_FAIL_SECOND_READ=NAME  the reads of the second opening of NAME fail with EIO;
@@ -27,8 +27,9 @@ template <class Function> Function real(const char* name)
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
 }
 
-/// Whether the last rename gave a file the name VELLARO_FAIL_FOLDER_FSYNC_AFTER asks for.
+/// The folder a file was renamed into under the name VELLARO_FAIL_FOLDER_FSYNC_AFTER asks for.
 bool g_renamedToFaultyName = false;
+struct stat g_faultyFolder {};
 
 /// VELLARO_FAIL_SECOND_READ: how often its file was opened, and the descriptor whose reads fail.
 int g_openings = 0;
@@ -88,20 +89,31 @@ extern "C" int rename(const char* from, const char* to)
 {
     static const auto next = real<int (*)(const char*, const char*)>("rename");
     const int result = next(from, to);
-    if (const char* name = std::getenv("VELLARO_FAIL_FOLDER_FSYNC_AFTER")) {
-        const char* slash = std::strrchr(to, '/');
-        g_renamedToFaultyName = result == 0 && std::strcmp(slash ? slash + 1 : to, name) == 0;
+    const char* name = std::getenv("VELLARO_FAIL_FOLDER_FSYNC_AFTER");
+    if (result == 0 && name != nullptr && std::strcmp(baseName(to), name) == 0) {
+        const std::string folder(to, baseName(to));
+        g_renamedToFaultyName =
+            ::stat(folder.empty() ? "." : folder.c_str(), &g_faultyFolder) == 0;
     }
     return result;
 }
+
+namespace {
+
+bool isFaultyFolder(const struct stat& folder)
+{
+    return std::getenv("VELLARO_FAIL_FOLDER_FSYNC") != nullptr ||
+           (g_renamedToFaultyName && folder.st_dev == g_faultyFolder.st_dev &&
+            folder.st_ino == g_faultyFolder.st_ino);
+}
+
+} // namespace
 
 extern "C" int fsync(int fd)
 {
     static const auto next = real<int (*)(int)>("fsync");
     struct stat info {};
-    const bool folderFails =
-        std::getenv("VELLARO_FAIL_FOLDER_FSYNC") != nullptr || g_renamedToFaultyName;
-    if (folderFails && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && isFaultyFolder(info)) {
         errno = EIO;
         return -1;
     }

@@ -123,37 +123,45 @@ TEST(WholeSets, AConsoleThatGoesAwayEndsNothingHalfWay)
 
 // A file renamed into place whose folder then cannot be flushed is there, new,
 // but may not outlast a power cut: the run says so, and an image is a failure.
+// The image and the trace in one folder share its one flush, and so its failure.
 TEST(WholeSets, AFolderThatCannotBeFlushedAfterTheRenameIsTold)
 {
-    const std::string imageLine =
-        "vellaro-convert: seq.BIN: le nouveau fichier est en place, mais son dossier n'a pas pu "
-        "être écrit sur le disque : il pourrait ne pas survivre à une coupure de courant\n";
     const std::string traceLine =
         "vellaro-convert: debug.txt: note: la nouvelle trace est en place, mais son dossier n'a "
         "pas pu "
         "être écrit sur le disque : elle pourrait ne pas survivre à une coupure de courant\n";
     const struct {
+        const char* sheetFolder;
         const char* fault;
-        int status;
         bool imageTold;
+        bool traceTold;
     } cases[] = {
-        {"VELLARO_FAIL_FOLDER_FSYNC=1", 1, true},
-        {"VELLARO_FAIL_FOLDER_FSYNC_AFTER=seq.BIN", 1, true},
-        {"VELLARO_FAIL_FOLDER_FSYNC_AFTER=debug.txt", 0, false},
+        {".", "VELLARO_FAIL_FOLDER_FSYNC=1", true, true},
+        {".", "VELLARO_FAIL_FOLDER_FSYNC_AFTER=seq.BIN", true, true},
+        {".", "VELLARO_FAIL_FOLDER_FSYNC_AFTER=debug.txt", true, true},
+        {"sheets", "VELLARO_FAIL_FOLDER_FSYNC=1", true, true},
+        {"sheets", "VELLARO_FAIL_FOLDER_FSYNC_AFTER=seq.BIN", true, false},
+        {"sheets", "VELLARO_FAIL_FOLDER_FSYNC_AFTER=debug.txt", false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
+        SCOPED_TRACE(std::string(c.sheetFolder) + " " + c.fault);
         TempDir dir;
-        writeBytes(dir / "seq.txt", "h\r\n1\t2\r\n");
-        writeBytes(dir / "seq.BIN", "old image");
+        const std::filesystem::path sheets = dir / c.sheetFolder;
+        std::filesystem::create_directories(sheets);
+        writeBytes(sheets / "seq.txt", "h\r\n1\t2\r\n");
+        writeBytes(sheets / "seq.BIN", "old image");
         writeBytes(dir / "debug.txt", "old trace");
-        const Outcome run = runWithFault(dir.path(), "--ihex seq.txt", c.fault);
-        EXPECT_EQ(run.status, c.status) << run.output;
+        const std::string sheet = std::string(c.sheetFolder) + "/seq.txt";
+        const Outcome run = runWithFault(dir.path(), "--ihex " + sheet, c.fault);
+        const std::string imageLine = "vellaro-convert: " + std::string(c.sheetFolder) +
+                                      "/seq.BIN: le nouveau fichier est en place, mais son "
+                                      "dossier n'a pas pu être écrit sur le disque : il pourrait "
+                                      "ne pas survivre à une coupure de courant\n";
+        EXPECT_EQ(run.status, c.imageTold ? 1 : 0) << run.output;
         EXPECT_EQ(run.output.find(imageLine) != std::string::npos, c.imageTold) << run.output;
         EXPECT_EQ(run.output.find("impossible d'écrire"), std::string::npos) << run.output;
-        const bool traceTold = std::string(c.fault).find("FSYNC_AFTER=seq") == std::string::npos;
-        EXPECT_EQ(run.output.find(traceLine) != std::string::npos, traceTold) << run.output;
-        EXPECT_EQ(readBytes(dir / "seq.BIN").size(), 4096u);
+        EXPECT_EQ(run.output.find(traceLine) != std::string::npos, c.traceTold) << run.output;
+        EXPECT_EQ(readBytes(sheets / "seq.BIN").size(), 4096u);
         EXPECT_NE(readBytes(dir / "debug.txt"), "old trace");
     }
 }
