@@ -19,8 +19,9 @@ namespace vellaro::words {
 inline constexpr const char* kHold = "maintien";
 inline constexpr const char* kHolds = "maintiens";
 
-/// A step of a page; the same in the plural.
+/// A step of a page; the same in the plural. As a column's heading, "Pas".
 inline constexpr const char* kStep = "pas";
+inline constexpr const char* kStepHeading = "Pas";
 
 /// What a French text puts between a label or a cause and what it introduces.
 /// Only the main window's two designed labels ("Transformation du fichier:")

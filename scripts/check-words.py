@@ -4,8 +4,8 @@
 
 In the string literals of the product's code, comments left out:
   - a word for people is never spelt on its own outside the glossary: the hold
-    marker "maintien" ("maintiens"), a step "pas", the unit "µs", a page before
-    its number ("Page ", "page "); "us" alone only in the VCD's code
+    marker "maintien" ("maintiens"), a step "pas" ("Pas"), the unit "µs", a page
+    before its number ("Page ", "page "); "us" alone only in the VCD's code
     (formats/Vcd*), where it is the timescale's unit that other tools read;
   - a French text puts a space before a colon (" : "). A word glued to its
     colon is allowed only where it has always been so: the compilers' form of
@@ -32,7 +32,7 @@ COMMENT_LINE = re.compile(r"^\s*(/\*|\*)")
 NOT_WORDS = re.compile(r"\\.|%[-+ #0-9.]*[a-zA-Z]+")
 # A literal that is one word for people and nothing else but spacing and commas.
 SPACING = r"(?:[ ,]|\\t)*"
-WORD_ALONE = re.compile("^" + SPACING + r"(maintiens?|pas|µs|Page|Page |page )" + SPACING + "$")
+WORD_ALONE = re.compile("^" + SPACING + r"(maintiens?|[Pp]as|µs|Page|Page |page )" + SPACING + "$")
 US_ALONE = re.compile("^" + SPACING + "us" + SPACING + "$")
 VCD_CODE = re.compile(r"^formats/Vcd[A-Za-z]*\.cpp$")
 # A word glued to its colon, then a space or the literal's end.

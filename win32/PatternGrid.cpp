@@ -8,6 +8,7 @@
 #include "PlanPainter.h"
 #include "WideText.h"
 #include "WindowProcedure.h"
+#include "Words.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -32,7 +33,8 @@ PatternGrid::PatternGrid(HWND parent, int id, int fieldId, HFONT font, Handlers 
     ::SendMessageW(m_grid, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER,
                    LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
     for (int column = 0; column <= kPages; ++column) {
-        const std::wstring title = column == 0 ? L"Pas" : widen(pageChoiceText(column - 1));
+        const std::wstring title =
+            column == 0 ? widen(words::kStepHeading) : widen(pageChoiceText(column - 1));
         LVCOLUMNW header{};
         header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
         header.fmt = LVCFMT_RIGHT;
