@@ -325,7 +325,34 @@ class VcdReader::CodeTable {
 public:
     static constexpr unsigned kSymbols = '~' - '!' + 1;
 
-    CodeTable() : m_short(kSymbols), m_nodes(1) {}
+    CodeTable() : m_short(kSymbols), m_shortUse(kSymbols, kUndeclared), m_nodes(1) {}
+
+    /// What a change of a short code asks for, in a table small enough to stay
+    /// in the processor's first cache: most changes end there.
+    enum Use : std::uint8_t { kUndeclared, kUnwatched, kWatched };
+    /// The number of a code of one or two characters, -1 for any other code.
+    static int shortNumber(const char* code, std::size_t size)
+    {
+        const unsigned first = symbol(code[0]);
+        if (first >= kSymbols || size == 0 || size > 2)
+            return -1;
+        if (size == 1)
+            return static_cast<int>(first);
+        const unsigned second = symbol(code[1]);
+        return second < kSymbols ? static_cast<int>(kSymbols + first * kSymbols + second) : -1;
+    }
+    const std::vector<std::uint8_t>& shortUses() const { return m_shortUse; }
+    /// Tells the table of uses what route @p number now holds.
+    void refreshUse(int number)
+    {
+        if (number < 0)
+            return;
+        const Route& held = m_short[static_cast<std::size_t>(number)];
+        m_shortUse[static_cast<std::size_t>(number)] = held.channel < 0 ? kUndeclared
+                                                       : held.watchBegin < held.watchEnd
+                                                           ? kWatched
+                                                           : kUnwatched;
+    }
 
     /// Null when no channel has @p code.
     const Route* find(std::string_view code) const
@@ -352,6 +379,7 @@ public:
             return static_cast<int>(symbol(code[0]));
         if (code.size() == 2) {
             m_short.resize(kSymbols + kSymbols * kSymbols);
+            m_shortUse.resize(m_short.size(), kUndeclared);
             return static_cast<int>(kSymbols + symbol(code[0]) * kSymbols + symbol(code[1]));
         }
         std::size_t node = 0;
@@ -376,7 +404,8 @@ public:
     }
     std::size_t bytes() const
     {
-        return m_nodes.size() * sizeof(Node) + (m_short.size() + m_long.size()) * sizeof(Route);
+        return m_nodes.size() * sizeof(Node) + (m_short.size() + m_long.size()) * sizeof(Route) +
+               m_shortUse.size();
     }
 
 private:
@@ -405,6 +434,7 @@ private:
 
     /// Codes of one character, then of two.
     std::vector<Route> m_short;
+    std::vector<std::uint8_t> m_shortUse;
     std::vector<Route> m_long;
     std::vector<Node> m_nodes;
 };
@@ -530,6 +560,7 @@ bool VcdReader::declareVariable(const std::vector<std::string>& words, std::uint
         declared.variable = static_cast<int>(m_variables.size());
         declared.route = routeNumber;
         m_channels.push_back(declared);
+        m_codes->refreshUse(routeNumber);
     } else if (route.width != variable.width) {
         const Channel& first = m_channels[static_cast<std::size_t>(route.channel)];
         const VcdVariable& other = m_variables[static_cast<std::size_t>(first.variable)];
@@ -644,6 +675,9 @@ void VcdReader::forget(int slot)
             std::swap(m_watchesByChannel[static_cast<std::size_t>(w)],
                       m_watchesByChannel[static_cast<std::size_t>(route.watchEnd - 1)]);
             --route.watchEnd;
+            m_codes->refreshUse(m_channels[static_cast<std::size_t>(
+                                               m_channelOfSlot[static_cast<std::size_t>(slot)])]
+                                    .route);
             return;
         }
 }
@@ -749,6 +783,10 @@ bool VcdReader::readChanges(VcdChanges& changes)
         m_watchesByChannel[static_cast<std::size_t>(routeOf(channel).watchEnd++)] = bit;
         m_channelOfSlot[static_cast<std::size_t>(bit.slot)] = channel;
     }
+    for (const Channel& channel : m_channels)
+        m_codes->refreshUse(channel.route);
+    const std::uint8_t* const shortUses = m_codes->shortUses().data();
+    const std::size_t shortCodes = m_codes->shortUses().size();
 
     Buffer& b = *m_buffer;
     bool inComment = false;
@@ -781,10 +819,15 @@ bool VcdReader::readChanges(VcdChanges& changes)
                                              : p[3] == '\n' && !isSpace(p[2]) ? 2
                                                                               : 0;
                 const char* const lineEnd = p + 1 + codeSize;
-                const Route* route = codeSize != 0 ? m_codes->find({p + 1, codeSize}) : nullptr;
-                if (route &&
+                const int number = CodeTable::shortNumber(p + 1, codeSize);
+                const std::uint8_t use =
+                    number >= 0 && static_cast<std::size_t>(number) < shortCodes
+                        ? shortUses[number]
+                        : std::uint8_t{CodeTable::kUndeclared};
+                if (use != CodeTable::kUndeclared &&
                     lineEnd - data - lineStart <= static_cast<std::int64_t>(kLongestVcdLine)) {
-                    tell(*route, levelOf(*p), changes);
+                    if (use == CodeTable::kWatched)
+                        tell(m_codes->route(number), levelOf(*p), changes);
                     p = lineEnd + 1;
                     ++line;
                     lineStart = p - data;
