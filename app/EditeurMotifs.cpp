@@ -6,6 +6,7 @@
 #include "ElidedLabel.h"
 #include "ErrorBox.h"
 #include "FindingListWidget.h"
+#include "FormMnemonics.h"
 #include "KeyBindings.h"
 #include "Mnemonic.h"
 #include "OperationFormDialog.h"
@@ -658,14 +659,17 @@ bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)
     auto* mapHint = new QLabel(QString::fromStdString(form.defaultMapping), &dialog);
     mapHint->setWordWrap(true);
 
+    // Alt and a label's letter goes to its field.
+    const std::vector<std::string> labels = captureFormLabels();
     auto* fields = new QFormLayout;
-    fields->addRow(text(capturetexts::kStepTime), stepTime);
-    fields->addRow(text(capturetexts::kStart), start);
-    fields->addRow(text(capturetexts::kMap), map);
+    fields->addRow(text(labels[0].c_str()), stepTime);
+    fields->addRow(text(labels[1].c_str()), start);
+    fields->addRow(text(labels[2].c_str()), map);
     fields->addRow(QString(), mapHint);
     auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(text(capturetexts::kImport), QDialogButtonBox::AcceptRole);
-    buttons->addButton(text(capturetexts::kCancel), QDialogButtonBox::RejectRole);
+    const std::vector<std::string> buttonTexts = captureFormButtons();
+    buttons->addButton(text(buttonTexts[0].c_str()), QDialogButtonBox::AcceptRole);
+    buttons->addButton(text(buttonTexts[1].c_str()), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dialog);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "OperationFormDialog.h"
 
+#include "FormMnemonics.h"
 #include "OperationForms.h"
 
 #include <QComboBox>
@@ -38,6 +39,8 @@ bool runOperationFormDialog(QWidget* parent, const OperationForm& form,
             now.push_back(read());
         return now;
     };
+    // Alt and a label's letter goes to its field.
+    const std::vector<std::string> labels = operationFormLabels(form);
     for (std::size_t i = 0; i < form.fields.size(); ++i) {
         const FormField& field = form.fields[i];
         const QString name = QString::fromLatin1(field.key);
@@ -66,9 +69,13 @@ bool runOperationFormDialog(QWidget* parent, const OperationForm& form,
             widgets.push_back(edit);
         }
         widgets.back()->setObjectName(name);
-        rows->addRow(text(field.label), widgets.back());
+        rows->addRow(text(labels[i].c_str()), widgets.back());
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    // The buttons' own texts, whose letters the fields' leave free.
+    auto* buttons = new QDialogButtonBox(&dialog);
+    const std::vector<std::string> buttonTexts = operationFormButtons();
+    buttons->addButton(text(buttonTexts[0].c_str()), QDialogButtonBox::AcceptRole);
+    buttons->addButton(text(buttonTexts[1].c_str()), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto* layout = new QVBoxLayout(&dialog);

@@ -8,6 +8,7 @@
 #include "DiagramPaintPlan.h"
 #include "ErrorBox.h"
 #include "FindingListView.h"
+#include "FormMnemonics.h"
 #include "FrameLayout.h"
 #include "KeyboardShortcuts.h"
 #include "MenuMnemonics.h"
@@ -676,12 +677,14 @@ bool TEditeurMotifs::runCaptureDialog(CaptureForm& form)
         signalNames.push_back(widen(name));
     dialog.addText(widen(form.path) + L"\n" + widen(capturetexts::kSignals));
     dialog.addList(std::move(signalNames), 8);
-    const int stepTime = dialog.addTextField(widen(capturetexts::kStepTime), widen(form.stepTime));
-    const int start = dialog.addTextField(widen(capturetexts::kStart), widen(form.start));
-    const int map = dialog.addTextField(widen(capturetexts::kMap), widen(form.map));
+    // Alt and a label's letter goes to its field.
+    const std::vector<std::string> labels = captureFormLabels();
+    const int stepTime = dialog.addTextField(widen(labels[0]), widen(form.stepTime));
+    const int start = dialog.addTextField(widen(labels[1]), widen(form.start));
+    const int map = dialog.addTextField(widen(labels[2]), widen(form.map));
     dialog.addText(widen(capturetexts::kMapExample) + L"\n" + widen(form.defaultMapping));
-    dialog.addButton(widen(capturetexts::kImport));
-    dialog.addButton(widen(capturetexts::kCancel));
+    for (const std::string& button : captureFormButtons())
+        dialog.addButton(widen(button));
     if (dialog.run() != 0)
         return false;
     form.stepTime = narrow(dialog.text(stepTime));

@@ -150,8 +150,9 @@ void ModalForm::create()
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         Field& field = m_fields[i];
         const int id = kFirstId + static_cast<int>(i);
-        createChild(m_window, L"STATIC", field.label.c_str(), SS_LEFT | SS_NOPREFIX, kMargin, y + 3,
-                    kLabelWidth, 16, -1, m_font, kCannotCreate);
+        // Made just before its field: Alt and the label's "&" letter goes to the field.
+        createChild(m_window, L"STATIC", field.label.c_str(), SS_LEFT, kMargin, y + 3, kLabelWidth,
+                    16, -1, m_font, kCannotCreate);
         if (field.kind == Kind::Choice) {
             field.control = createChild(m_window, L"COMBOBOX", L"",
                                         CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
@@ -218,6 +219,8 @@ bool ModalForm::takeFields()
         const long value = std::wcstol(text, &end, 10);
         if (text[0] == L'\0' || *end != L'\0' || value < field.minimum || value > field.maximum) {
             std::wstring label = field.label;
+            if (const auto mark = label.find(L'&'); mark != std::wstring::npos)
+                label.erase(mark, 1);
             while (!label.empty() && (label.back() == L' ' || label.back() == L':'))
                 label.pop_back();
             showErrorBox(m_window,

@@ -14,7 +14,8 @@ namespace vellaro::win32 {
 /// A small modal window of labelled fields over a row of buttons, made on the
 /// fly: the operations' dialogs and the question with "Oui", "Non", "Annuler".
 /// Enter presses the default (first) button, Escape and the close box the
-/// last one, Tab moves between the fields.
+/// last one, Tab moves between the fields; a label's or a button's "&" letter
+/// with Alt goes to its field or presses the button.
 class ModalForm {
 public:
     ModalForm(HWND owner, HFONT font, std::wstring caption);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "OperationFormWindow.h"
 
+#include "FormMnemonics.h"
 #include "ModalForm.h"
 #include "OperationForms.h"
-#include "PatternEditorRules.h"
 #include "WideText.h"
 
 namespace vellaro::win32 {
@@ -15,13 +15,15 @@ bool runOperationForm(HWND owner, HFONT font, const OperationForm& form,
     ModalForm dialog(owner, font, widen(form.title));
     std::vector<std::vector<FieldChoice>> choices; // empty for a field typed in
     std::vector<int> ids;
+    // Alt and a label's letter goes to its field.
+    const std::vector<std::string> labels = operationFormLabels(form);
     for (std::size_t i = 0; i < form.fields.size(); ++i) {
         const FormField& field = form.fields[i];
         choices.push_back(field.kind == FieldKind::Choice || field.kind == FieldKind::Line
                               ? fieldChoices(field)
                               : std::vector<FieldChoice>{});
         if (choices.back().empty()) {
-            ids.push_back(dialog.addTextField(widen(field.label), widen(values[i])));
+            ids.push_back(dialog.addTextField(widen(labels[i]), widen(values[i])));
             continue;
         }
         std::vector<std::wstring> texts;
@@ -31,7 +33,7 @@ bool runOperationForm(HWND owner, HFONT font, const OperationForm& form,
                 chosen = static_cast<int>(texts.size());
             texts.push_back(widen(choice.text));
         }
-        ids.push_back(dialog.addChoice(widen(field.label), std::move(texts), chosen));
+        ids.push_back(dialog.addChoice(widen(labels[i]), std::move(texts), chosen));
     }
     // Each field in a recipe's spelling, read live or once the form is done.
     const auto read = [&](bool live) {
@@ -47,8 +49,8 @@ bool runOperationForm(HWND owner, HFONT font, const OperationForm& form,
         return now;
     };
     dialog.onChange([&] { changed(read(true)); });
-    dialog.addButton(L"OK");
-    dialog.addButton(widen(patterntexts::kCancel));
+    for (const std::string& button : operationFormButtons())
+        dialog.addButton(widen(button));
     if (dialog.run() != 0)
         return false;
     values = read(false);

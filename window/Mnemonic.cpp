@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Mnemonic.h"
 
+#include <algorithm>
+
 namespace vellaro {
 
 namespace {
@@ -54,6 +56,64 @@ char32_t plainLetter(char32_t letter)
     if (letter == 0x178) // Ÿ
         return U'y';
     return letter;
+}
+
+namespace {
+
+bool plainAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+/// Where to put the "&" in @p text: the first free letter starting a word,
+/// else the first free letter; npos when none is free.
+std::size_t mnemonicPlace(const std::string& text, const std::vector<char32_t>& used)
+{
+    const auto free = [&](std::size_t at) {
+        if (!plainAsciiLetter(text[at]))
+            return false;
+        const char32_t letter = plainLetter(static_cast<unsigned char>(text[at]));
+        return std::find(used.begin(), used.end(), letter) == used.end();
+    };
+    const auto startsWord = [&](std::size_t at) {
+        return at == 0 || text[at - 1] == ' ' || text[at - 1] == '(' || text[at - 1] == '\'' ||
+               text[at - 1] == '-';
+    };
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (startsWord(at) && free(at))
+            return at;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (free(at))
+            return at;
+    return std::string::npos;
+}
+
+} // namespace
+
+std::vector<std::string> withMnemonics(const std::vector<std::string>& texts,
+                                       const std::vector<std::string>& taken)
+{
+    std::vector<char32_t> used;
+    const auto use = [&](const std::string& text) {
+        if (const std::optional<char32_t> letter = mnemonicOf(text))
+            used.push_back(plainLetter(*letter));
+    };
+    for (const std::string& text : taken)
+        use(text);
+    for (const std::string& text : texts)
+        use(text);
+    std::vector<std::string> marked;
+    for (const std::string& text : texts) {
+        marked.push_back(text);
+        if (mnemonicOf(text))
+            continue;
+        const std::size_t at = mnemonicPlace(text, used);
+        if (at == std::string::npos)
+            continue;
+        used.push_back(plainLetter(static_cast<unsigned char>(text[at])));
+        marked.back().insert(at, 1, '&');
+    }
+    return marked;
 }
 
 std::optional<std::size_t> itemOfMnemonic(const std::vector<std::string>& texts, char32_t key)

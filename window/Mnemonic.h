@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 /// @file
-/// Menu mnemonics that a keyboard without accented keys reaches: Alt+E opens
-/// "&Édition" as Alt+É would.
+/// Mnemonics that a keyboard without accented keys reaches: Alt+E opens
+/// "&Édition" as Alt+É would, and a form's fields each have a plain letter.
 
 #include <optional>
 #include <string>
@@ -20,5 +20,13 @@ char32_t plainLetter(char32_t letter);
 
 /// The first of @p texts whose mnemonic is @p key, accent and case aside.
 std::optional<std::size_t> itemOfMnemonic(const std::vector<std::string>& texts, char32_t key);
+
+/// @p texts, each with a "&" before a letter of its own, for Alt+letter: no
+/// two of them, nor one of @p taken (a form's buttons), share a letter, accent
+/// and case aside. A word's first letter is taken when it is free, else the
+/// text's next free one; only the letters A to Z, which every keyboard has.
+/// A text with its own "&" keeps it; one without a free letter gets none.
+std::vector<std::string> withMnemonics(const std::vector<std::string>& texts,
+                                       const std::vector<std::string>& taken);
 
 } // namespace vellaro

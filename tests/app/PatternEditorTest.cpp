@@ -18,6 +18,7 @@
 #include "LastFilePath.h"
 #include "PatternFile.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -31,6 +32,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <memory>
@@ -229,6 +231,34 @@ private slots:
         const QRect cell = grid->visualRect(grid->model()->index(2, 5));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(editor->rules().cursor(), (PatternCursor{5, 0, 2}));
+    }
+
+    // Alt and a label's letter goes to its field; the buttons' letters are theirs.
+    void altAndAFieldsLetterMovesTheFocusToIt()
+    {
+        TEditeurMotifs* editor = openEditor();
+        QStringList focused;
+        QString buttons;
+        m_answers.append([&](QDialog& dialog) {
+            // Pressed once the dialog runs, as a person would.
+            QTimer::singleShot(0, &dialog, [&] {
+                if (QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }))
+                    for (const Qt::Key letter : {Qt::Key_I, Qt::Key_E, Qt::Key_P}) {
+                        QTest::keyClick(&dialog, letter, Qt::AltModifier);
+                        QWidget* focus = QApplication::focusWidget();
+                        focused << (focus != nullptr ? focus->objectName() : QString());
+                    }
+                for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+                    buttons += button->text() + QLatin1Char(' ');
+                dialog.reject();
+            });
+            return dialog.exec();
+        });
+        child<QAction>(*editor, "Horloge1")->trigger();
+        QVERIFY(m_answers.isEmpty());
+        // "Pér&iode (pas) :", "Pr&emier pas à 1 après (pas) :", "&Page :".
+        QCOMPARE(focused, (QStringList{"period", "phase", "page"}));
+        QCOMPARE(buttons, QStringLiteral("&OK &Annuler "));
     }
 
     void aGeneratorRunsThroughItsForm()

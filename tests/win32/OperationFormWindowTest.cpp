@@ -66,5 +66,48 @@ TEST(OperationFormWindow, GivesBackWhatWasTypedInARecipesSpelling)
     EXPECT_EQ(told.back(), expected) << "the last change told is the form as accepted";
 }
 
+/// What the keys pressed into the clock's form reached, one timer tick apart.
+struct MnemonicRun {
+    std::vector<WPARAM> letters{L'i', L'e', L'p'};
+    std::size_t next = 0;
+    std::vector<HWND> focused;
+    std::vector<HWND> edits;
+} g_mnemonics;
+
+/// Alt and a letter, as the keyboard gives it to the focused control.
+void CALLBACK pressMnemonics(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND form = FindWindowW(ModalForm::kClassName, nullptr);
+    MnemonicRun& run = g_mnemonics;
+    if (form == nullptr)
+        return;
+    if (run.next > 0)
+        run.focused.push_back(GetFocus());
+    if (run.next == run.letters.size()) {
+        KillTimer(nullptr, timer);
+        run.edits = controlsOf(form, L"EDIT");
+        PostMessageW(form, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    PostMessageW(GetFocus(), WM_SYSCHAR, run.letters[run.next++], LPARAM(1) << 29);
+}
+
+TEST(OperationFormWindow, AltAndALabelsLetterMovesTheFocusToItsField)
+{
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    const OperationForm& clock = *findOperationForm("clock");
+    std::vector<std::string> values = initialValues(clock);
+    SetTimer(nullptr, 0, 50, &pressMnemonics);
+    EXPECT_FALSE(runOperationForm(owner, nullptr, clock, values, [](const auto&) {}));
+    DestroyWindow(owner);
+    // "Pér&iode (pas) :", "Pr&emier pas à 1 après (pas) :", "&Page :": fields 4, 6 and 0.
+    ASSERT_EQ(g_mnemonics.edits.size(), 7u);
+    const std::vector<HWND> expected = {g_mnemonics.edits[4], g_mnemonics.edits[6],
+                                        g_mnemonics.edits[0]};
+    EXPECT_EQ(g_mnemonics.focused, expected);
+}
+
 } // namespace
 } // namespace vellaro::win32

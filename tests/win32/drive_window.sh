@@ -573,7 +573,7 @@ sleep 0.3
 xdotool key Return
 form=$(probe wait-window VellaroModalForm 20) || fail "the capture showed no import dialog"
 expect boxCaption "$form" 'Importer une capture (VCD)'
-grep -q '^text=Button|Importer$' <<<"$form" || fail "the import dialog lacks Importer"
+grep -q '^text=Button|&Importer$' <<<"$form" || fail "the import dialog lacks Importer"
 away_and_back "$form"
 xdotool key Return
 probe wait-no-window VellaroModalForm 10 >/dev/null || fail "Enter did not import once the dialog was activated again"
