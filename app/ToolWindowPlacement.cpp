@@ -24,8 +24,11 @@ void placeBesideParent(QWidget& window)
         return;
     const ScreenBox ownerBox =
         owner != nullptr ? toBox(owner->frameGeometry()) : ScreenBox{0, 0, 0, 0};
-    // The frame's edges come on top of the client size asked for.
-    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    // The frame's edges come on top of the client size asked for. A window not
+    // shown yet has no frame: the window manager will give it the owner's.
+    QSize frame = window.frameGeometry().size() - window.geometry().size();
+    if (frame.isNull() && owner != nullptr)
+        frame = owner->frameGeometry().size() - owner->geometry().size();
     const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
     const ScreenBox placed =
         placeBeside(ownerBox, window.width() + frame.width(), window.height() + frame.height(),

@@ -342,6 +342,14 @@ convert "$work/screen.png" -crop $(( $(value width "$state") + 24 ))x$(( $(value
 click $(( $(value clientLeft "$state") + 50 + 40 )) $(( $(value clientTop "$state") + 217 - 11 ))
 box=$(probe wait-dialog 10) || fail "a click on the findings notice opened nothing"
 expect boxCaption "$box" 'Chronogramme'
+# Beside the main window and whole on the screen, as the editor below.
+(( $(value box.left "$box") >= $(value left "$state") + $(value width "$state") ||
+   $(value box.left "$box") + $(value box.width "$box") <= $(value left "$state") )) ||
+    fail "the Chronogramme opens over the main window (at $(value box.left "$box"), $(value box.width "$box") wide)"
+(( $(value box.left "$box") >= 0 && $(value box.top "$box") >= 0 &&
+   $(value box.left "$box") + $(value box.width "$box") <= ${screen%x*} &&
+   $(value box.top "$box") + $(value box.height "$box") <= ${screen#*x} )) ||
+    fail "the Chronogramme does not open whole on the $screen screen"
 sleep 0.5
 import -window root "$work/screen.png"
 shoot "$shots/screenshot-windows-chronogramme.png" "$box" box.
