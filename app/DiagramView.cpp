@@ -37,6 +37,8 @@ void DiagramView::setUp()
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
+    // The plan's first layer fills the whole view: Qt need not clear it first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::CrossCursor);
     // A small minimum: the window around it can be made small.
     setMinimumSize(160, 80);

@@ -28,54 +28,60 @@ QFont sized(QFont font, double textSize)
     return font;
 }
 
-Qt::Alignment alignmentOf(PlanAlign align)
-{
-    switch (align) {
-    case PlanAlign::Centre:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case PlanAlign::Right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case PlanAlign::Left:
-        break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
 
 /// A diagram's labels are the same few words at every repaint: each is laid
 /// out once, for its font, instead of being shaped again each time.
-const QStaticText& laidOut(const QString& text, const QFont& font)
-{
-    static QHash<QString, QHash<QString, QStaticText>> byFont;
-    QHash<QString, QStaticText>& texts = byFont[font.key()];
-    // Times and ruler numbers change with the zoom: the cache stays small.
-    if (texts.size() > 4096)
-        texts.clear();
-    auto found = texts.find(text);
-    if (found == texts.end()) {
-        found = texts.insert(text, QStaticText(text));
-        found->setTextFormat(Qt::PlainText);
-        found->prepare(QTransform(), font);
-    }
-    return *found;
-}
+class LaidOutTexts {
+public:
+    explicit LaidOutTexts(const QFont& font) : m_font(font), m_texts(cacheOf(font)) {}
 
-void drawText(QPainter& painter, const PlanText& text, const QFont& font)
+    const QStaticText& operator[](const QString& text)
+    {
+        auto found = m_texts.find(text);
+        if (found == m_texts.end()) {
+            // Times and ruler numbers change with the zoom: the cache stays small.
+            if (m_texts.size() > 4096)
+                m_texts.clear();
+            found = m_texts.insert(text, QStaticText(text));
+            found->setTextFormat(Qt::PlainText);
+            found->prepare(QTransform(), m_font);
+        }
+        return *found;
+    }
+
+private:
+    /// Found once a paint: a font's key is long to make.
+    static QHash<QString, QStaticText>& cacheOf(const QFont& font)
+    {
+        static QHash<QString, QHash<QString, QStaticText>> byFont;
+        return byFont[font.key()];
+    }
+
+    const QFont& m_font;
+    QHash<QString, QStaticText>& m_texts;
+};
+
+/// Draws @p text inside its layer's @p layerClip.
+void drawText(QPainter& painter, const PlanText& text, LaidOutTexts& texts, const QRectF& layerClip)
 {
     const QRectF box = toRect(text.box);
-    const QString shown = QString::fromStdString(text.text);
-    const QStaticText& laid = laidOut(shown, font);
+    const QStaticText& laid = texts[QString::fromStdString(text.text)];
     const QSizeF size = laid.size();
-    if (size.width() > box.width() || size.height() > box.height()) {
-        // Too big for its box: cut by the box, as drawText cuts it.
-        painter.drawText(box, alignmentOf(text.align) | Qt::TextSingleLine, shown);
-        return;
-    }
     double x = box.left();
     if (text.align == PlanAlign::Right)
         x = box.right() - size.width();
     else if (text.align == PlanAlign::Centre)
         x = box.left() + (box.width() - size.width()) / 2;
-    painter.drawStaticText(QPointF(x, box.top() + (box.height() - size.height()) / 2), laid);
+    const QPointF at(x, box.top() + (box.height() - size.height()) / 2);
+    // A line name is taller than its lane: cut by its box, as a text in a box is.
+    const bool tooBig = size.width() > box.width() || size.height() > box.height();
+    if (!tooBig) {
+        painter.drawStaticText(at, laid);
+        return;
+    }
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawStaticText(at, laid);
+    painter.setClipRect(layerClip);
 }
 
 } // namespace
@@ -85,10 +91,13 @@ void paintPlan(QPainter& painter, const PaintPlan& plan, const QFont& font)
     const QFont normal = sized(font, plan.textSize);
     QFont bold = normal;
     bold.setBold(true);
+    LaidOutTexts normalTexts(normal);
+    LaidOutTexts boldTexts(bold);
     QVector<QPointF> points;
     painter.save();
     for (const PlanLayer& layer : plan.layers) {
-        painter.setClipRect(toRect(layer.clip));
+        const QRectF clip = toRect(layer.clip);
+        painter.setClipRect(clip);
         for (const PlanFill& fill : layer.fills)
             painter.fillRect(toRect(fill.box), toQColor(fill.colour));
         for (const PlanLine& line : layer.lines) {
@@ -112,10 +121,9 @@ void paintPlan(QPainter& painter, const PaintPlan& plan, const QFont& font)
             painter.drawRect(toRect(frame.box).adjusted(inset, inset, -inset, -inset));
         }
         for (const PlanText& text : layer.texts) {
-            const QFont& shownFont = text.bold ? bold : normal;
-            painter.setFont(shownFont);
+            painter.setFont(text.bold ? bold : normal);
             painter.setPen(toQColor(text.colour));
-            drawText(painter, text, shownFont);
+            drawText(painter, text, text.bold ? boldTexts : normalTexts, clip);
         }
     }
     painter.restore();
