@@ -5,7 +5,12 @@
 #include "SheetFindings.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QHash>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <utility>
@@ -76,6 +81,70 @@ private:
     std::vector<Finding> m_findings;
 };
 
+/// Paints a row's texts as the style does, each cut to its column and laid out
+/// once: a message is long, and shaping and cutting it at every repaint made
+/// the rows in sight the dearest part of a list that changed.
+class FindingRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        const QString text = shown.text;
+        shown.text.clear();
+        const QWidget* widget = shown.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        // The row's background, selection and focus, as the style draws them.
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
+        if (text.isEmpty())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &shown, widget)
+                               .adjusted(margin, 0, -margin, 0);
+        const QStaticText& laid = laidOut(text, shown, room.width());
+        const QRect at = QStyle::alignedRect(shown.direction, shown.displayAlignment,
+                                             laid.size().toSize(), room);
+        QPalette::ColorGroup group =
+            shown.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(shown.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setFont(shown.font);
+        painter->setPen(shown.palette.color(group, shown.state & QStyle::State_Selected
+                                                       ? QPalette::HighlightedText
+                                                       : QPalette::Text));
+        painter->setClipRect(room, Qt::IntersectClip);
+        painter->drawStaticText(at.topLeft(), laid);
+        painter->restore();
+    }
+
+private:
+    const QStaticText& laidOut(const QString& text, const QStyleOptionViewItem& option,
+                               int width) const
+    {
+        if (option.font != m_font || m_texts.size() > 1024) {
+            m_texts.clear();
+            m_font = option.font;
+        }
+        const QString key = QString::number(width) + QLatin1Char(' ') + text;
+        auto found = m_texts.find(key);
+        if (found == m_texts.end()) {
+            const QString cut = option.fontMetrics.elidedText(text, option.textElideMode, width);
+            found = m_texts.insert(key, QStaticText(cut));
+            found->setTextFormat(Qt::PlainText);
+            found->setTextOption(QTextOption(option.displayAlignment));
+            found->prepare(QTransform(), option.font);
+        }
+        return *found;
+    }
+
+    mutable QFont m_font;
+    mutable QHash<QString, QStaticText> m_texts;
+};
+
 FindingListModel& modelOf(QTreeView& list)
 {
     return *static_cast<FindingListModel*>(list.model());
@@ -86,6 +155,7 @@ FindingListModel& modelOf(QTreeView& list)
 void setUpFindingList(QTreeView& list)
 {
     list.setModel(new FindingListModel(&list));
+    list.setItemDelegate(new FindingRowDelegate(&list));
     list.setRootIsDecorated(false);
     list.setItemsExpandable(false);
     list.setUniformRowHeights(true);
