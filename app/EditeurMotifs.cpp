@@ -13,6 +13,7 @@
 #include "PatternDiagramDriver.h"
 #include "PatternDiagramView.h"
 #include "PatternGridModel.h"
+#include "PatternGridView.h"
 #include "StepTimeEdit.h"
 #include "UserGuideLauncher.h"
 #include "WorkProgressDialog.h"
@@ -175,7 +176,7 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
     auto* stepTimeLabel = new QLabel(text(kStepTimeLabel), this);
     stepTimeLabel->setBuddy(m_stepTime);
     m_gridModel = new PatternGridModel(this);
-    m_grid = new QTableView(this);
+    m_grid = new PatternGridView(this);
     m_grid->setObjectName(QStringLiteral("PatternGrid"));
     m_grid->setModel(m_gridModel);
     m_grid->setItemDelegate(new PatternGridDelegate(m_grid));

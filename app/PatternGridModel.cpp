@@ -78,37 +78,53 @@ QVariant PatternGridModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        return toQColor(
-            gridCellLook(cell == kHoldMarker, m_cursor, m_selection, index.column(), index.row())
-                .background);
+        return toQColor(lookAt(index.column(), index.row()).background);
     case Qt::ForegroundRole:
-        return toQColor(
-            gridCellLook(cell == kHoldMarker, m_cursor, m_selection, index.column(), index.row())
-                .text);
+        return toQColor(lookAt(index.column(), index.row()).text);
     default:
         return {};
     }
+}
+
+GridCellLook PatternGridModel::lookAt(int page, int step) const
+{
+    return gridCellLook(m_cells[page][step] == kHoldMarker, m_cursor, m_selection, page, step);
 }
 
 void PatternGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const
 {
     // The cursor and the selection are the rules', coloured by the model.
-    painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const int value = text == QLatin1String("*") ? kHoldMarker : text.toInt();
-    QStaticText& shown = m_texts[static_cast<std::size_t>(value & 0xFF)];
-    if (shown.text() != text) {
-        shown.setText(text);
+    const auto& cells = static_cast<const PatternGridModel&>(*index.model());
+    painter->save();
+    paintCell(*painter, option.rect, option.font, cells.cellAt(index.column(), index.row()),
+              cells.lookAt(index.column(), index.row()));
+    painter->restore();
+}
+
+void PatternGridDelegate::paintCell(QPainter& painter, const QRect& rect, const QFont& font,
+                                    std::uint8_t value, const GridCellLook& look) const
+{
+    painter.fillRect(rect, toQColor(look.background));
+    QStaticText& shown = m_texts[value];
+    if (shown.text().isEmpty() || m_font != font) {
+        if (m_font != font) {
+            m_texts = {};
+            m_font = font;
+        }
+        shown.setText(value == kHoldMarker ? QStringLiteral("*") : QString::number(value));
         shown.setTextFormat(Qt::PlainText);
-        shown.prepare(QTransform(), option.font);
+        shown.prepare(QTransform(), font);
     }
     const QSizeF size = shown.size();
-    painter->setFont(option.font);
-    painter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
-    painter->drawStaticText(QPointF(option.rect.right() - 4 - size.width(),
-                                    option.rect.top() + (option.rect.height() - size.height()) / 2),
-                            shown);
+    if (painter.font() != font)
+        painter.setFont(font);
+    const QColor ink = toQColor(look.text);
+    if (painter.pen().color() != ink)
+        painter.setPen(ink);
+    painter.drawStaticText(
+        QPointF(rect.right() - 4 - size.width(), rect.top() + (rect.height() - size.height()) / 2),
+        shown);
 }
 
 bool PatternGridDelegate::eventFilter(QObject* editor, QEvent* event)

@@ -3,6 +3,7 @@
 
 #include "CellRange.h"
 #include "PatternEditorView.h"
+#include "PatternGridLook.h"
 #include "StepTable.h"
 
 #include <QAbstractTableModel>
@@ -26,6 +27,10 @@ public:
     /// Takes the cursor and the selection, which colour the cells; the views
     /// are told of the cells whose look may have changed only.
     void setMarks(const PatternCursor& cursor, const std::optional<CellRange>& selection);
+
+    /// The value of the cell (page, step), kHoldMarker for a hold, and its colours.
+    std::uint8_t cellAt(int page, int step) const { return m_cells[page][step]; }
+    GridCellLook lookAt(int page, int step) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -57,6 +62,11 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    /// Paints a cell of @p value in @p rect: its background, then its number
+    /// right-aligned in @p font, the painter's font and pen left as they are
+    /// after it, so that cells of the same look need no change between them.
+    void paintCell(QPainter& painter, const QRect& rect, const QFont& font, std::uint8_t value,
+                   const GridCellLook& look) const;
 
 signals:
     /// A value typed into a cell was committed with Enter (Down), Tab (Right)
@@ -68,6 +78,7 @@ protected:
 
 private:
     mutable std::array<QStaticText, 256> m_texts; ///< by cell value, 255 being "*"
+    mutable QFont m_font;                         ///< the texts are laid out for
 };
 
 } // namespace vellaro

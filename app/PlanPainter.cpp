@@ -28,7 +28,6 @@ QFont sized(QFont font, double textSize)
     return font;
 }
 
-
 /// A diagram's labels are the same few words at every repaint: each is laid
 /// out once, for its font, instead of being shaped again each time.
 class LaidOutTexts {

@@ -16,6 +16,7 @@
 
 #include "FreshStore.h"
 #include "LastFilePath.h"
+#include "Pattern.h"
 #include "PatternFile.h"
 
 #include <QAbstractButton>
@@ -29,7 +30,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -125,6 +128,57 @@ private slots:
         QTest::keyClick(editor->diagramView(), Qt::Key_Home);
         list->setCurrentIndex(list->model()->index(0, 0));
         QCOMPARE(editor->rules().cursor(), (PatternCursor{0, 0, 2}));
+    }
+
+    // The grid and the findings list paint their cells themselves, for speed:
+    // pixel for pixel what the table and the style's delegate would paint.
+    void theGridAndTheFindingsPaintAsQtWould()
+    {
+        TEditeurMotifs* editor = openEditor();
+        StepTable cells{};
+        for (int page = 0; page < kPages; ++page)
+            for (int step = 0; step < kSteps; ++step)
+                cells[page][step] =
+                    (page * 7 + step) % 11 < 2 ? kHoldMarker : (page * 37 + step) % 128;
+        QGuiApplication::clipboard()->setText(
+            QString::fromStdString(Pattern(cells).copy(CellRange::all())));
+        editor->rules().run(PatternCommand::Paste);
+        editor->rules().click({1, 0, 3}, false, PatternArea::Grid);
+        editor->rules().click({2, 0, 12}, true, PatternArea::Grid);
+        auto* findings = editor->findChild<QTreeView*>(QStringLiteral("PatternFindings"));
+        QVERIFY(findings->model()->rowCount() > 3);
+        findings->setCurrentIndex(findings->model()->index(1, 0));
+
+        QTableView* grid = editor->grid();
+        QTableView table;
+        table.setModel(grid->model());
+        table.setItemDelegate(grid->itemDelegate());
+        table.setSelectionMode(QAbstractItemView::NoSelection);
+        for (QHeaderView* header : {table.horizontalHeader(), table.verticalHeader()})
+            header->setSectionResizeMode(QHeaderView::Fixed);
+        table.horizontalHeader()->setDefaultSectionSize(
+            grid->horizontalHeader()->defaultSectionSize());
+        table.verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+        table.resize(grid->size());
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        for (const bool scrolled : {false, true}) {
+            if (scrolled) {
+                grid->horizontalScrollBar()->setValue(75);
+                grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+            }
+            table.horizontalScrollBar()->setValue(grid->horizontalScrollBar()->value());
+            table.verticalScrollBar()->setValue(grid->verticalScrollBar()->value());
+            QApplication::processEvents();
+            QCOMPARE(grid->viewport()->grab().toImage(), table.viewport()->grab().toImage());
+        }
+
+        QAbstractItemDelegate* rows = findings->itemDelegate();
+        const QImage painted = findings->viewport()->grab().toImage();
+        QStyledItemDelegate styled;
+        findings->setItemDelegate(&styled);
+        QCOMPARE(painted, findings->viewport()->grab().toImage());
+        findings->setItemDelegate(rows);
     }
 
     void atItsLeastSizeTheDiagramAndTheGridStayInSight()
