@@ -166,7 +166,7 @@ test_display=
 start_test_display() {
     [[ -n "$test_display" ]] && return
     : >"$work/test-display"
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/test-display" \
+    Xvfb -displayfd 9 -noreset -screen 0 1024x768x24 -nolisten tcp 9>"$work/test-display" \
         >"$work/test-xvfb.log" 2>&1 &
     test_xvfb_pid=$!
     for _ in $(seq 100); do [[ -s "$work/test-display" ]] && break; sleep 0.1; done

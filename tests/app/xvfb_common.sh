@@ -43,10 +43,12 @@ wait_until() {
 }
 
 # Starts Xvfb on a display it picks itself (no clash with another server), its
-# screen XVFB_SCREEN (1024x768x24 unless told).
+# screen XVFB_SCREEN (1024x768x24 unless told). It never resets: a server that
+# resets when its last client leaves refuses the next one for a moment, and a
+# test that starts Vellaro again after quitting it would find no display.
 start_xvfb() {
     : >"$work/display"
-    Xvfb -displayfd 9 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 9>"$work/display" \
+    Xvfb -displayfd 9 -noreset -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 9>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_until 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -84,7 +84,7 @@ echo "ok: the uninstall key has the name, version $version, publisher, size ($((
 
 # --- Vellaro.exe from where it was installed --------------------------------------
 : >"$work/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 9 -noreset -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 wait_for '[[ -s "$work/display" ]]' 10 || fail "Xvfb did not start"
 export DISPLAY=:$(head -n 1 "$work/display")
