@@ -613,6 +613,39 @@ sleep 0.5
 [[ "$(value rect.shown "$(probe child-rect $editor_class 204)")" == 1 ]] ||
     fail "a hold after a hold did not show its finding at once"
 echo "ok: editor: a hold after a hold is listed at once, before any save"
+# Shrunk to its least size, the diagram and the step time still show;
+# maximised and restored, nothing of the bigger window stays painted.
+box=$(probe wait-window $editor_class 5)
+corner_x=$(( $(value box.left "$box") + $(value box.width "$box") - 2 ))
+corner_y=$(( $(value box.top "$box") + $(value box.height "$box") - 2 ))
+xdotool mousemove $corner_x $corner_y sleep 0.2 mousedown 1 sleep 0.2 mousemove $((corner_x - 50)) $((corner_y - 50)) \
+    sleep 0.2 mousemove 100 100 sleep 0.3 mouseup 1
+sleep 0.5
+box=$(probe wait-window $editor_class 5)
+area=$(probe child-rect $editor_class 202)
+step_time=$(probe child-rect $editor_class 208)
+[[ $(value rect.height "$area") -ge 100 ]] || fail "at its least size the editor's diagram is $(value rect.height "$area") pixels high"
+(( $(value rect.width "$step_time") >= 60 &&
+   $(value rect.left "$step_time") + $(value rect.width "$step_time") <= $(value box.clientLeft "$box") + $(value box.clientWidth "$box") )) ||
+    fail "at its least size the editor cuts its step time field"
+xdotool mousemove $(( $(value box.left "$box") + 60 )) $(( $(value box.top "$box") + 10 )) click --repeat 2 --delay 80 1
+sleep 1
+xdotool mousemove 300 10 click --repeat 2 --delay 80 1
+sleep 1
+box=$(probe wait-window $editor_class 5)
+import -window root "$work/screen.png"
+shoot "$shots/editor-least.png" "$box" box.
+# The margin left of the controls down to the status line, and the gap below
+# the diagram: the frame's own grey alone.
+area=$(probe child-rect $editor_class 202)
+list=$(probe child-rect $editor_class 204)
+convert "$work/screen.png" -crop 5x$(( $(value rect.top "$list") + $(value rect.height "$list") - $(value box.clientTop "$box") ))+$(value box.clientLeft "$box")+$(value box.clientTop "$box") \
+    +repage "$work/margin.png"
+convert "$work/screen.png" -crop $(value rect.width "$area")x3+$(value rect.left "$area")+$(( $(value rect.top "$area") + $(value rect.height "$area") )) \
+    +repage "$work/gap.png"
+[[ $(convert "$work/margin.png" -format '%k' info:) -eq 1 && $(convert "$work/gap.png" -format '%k' info:) -eq 1 ]] ||
+    fail "after maximise and restore, paint of the bigger editor stays beside or below the diagram"
+echo "ok: editor: at its least size the diagram and the step time show; no stale paint after maximise and restore"
 xdotool key ctrl+w
 question=$(probe wait-window VellaroModalForm 10) || fail "closing with unsaved changes asked nothing"
 expect boxCaption "$question" 'Éditeur de motifs'
