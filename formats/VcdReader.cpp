@@ -814,7 +814,9 @@ bool VcdReader::readChanges(VcdChanges& changes)
             // The line most of a dump is made of: a one-bit value and a code of
             // one or two characters, alone on it. Anything else, and any error,
             // is read by the general path below.
-            if (p + 3 < safe && !inComment && levelOf(*p) != kInvalid && !isSpace(p[1])) {
+            // Such lines come in runs: they are read one after the other here.
+            bool shortLine = false;
+            while (p + 3 < safe && !inComment && levelOf(*p) != kInvalid && !isSpace(p[1])) {
                 const std::size_t codeSize = p[2] == '\n'                     ? 1
                                              : p[3] == '\n' && !isSpace(p[2]) ? 2
                                                                               : 0;
@@ -824,16 +826,18 @@ bool VcdReader::readChanges(VcdChanges& changes)
                     number >= 0 && static_cast<std::size_t>(number) < shortCodes
                         ? shortUses[number]
                         : std::uint8_t{CodeTable::kUndeclared};
-                if (use != CodeTable::kUndeclared &&
-                    lineEnd - data - lineStart <= static_cast<std::int64_t>(kLongestVcdLine)) {
-                    if (use == CodeTable::kWatched)
-                        tell(m_codes->route(number), levelOf(*p), changes);
-                    p = lineEnd + 1;
-                    ++line;
-                    lineStart = p - data;
-                    continue;
-                }
+                if (use == CodeTable::kUndeclared ||
+                    lineEnd - data - lineStart > static_cast<std::int64_t>(kLongestVcdLine))
+                    break;
+                if (use == CodeTable::kWatched)
+                    tell(m_codes->route(number), levelOf(*p), changes);
+                p = lineEnd + 1;
+                ++line;
+                lineStart = p - data;
+                shortLine = true;
             }
+            if (shortLine)
+                continue;
             const char* const token = p;
             while (!isSpace(*p))
                 ++p;
