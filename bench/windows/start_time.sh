@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The time Vellaro.exe takes to show its window, against a minimal Win32
 # window, under Wine in an X server of its own and a prefix of its own (with
-# Wine's fonts, as the tests have them).
+# Wine's fonts, as the tests have them); and the time until it is ready, its
+# first paint over and its messages answered, against the same window's.
 # Usage: bench/windows/start_time.sh [RUNS]   (cross-builds into build-win-bench/)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
