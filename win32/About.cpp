@@ -62,12 +62,19 @@ TAPropos::TAPropos(HINSTANCE instance, HWND owner, HFONT font)
     ::DeleteMenu(systemMenu, SC_MINIMIZE, MF_BYCOMMAND);
     ::DeleteMenu(systemMenu, SC_RESTORE, MF_BYCOMMAND);
 
-    // OK first, so it is first in tab order and has the focus.
-    m_ok = makeChild(m_window, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 88, 304, 75, 25,
-                     kOkId, font);
-    makeChild(m_window, L"STATIC", L"Vellaro", SS_LEFT | SS_NOPREFIX, 40, 16, 165, 13, -1, font);
-    makeChild(m_window, L"STATIC", L"Halvik Électronique", SS_LEFT | SS_NOPREFIX, 72, 280, 104, 13,
-              -1, font);
+    try {
+        // OK first, so it is first in tab order and has the focus.
+        m_ok = makeChild(m_window, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 88, 304, 75,
+                         25, kOkId, font);
+        makeChild(m_window, L"STATIC", L"Vellaro", SS_LEFT | SS_NOPREFIX, 40, 16, 165, 13, -1,
+                  font);
+        makeChild(m_window, L"STATIC", L"Halvik Électronique", SS_LEFT | SS_NOPREFIX, 72, 280, 104,
+                  13, -1, font);
+    } catch (...) {
+        // Made when first asked for, so it may be asked for again: no half box stays behind.
+        ::DestroyWindow(m_window);
+        throw;
+    }
 }
 
 TAPropos::~TAPropos()

@@ -12,9 +12,9 @@ namespace vellaro::win32 {
 class JpegPicture;
 
 /// The About box APropos: the title, the photograph at its own size from the
-/// top-left corner of Image1, the maker's line and OK. Created once, hidden;
-/// each showModal() shows the same window until OK or the close box hides it.
-/// The photograph is decoded when the box is first shown, not at start.
+/// top-left corner of Image1, the maker's line and OK. Made when first asked
+/// for, not at start; each showModal() shows the same window until OK or the
+/// close box hides it. The photograph is decoded when the box is first shown.
 class TAPropos {
 public:
     TAPropos(HINSTANCE instance, HWND owner, HFONT font);

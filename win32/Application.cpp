@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Application.h"
 
-#include "About.h"
+#include "ComApartment.h"
 #include "ErrorBox.h"
 #include "KeyboardShortcuts.h"
 #include "Unit1.h"
@@ -11,7 +11,6 @@
 #include "StandardError.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <cstdlib>
 #include <exception>
@@ -21,12 +20,12 @@
 namespace vellaro::win32 {
 namespace {
 
-int messageLoop(TAPropos& about)
+int messageLoop(TForm1& form1)
 {
     MSG message;
     BOOL got;
     while ((got = ::GetMessageW(&message, nullptr, 0, 0)) > 0) {
-        if (about.isDialogMessage(message) || translateShortcuts(message))
+        if (form1.isAboutBoxMessage(message) || translateShortcuts(message))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
@@ -59,23 +58,18 @@ int runApplication(HINSTANCE instance, int showCommand)
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&controls);
-    // The open dialog and the picture decoder are COM objects of this thread.
-    const bool com = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     int status = 1;
     try {
         TForm1 form1(instance);
-        TAPropos aPropos(instance, form1.handle(), form1.font());
-        form1.setAboutBox(&aPropos);
         form1.show(showCommand);
         if (line.sheet)
             form1.convertAtStart(*line.sheet);
-        status = messageLoop(aPropos);
+        status = messageLoop(form1);
     } catch (...) {
         showErrorBox(nullptr, widen(standardErrorText(std::current_exception())),
                      applicationTitle());
     }
-    if (com)
-        ::CoUninitialize();
+    leaveComApartment();
     return status;
 }
 

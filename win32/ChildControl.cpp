@@ -6,10 +6,11 @@
 namespace vellaro::win32 {
 
 HWND createChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x,
-                 int y, int width, int height, int id, HFONT font, const char* failure)
+                 int y, int width, int height, int id, HFONT font, const char* failure,
+                 DWORD exStyle)
 {
     HWND child = ::CreateWindowExW(
-        0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+        exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     if (!child)
         throw std::runtime_error(failure);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "JpegPicture.h"
 
+#include "ComApartment.h"
+
 #include <wincodec.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ JpegPicture::JpegPicture(const void* bytes, std::size_t size)
 {
     if (!bytes || size == 0 || size > std::numeric_limits<DWORD>::max())
         return;
+    enterComApartment();
     ComRef<IWICImagingFactory> factory;
     ComRef<IWICStream> stream;
     ComRef<IWICBitmapDecoder> decoder;

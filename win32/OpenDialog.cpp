@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "OpenDialog.h"
 
+#include "ComApartment.h"
 #include "platform/FileIO.h"
 #include "WideText.h"
 #include "WindowProcedure.h"
@@ -215,6 +216,7 @@ std::optional<FileDialogChoice> runFileDialog(HWND owner, const FileDialogReques
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | request.flags |
                    (request.entersChosenFolder ? 0 : OFN_NOCHANGEDIR);
     LongNameGuard guard(owner, dialog.Flags);
+    enterComApartment();
     const BOOL chosen = request.save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
     if (!chosen) {
         // Cancelled, or failed (FNERR_BUFFERTOOSMALL among others): nothing chosen,

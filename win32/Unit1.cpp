@@ -36,6 +36,14 @@ constexpr int kStatusBarHeight = 23;
 
 constexpr char kCannotCreate[] = "Impossible de créer la fenêtre principale";
 
+std::wstring windowText(HWND window)
+{
+    const int length = ::GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
 HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int x,
                int y, int width, int height, HFONT font)
 {
@@ -92,6 +100,8 @@ TForm1::~TForm1()
     m_editeurMotifs.reset();
     m_rules.reset();
     m_queue.detach();
+    // The box goes before its owner, which would take its window with it.
+    m_about.reset();
     if (m_window)
         ::DestroyWindow(m_window);
     if (m_shortcuts)
@@ -114,22 +124,19 @@ void TForm1::createControls()
                         SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY, 24, 72, 122, 13, m_font);
     fitLabel();
     // Without PBS_SMOOTH the classic bar is drawn in segments, in a thin sunken frame.
-    m_progressBar = makeChild(m_window, PROGRESS_CLASSW, nullptr, 0, 24, 96, 321, 17, m_font);
-    ::SetWindowLongPtrW(m_progressBar, GWL_EXSTYLE,
-                        ::GetWindowLongPtrW(m_progressBar, GWL_EXSTYLE) | WS_EX_STATICEDGE);
-    ::SetWindowPos(m_progressBar, nullptr, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    m_progressBar = createChild(m_window, PROGRESS_CLASSW, nullptr, 0, 24, 96, 321, 17, 0, m_font,
+                                kCannotCreate, WS_EX_STATICEDGE);
     useClassicLook(m_progressBar);
     ::SendMessageW(m_progressBar, PBM_SETRANGE32, 0, 100);
     ::SendMessageW(m_progressBar, PBM_SETSTEP, 1, 0);
     createStatusBar();
-    createToolTips();
 }
 
 void TForm1::createToolTips()
 {
     // As on the other desktops: the label shows its whole text (the window's
-    // edge cuts a long path), the findings notice where a click leads.
+    // edge cuts a long path), the findings notice where a click leads. Made
+    // once the window is painted: no tip shows before the pointer rests.
     m_toolTip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                   WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
@@ -142,28 +149,28 @@ void TForm1::createToolTips()
     label.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     label.hwnd = m_window;
     label.uId = reinterpret_cast<UINT_PTR>(m_label);
-    label.lpszText = const_cast<wchar_t*>(L"Transformation du fichier :");
+    const std::wstring labelTip = fittedToScreen(windowText(m_label), m_font, true);
+    label.lpszText = const_cast<wchar_t*>(labelTip.c_str());
     TTTOOLINFOW notice{};
     notice.cbSize = TTTOOLINFOW_V1_SIZE;
     notice.uFlags = TTF_SUBCLASS;
     notice.hwnd = m_statusBar;
     notice.uId = 1;
     ::SendMessageW(m_statusBar, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&notice.rect));
-    notice.lpszText = const_cast<wchar_t*>(L"");
+    const std::wstring noticeTip = m_notice.empty() ? std::wstring() : widen(kFindingsNoticeHint);
+    notice.lpszText = const_cast<wchar_t*>(noticeTip.c_str());
     if (!::SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&label)) ||
         !::SendMessageW(m_toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&notice)))
         throw std::runtime_error(kCannotCreate);
     // Long paths break over lines rather than run off the screen.
     ::SendMessageW(m_toolTip, TTM_SETMAXTIPWIDTH, 0, 600);
-
-    LOGFONTW underlined{};
-    ::GetObjectW(m_font, sizeof(underlined), &underlined);
-    underlined.lfUnderline = TRUE;
-    m_linkFont = ::CreateFontIndirectW(&underlined);
 }
 
 void TForm1::setToolTip(HWND tool, UINT_PTR id, const std::wstring& text)
 {
+    // Before the tips are made, they take the texts as they then are.
+    if (!m_toolTip)
+        return;
     TTTOOLINFOW info{};
     info.cbSize = TTTOOLINFOW_V1_SIZE;
     info.hwnd = tool;
@@ -211,6 +218,11 @@ void TForm1::createStatusBar()
     useClassicLook(m_statusBar);
     int edges[2] = {50, -1};
     ::SendMessageW(m_statusBar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+
+    LOGFONTW underlined{};
+    ::GetObjectW(m_font, sizeof(underlined), &underlined);
+    underlined.lfUnderline = TRUE;
+    m_linkFont = ::CreateFontIndirectW(&underlined);
 }
 
 void TForm1::addEditorCommand()
@@ -235,16 +247,13 @@ void TForm1::addEditorCommand()
     if (m_shortcuts == nullptr)
         throw std::runtime_error(kCannotCreate);
     registerShortcuts(m_window, m_shortcuts);
-    ::DrawMenuBar(m_window);
 }
 
 void TForm1::fitLabel()
 {
     // The label grows with its text from its left edge, as an auto-sized label does.
-    const int length = ::GetWindowTextLengthW(m_label);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    ::GetWindowTextW(m_label, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
+    const std::wstring text = windowText(m_label);
+    const int length = static_cast<int>(text.size());
     HDC dc = ::GetDC(m_label);
     HGDIOBJ old = ::SelectObject(dc, m_font);
     SIZE extent{};
@@ -261,6 +270,7 @@ void TForm1::show(int showCommand)
     m_rules->FormShow();
     ::ShowWindow(m_window, showCommand);
     ::UpdateWindow(m_window);
+    createToolTips();
 }
 
 void TForm1::convertAtStart(const std::string& sheetPath)
@@ -323,8 +333,14 @@ void TForm1::offerInOpenDialog(const std::string& path)
 
 void TForm1::runAboutBox()
 {
-    if (m_about)
-        m_about->showModal();
+    if (!m_about)
+        m_about = std::make_unique<TAPropos>(m_instance, m_window, m_font);
+    m_about->showModal();
+}
+
+bool TForm1::isAboutBoxMessage(MSG& message)
+{
+    return m_about && m_about->isDialogMessage(message);
 }
 
 void TForm1::closeWindow()

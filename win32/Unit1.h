@@ -35,8 +35,8 @@ public:
     HWND handle() const { return m_window; }
     /// The window's font ("MS Sans Serif", 8 points), for its other windows too.
     HFONT font() const { return m_font; }
-    /// The box that "A Propos" shows; created at start-up, after this window.
-    void setAboutBox(TAPropos* about) { m_about = about; }
+    /// Keyboard handling of the About box while it is shown (Tab, Enter, Escape).
+    bool isAboutBoxMessage(MSG& message);
 
     /// Runs FormShow, then shows the window.
     void show(int showCommand);
@@ -96,7 +96,8 @@ private:
     HICON m_smallIcon = nullptr;
     TImageList m_imageList;
     TOpenDialog m_openDialog;
-    TAPropos* m_about = nullptr;
+    // Made when first asked for: the first paint does without its windows.
+    std::unique_ptr<TAPropos> m_about;
     // Created on first opening; it follows every conversion from then on.
     std::unique_ptr<ChronogrammeWindow> m_chronogramme;
     // Made at each opening; gone with its window, its changes saved or given up.

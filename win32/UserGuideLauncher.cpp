@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "UserGuideLauncher.h"
 
+#include "ComApartment.h"
 #include "ErrorBox.h"
 #include "UserGuide.h"
 #include "WideText.h"
@@ -20,6 +21,7 @@ void openUserGuide(HWND owner)
         showErrorBox(owner, widen(guide.error), caption);
         return;
     }
+    enterComApartment();
     // ShellExecute tells success by a value above 32.
     const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteW(
         owner, L"open", guide.path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
