@@ -105,21 +105,28 @@ private:
         trace.style = lane == kHoldLane ? DiagramStyle::Hold : DiagramStyle::Signal;
         trace.page = page;
         trace.lane = lane;
-        int changes = 0;
+        // The steps where the lane changes, as bits: random levels cost no
+        // mispredicted branch per step.
+        std::array<std::uint64_t, kSteps / 64> changed{};
         for (int step = 1; step < kSteps; ++step)
-            changes += bitAt(m_bytes, step, lane) != bitAt(m_bytes, step - 1, lane);
-        trace.points.reserve(2 * static_cast<std::size_t>(changes) + 2);
+            changed[static_cast<std::size_t>(step / 64)] |=
+                std::uint64_t{bitAt(m_bytes, step, lane) != bitAt(m_bytes, step - 1, lane)}
+                << (step % 64);
+        std::size_t changes = 0;
+        for (const std::uint64_t bits : changed)
+            changes += static_cast<std::size_t>(std::popcount(bits));
+        trace.points.reserve(2 * changes + 2);
         bool value = bitAt(m_bytes, 0, lane);
         trace.points.push_back({m_diagram.stepX(0), level(value)});
-        for (int step = 1; step < kSteps; ++step) {
-            const bool next = bitAt(m_bytes, step, lane);
-            if (next == value)
-                continue;
-            const double x = m_diagram.stepX(step);
-            trace.points.push_back({x, level(value)});
-            trace.points.push_back({x, level(next)});
-            m_diagram.edges.push_back({page, lane, step, next});
-            value = next;
+        for (std::size_t word = 0; word < changed.size(); ++word) {
+            for (std::uint64_t bits = changed[word]; bits != 0; bits &= bits - 1) {
+                const int step = static_cast<int>(word) * 64 + std::countr_zero(bits);
+                const double x = m_diagram.stepX(step);
+                trace.points.push_back({x, level(value)});
+                value = !value;
+                trace.points.push_back({x, level(value)});
+                m_diagram.edges.push_back({page, lane, step, value});
+            }
         }
         trace.points.push_back({m_diagram.stepX(kSteps), level(value)});
         m_diagram.lines.push_back(std::move(trace));
