@@ -96,32 +96,62 @@ void PatternGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 {
     // The cursor and the selection are the rules', coloured by the model.
     const auto& cells = static_cast<const PatternGridModel&>(*index.model());
+    keepFor(option.font, m_cellSize, m_pixelRatio);
     painter->save();
-    paintCell(*painter, option.rect, option.font, cells.cellAt(index.column(), index.row()),
-              cells.lookAt(index.column(), index.row()));
+    drawCell(*painter, option.rect, option.font, cells.cellAt(index.column(), index.row()),
+             cells.lookAt(index.column(), index.row()));
     painter->restore();
+}
+
+void PatternGridDelegate::keepFor(const QFont& font, QSize cell, qreal pixelRatio) const
+{
+    if (font != m_font) {
+        m_texts = {};
+        m_pictures.clear();
+        m_font = font;
+    }
+    if (cell != m_cellSize || pixelRatio != m_pixelRatio) {
+        m_pictures.clear();
+        m_cellSize = cell;
+        m_pixelRatio = pixelRatio;
+    }
 }
 
 void PatternGridDelegate::paintCell(QPainter& painter, const QRect& rect, const QFont& font,
                                     std::uint8_t value, const GridCellLook& look) const
 {
+    const qreal pixelRatio = painter.device()->devicePixelRatio();
+    keepFor(font, rect.size(), pixelRatio);
+    const auto rgb = [](Colour colour) {
+        return quint64{colour.red} << 16 | quint64{colour.green} << 8 | colour.blue;
+    };
+    const quint64 key = quint64{value} << 48 | rgb(look.background) << 24 | rgb(look.text);
+    auto found = m_pictures.find(key);
+    if (found == m_pictures.end()) {
+        // The cell's colours are opaque: its picture is the cell as painted in place.
+        QImage picture(rect.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(pixelRatio);
+        QPainter drawing(&picture);
+        drawCell(drawing, QRect(QPoint(0, 0), rect.size()), font, value, look);
+        drawing.end();
+        found = m_pictures.insert(key, picture);
+    }
+    painter.drawImage(rect.topLeft(), *found);
+}
+
+void PatternGridDelegate::drawCell(QPainter& painter, const QRect& rect, const QFont& font,
+                                   std::uint8_t value, const GridCellLook& look) const
+{
     painter.fillRect(rect, toQColor(look.background));
     QStaticText& shown = m_texts[value];
-    if (shown.text().isEmpty() || m_font != font) {
-        if (m_font != font) {
-            m_texts = {};
-            m_font = font;
-        }
+    if (shown.text().isEmpty()) {
         shown.setText(value == kHoldMarker ? QStringLiteral("*") : QString::number(value));
         shown.setTextFormat(Qt::PlainText);
         shown.prepare(QTransform(), font);
     }
     const QSizeF size = shown.size();
-    if (painter.font() != font)
-        painter.setFont(font);
-    const QColor ink = toQColor(look.text);
-    if (painter.pen().color() != ink)
-        painter.setPen(ink);
+    painter.setFont(font);
+    painter.setPen(toQColor(look.text));
     painter.drawStaticText(
         QPointF(rect.right() - 4 - size.width(), rect.top() + (rect.height() - size.height()) / 2),
         shown);

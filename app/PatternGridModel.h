@@ -7,6 +7,8 @@
 #include "StepTable.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QImage>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
@@ -62,9 +64,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    /// Paints a cell of @p value in @p rect: its background, then its number
-    /// right-aligned in @p font, the painter's font and pen left as they are
-    /// after it, so that cells of the same look need no change between them.
+    /// Paints a cell of @p value in @p rect as paint() does, from a picture of
+    /// it kept for its value, look and size: a cell in sight is then one copy.
     void paintCell(QPainter& painter, const QRect& rect, const QFont& font, std::uint8_t value,
                    const GridCellLook& look) const;
 
@@ -77,8 +78,17 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
+    /// Draws the cell: its background, then its number right-aligned in @p font.
+    void drawCell(QPainter& painter, const QRect& rect, const QFont& font, std::uint8_t value,
+                  const GridCellLook& look) const;
+    /// The texts and pictures are for this font, cell size and pixel ratio.
+    void keepFor(const QFont& font, QSize cell, qreal pixelRatio) const;
+
     mutable std::array<QStaticText, 256> m_texts; ///< by cell value, 255 being "*"
-    mutable QFont m_font;                         ///< the texts are laid out for
+    mutable QHash<quint64, QImage> m_pictures;    ///< by value and look
+    mutable QFont m_font;
+    mutable QSize m_cellSize;
+    mutable qreal m_pixelRatio = 0;
 };
 
 } // namespace vellaro

@@ -27,12 +27,12 @@ void PatternGridView::paintEvent(QPaintEvent* event)
     const QColor gridColour = QColor::fromRgba(
         static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     QPainter painter(viewport());
-    painter.setFont(option.font);
     for (const QRect& area : event->region())
-        paintArea(painter, area, gridColour);
+        paintArea(painter, area, option.font, gridColour);
 }
 
-void PatternGridView::paintArea(QPainter& painter, QRect area, const QColor& gridColour)
+void PatternGridView::paintArea(QPainter& painter, QRect area, const QFont& font,
+                                const QColor& gridColour)
 {
     const auto& cells = static_cast<const PatternGridModel&>(*model());
     const auto& delegate = static_cast<const PatternGridDelegate&>(*itemDelegate());
@@ -48,7 +48,6 @@ void PatternGridView::paintArea(QPainter& painter, QRect area, const QColor& gri
     const int lastStep = rowAt(area.bottom()) < 0 ? model()->rowCount() - 1 : rowAt(area.bottom());
     const int lastPage =
         columnAt(area.right()) < 0 ? model()->columnCount() - 1 : columnAt(area.right());
-    const QFont font = painter.font();
     for (int step = firstStep; step <= lastStep; ++step) {
         const int top = rowViewportPosition(step);
         const int height = rowHeight(step) - 1; // the grid's line below
