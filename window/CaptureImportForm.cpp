@@ -2,6 +2,7 @@
 #include "CaptureImportForm.h"
 
 #include "OperationForms.h"
+#include "StepTimeField.h"
 #include "VcdWriter.h"
 #include "platform/FileIO.h"
 
@@ -32,8 +33,8 @@ CaptureFormResult captureForm(const std::string& path, const WorkProgress& progr
                               : "Vide : les signaux remplissent d0 à d6 de la page 0, puis de la "
                                 "page 1, … dans l'ordre de leur déclaration.";
     if (overview.stepTime)
-        form.stepTime = formatDuration(*overview.stepTime);
-    form.start = formatDuration(overview.start.value_or(0));
+        form.stepTime = withDecimalComma(formatDuration(*overview.stepTime));
+    form.start = withDecimalComma(formatDuration(overview.start.value_or(0)));
     result.form = std::move(form);
     return result;
 }
@@ -47,20 +48,20 @@ CaptureFormSettings captureFormSettings(const CaptureForm& typed)
     CaptureFormSettings result;
     CaptureSettings settings;
     if (!form.stepTime.empty()) {
-        const std::optional<StepTime> stepTime = parseStepTime(form.stepTime);
+        const std::optional<StepTime> stepTime = parseStepTime(withDecimalPoint(form.stepTime));
         if (!stepTime) {
             result.error = std::string(capturetexts::kStepTime) + " « " + form.stepTime +
-                           " » n'est pas une durée comme 250 ns, 1 µs ou 2.5 ms (s, ms, µs, ns, "
+                           " » n'est pas une durée comme 250 ns, 1 µs ou 2,5 ms (s, ms, µs, ns, "
                            "ps, fs).";
             return result;
         }
         settings.stepTime = stepTime->femtoseconds;
     }
     if (!form.start.empty()) {
-        settings.start = parseStartTime(form.start);
+        settings.start = parseStartTime(withDecimalPoint(form.start));
         if (!settings.start) {
             result.error = std::string(capturetexts::kStart) + " « " + form.start +
-                           " » n'est pas un instant comme 0, 20 µs ou 1.5 ms (s, ms, µs, ns, "
+                           " » n'est pas un instant comme 0, 20 µs ou 1,5 ms (s, ms, µs, ns, "
                            "ps, fs).";
             return result;
         }

@@ -12,9 +12,7 @@ StepTimeField readStepTimeField(std::string_view text)
         text.remove_prefix(1);
     while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
-    // A French field takes a decimal comma.
-    std::string duration(text);
-    std::replace(duration.begin(), duration.end(), ',', '.');
+    const std::string duration = withDecimalPoint(text);
     StepTimeField field;
     if (duration.empty())
         return field;
@@ -22,6 +20,19 @@ StepTimeField readStepTimeField(std::string_view text)
     if (!field.stepTime)
         field.unreadable = std::string(text);
     return field;
+}
+
+std::string withDecimalPoint(std::string_view text)
+{
+    std::string duration(text);
+    std::replace(duration.begin(), duration.end(), ',', '.');
+    return duration;
+}
+
+std::string withDecimalComma(std::string text)
+{
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
 }
 
 } // namespace vellaro

@@ -27,4 +27,10 @@ struct StepTimeField {
 
 StepTimeField readStepTimeField(std::string_view text);
 
+/// A window's field takes a decimal comma as well as a point ("2,5 ms"):
+/// @p text with its commas as the points the duration reader takes.
+std::string withDecimalPoint(std::string_view text);
+/// A duration as a window shows it: with a decimal comma.
+std::string withDecimalComma(std::string text);
+
 } // namespace vellaro

@@ -845,7 +845,7 @@ TEST(PatternEditorRules, ImportCaptureOpensItAsANewUnsavedPattern)
     EXPECT_EQ(editor.view.shownForms[2].stepTime, "1us"); // what was typed stays
     ASSERT_EQ(editor.view.errors.size(), 2u);
     EXPECT_EQ(editor.view.errors[0], "Durée d'un pas : « soon » n'est pas une durée comme 250 ns, "
-                                     "1 µs ou 2.5 ms (s, ms, µs, ns, ps, fs).");
+                                     "1 µs ou 2,5 ms (s, ms, µs, ns, ps, fs).");
     EXPECT_EQ(editor.view.errors[1], "Correspondance : la capture n'a pas de signal « nosuch »");
 
     const StepTable& cells = editor.rules.pattern().cells();

@@ -212,6 +212,13 @@ TEST(OperationForms, EveryToolkitsFieldsAreReadWithoutTheBlanksAround)
     ASSERT_TRUE(read.settings) << read.error;
     EXPECT_EQ(read.settings->stepTime, std::optional<std::uint64_t>(2'000'000'000));
     EXPECT_EQ(read.settings->map, "");
+    // and, as every window's duration, a decimal comma or point.
+    capture.stepTime = "2,5 µs";
+    capture.start = "1.5 µs";
+    const CaptureFormSettings decimal = captureFormSettings(capture);
+    ASSERT_TRUE(decimal.settings) << decimal.error;
+    EXPECT_EQ(decimal.settings->stepTime, std::optional<std::uint64_t>(2'500'000'000));
+    EXPECT_EQ(decimal.settings->start, std::optional<std::uint64_t>(1'500'000'000));
 
     const OperationForm& uart = *findOperationForm("uart");
     const PreparedOperation prepared =
