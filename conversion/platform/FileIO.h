@@ -139,6 +139,7 @@ private:
     long long m_handle;
     std::string m_tempPath;
     std::string m_target;
+    std::size_t m_written = 0; ///< bytes written so far
     bool m_failed = false;
     bool m_committed = false;
     bool m_replaced = false;

@@ -3,6 +3,7 @@
 #include "PathParts.h"
 #include "TemporaryName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -492,6 +493,7 @@ bool ReplacementFile::write(const char* bytes, std::size_t size)
         m_failed = true;
         m_error = fileErrorOf(errno, folderOf(m_target));
     }
+    m_written += size;
     return !m_failed;
 }
 
@@ -521,7 +523,14 @@ void ReplacementFile::commitTogether(std::initializer_list<ReplacementFile*> fil
         if (!file->m_failed)
             startWriteback(fdOf(file->m_handle));
     }
-    for (ReplacementFile* file : pending)
+    // The largest first: the smaller ones reach the disk while it is waited
+    // for, and their own flushes then find little left to write.
+    std::vector<ReplacementFile*> largestFirst = pending;
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [](const ReplacementFile* a, const ReplacementFile* b) {
+                         return a->m_written > b->m_written;
+                     });
+    for (ReplacementFile* file : largestFirst)
         file->flushToDisk();
     for (ReplacementFile* file : pending)
         file->takeTargetName();
