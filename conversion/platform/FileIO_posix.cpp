@@ -509,7 +509,7 @@ bool ReplacementFile::commit()
 // keeps the name until then; success is told only once every folder renamed
 // into is on disk. Between those steps the files wait together: their
 // writebacks are started at once, so the first flush's wait covers most of
-// the others', and a folder holds its renames for one flush.
+// the others', and a folder is flushed once for all the renames into it.
 void ReplacementFile::commitTogether(std::initializer_list<ReplacementFile*> files)
 {
     std::vector<ReplacementFile*> pending;
@@ -539,9 +539,9 @@ void ReplacementFile::commitTogether(std::initializer_list<ReplacementFile*> fil
         file->m_committed = file->m_replaced && folders.flush(folderOf(file->m_target));
 }
 
-// fsync rather than fdatasync: on a new file both wait for the same journal
-// commit, its size and blocks being new, and fsync also carries the
-// permissions taken from the old file.
+// fsync rather than fdatasync: a new file's size and blocks are new, so
+// fdatasync writes its inode all the same and waits as long; fsync also
+// carries the permissions taken from the old file.
 void ReplacementFile::flushToDisk()
 {
     if (m_failed)
