@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "DiagramArea.h"
 #include "ErrorBox.h"
+#include "ImageList.h"
 #include "JpegPicture.h"
 #include "WindowThreadQueue.h"
 #include "XpmImage.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <objbase.h>
@@ -47,17 +49,20 @@ TEST(DiagramKeys, EveryKeyOfTheTableIsBoundAndNoOther)
     EXPECT_EQ(diagramScrollKey(VK_F1), std::nullopt);
 }
 
+struct XpmLines {
+    const char* const* lines;
+    std::size_t count;
+};
+// ImageList1's images, in its order.
+const XpmLines kToolbarImages[] = {
+    {imagelist_0, std::size(imagelist_0)}, {imagelist_1, std::size(imagelist_1)},
+    {imagelist_2, std::size(imagelist_2)}, {imagelist_3, std::size(imagelist_3)},
+    {imagelist_4, std::size(imagelist_4)}, {imagelist_5, std::size(imagelist_5)},
+};
+
 TEST(XpmImage, ReadsEveryToolbarImageWithItsMask)
 {
-    const struct {
-        const char* const* lines;
-        std::size_t count;
-    } images[] = {
-        {imagelist_0, std::size(imagelist_0)}, {imagelist_1, std::size(imagelist_1)},
-        {imagelist_2, std::size(imagelist_2)}, {imagelist_3, std::size(imagelist_3)},
-        {imagelist_4, std::size(imagelist_4)}, {imagelist_5, std::size(imagelist_5)},
-    };
-    for (const auto& xpm : images) {
+    for (const auto& xpm : kToolbarImages) {
         const auto image = parseXpm(xpm.lines, xpm.count);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, 16);
@@ -69,6 +74,43 @@ TEST(XpmImage, ReadsEveryToolbarImageWithItsMask)
         EXPECT_GT(clear, 0);
         EXPECT_LT(clear, 256);
     }
+}
+
+// Each image of the list, drawn over a colour no image has, shows its own
+// picture: its colours where drawn, the ground where see-through.
+TEST(ImageList, DrawsEachImageAsItsPictureWithItsMask)
+{
+    TImageList list;
+    ASSERT_EQ(ImageList_GetImageCount(list.handle()), static_cast<int>(std::size(kToolbarImages)));
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP target = CreateCompatibleBitmap(screen, 16, 16);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, target);
+    constexpr COLORREF ground = RGB(255, 0, 255);
+    HBRUSH groundBrush = CreateSolidBrush(ground);
+    const RECT all{0, 0, 16, 16};
+    for (int index = 0; index < static_cast<int>(std::size(kToolbarImages)); ++index) {
+        const auto image = parseXpm(kToolbarImages[index].lines, kToolbarImages[index].count);
+        ASSERT_TRUE(image);
+        FillRect(dc, &all, groundBrush);
+        ASSERT_TRUE(ImageList_Draw(list.handle(), index, dc, 0, 0, ILD_TRANSPARENT));
+        int wrong = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * 16 + x;
+                const std::uint32_t rgb = image->colours[i];
+                const COLORREF expected =
+                    image->transparent[i] ? ground : RGB(rgb >> 16, (rgb >> 8) & 0xff, rgb & 0xff);
+                wrong += GetPixel(dc, x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "image " << index;
+    }
+    DeleteObject(groundBrush);
+    SelectObject(dc, old);
+    DeleteObject(target);
+    DeleteDC(dc);
 }
 
 TEST(XpmImage, ColoursAndTransparencyByPixel)
