@@ -5,7 +5,8 @@
 # side by side in one run: the ratio of their medians.
 # Usage: bench/converter_vs_cp.sh [RUNS] [FOLDER]
 #   builds into build-bench/ (Release); FOLDER, /dev/shm by default, holds the
-#   files: on a disk, the image's flush to disk adds about 1 ms that cp skips.
+#   files: on a disk, the flushes that make the image and the trace safe, which
+#   cp skips, add 1 to 2 ms.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
