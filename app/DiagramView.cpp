@@ -5,6 +5,7 @@
 #include "PlanPainter.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -62,6 +63,24 @@ QPointF DiagramView::viewportPoint(int page, int step, double y) const
 
 void DiagramView::viewportChanged()
 {
+    syncBars();
+    viewport()->update();
+}
+
+void DiagramView::tracesChanged()
+{
+    syncBars();
+    const DiagramViewport& view = m_driver.viewport();
+    if (diagramFrame(view) != m_painted) {
+        viewport()->update();
+        return;
+    }
+    const PlanBox area = tracesArea(view);
+    viewport()->update(QRectF(area.x, area.y, area.width, area.height).toAlignedRect());
+}
+
+void DiagramView::syncBars()
+{
     const DiagramViewport& view = m_driver.viewport();
     m_syncing = true;
     QScrollBar* across = horizontalScrollBar();
@@ -73,22 +92,22 @@ void DiagramView::viewportChanged()
     down->setPageStep(view.tracesHeight());
     down->setValue(view.scrollY());
     m_syncing = false;
-    viewport()->update();
 }
 
-void DiagramView::paintDiagram(QPainter& painter) const
+void DiagramView::paintDiagram(QPainter& painter, const std::optional<QRectF>& needed) const
 {
     const QFont shown = font();
     const auto width = [&shown](const std::string& text) {
         return planTextWidth(shown, PaintPlan{}.textSize, text);
     };
-    paintPlan(painter, m_driver.paintPlan(width), shown);
+    paintPlan(painter, m_driver.paintPlan(width), shown, needed);
 }
 
-void DiagramView::paintEvent(QPaintEvent*)
+void DiagramView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    paintDiagram(painter);
+    paintDiagram(painter, QRectF(event->rect()));
+    m_painted = diagramFrame(m_driver.viewport());
 }
 
 void DiagramView::resizeEvent(QResizeEvent* event)

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 
 #include <memory>
+#include <optional>
 
 #include <QKeySequence>
 
@@ -37,8 +38,13 @@ public:
 
     /// The bars and the picture after the driver's viewport changed.
     void viewportChanged();
-    /// Paints the whole view onto @p painter, as paintEvent does.
-    void paintDiagram(QPainter& painter) const;
+    /// As viewportChanged(), after a change of the traces or their marks alone,
+    /// for a driver whose cursors and ruler scale stay as they are: with the
+    /// frame last painted, only the traces' area is painted again.
+    void tracesChanged();
+    /// Paints the view onto @p painter, as paintEvent does: all of it, or the
+    /// layers that reach into @p needed.
+    void paintDiagram(QPainter& painter, const std::optional<QRectF>& needed = std::nullopt) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,10 +57,12 @@ protected:
 
 private:
     void setUp();
+    void syncBars();
 
     std::unique_ptr<PlainDiagram> m_plain;
     DiagramDriver& m_driver;
     bool m_syncing = false;
+    DiagramFrame m_painted; ///< the frame of the last paint
 };
 
 } // namespace vellaro

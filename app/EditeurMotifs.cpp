@@ -473,7 +473,7 @@ void TEditeurMotifs::showPattern(const Pattern& pattern, const PatternCursor& cu
                                  const std::optional<CellRange>& selection)
 {
     m_driver->showPattern(pattern, cursor, selection);
-    m_diagram->viewportChanged();
+    m_diagram->tracesChanged();
     if (m_pageChoice->currentData().toInt() != m_driver->shownPage()) {
         const QSignalBlocker quiet(m_pageChoice);
         m_pageChoice->setCurrentIndex(m_pageChoice->findData(m_driver->shownPage()));
@@ -488,7 +488,7 @@ void TEditeurMotifs::showPattern(const Pattern& pattern, const PatternCursor& cu
 void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
 {
     m_driver->showFindings(findings);
-    m_diagram->viewportChanged();
+    m_diagram->tracesChanged();
     showFindingRows(*m_findingList, findings);
 }
 

@@ -85,7 +85,8 @@ void drawText(QPainter& painter, const PlanText& text, LaidOutTexts& texts, cons
 
 } // namespace
 
-void paintPlan(QPainter& painter, const PaintPlan& plan, const QFont& font)
+void paintPlan(QPainter& painter, const PaintPlan& plan, const QFont& font,
+               const std::optional<QRectF>& needed)
 {
     const QFont normal = sized(font, plan.textSize);
     QFont bold = normal;
@@ -96,6 +97,8 @@ void paintPlan(QPainter& painter, const PaintPlan& plan, const QFont& font)
     painter.save();
     for (const PlanLayer& layer : plan.layers) {
         const QRectF clip = toRect(layer.clip);
+        if (needed && !clip.intersects(*needed))
+            continue;
         painter.setClipRect(clip);
         for (const PlanFill& fill : layer.fills)
             painter.fillRect(toRect(fill.box), toQColor(fill.colour));

@@ -16,6 +16,8 @@ namespace vellaro {
 struct PlanPoint {
     double x = 0;
     double y = 0;
+
+    friend bool operator==(const PlanPoint&, const PlanPoint&) = default;
 };
 
 struct PlanBox {
@@ -26,11 +28,15 @@ struct PlanBox {
 
     double right() const { return x + width; }
     double bottom() const { return y + height; }
+
+    friend bool operator==(const PlanBox&, const PlanBox&) = default;
 };
 
 struct PlanFill {
     PlanBox box;
     Colour colour;
+
+    friend bool operator==(const PlanFill&, const PlanFill&) = default;
 };
 
 /// An open line through its points, @p width pixels wide, never antialiased.
@@ -38,6 +44,8 @@ struct PlanLine {
     std::vector<PlanPoint> points;
     Colour colour;
     double width = 1;
+
+    friend bool operator==(const PlanLine&, const PlanLine&) = default;
 };
 
 /// The outline of a box, drawn inside it.
@@ -45,6 +53,8 @@ struct PlanFrame {
     PlanBox box;
     Colour colour;
     double width = 1;
+
+    friend bool operator==(const PlanFrame&, const PlanFrame&) = default;
 };
 
 enum class PlanAlign { Left, Centre, Right };
@@ -57,6 +67,8 @@ struct PlanText {
     Colour colour;
     bool bold = false;
     PlanAlign align = PlanAlign::Left;
+
+    friend bool operator==(const PlanText&, const PlanText&) = default;
 };
 
 /// Orders painted inside one clip box: fills, then lines, frames, texts.
@@ -66,6 +78,8 @@ struct PlanLayer {
     std::vector<PlanLine> lines;
     std::vector<PlanFrame> frames;
     std::vector<PlanText> texts;
+
+    friend bool operator==(const PlanLayer&, const PlanLayer&) = default;
 };
 
 /// Layers in painting order; every text is textSize pixels high.

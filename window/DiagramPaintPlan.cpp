@@ -119,9 +119,7 @@ public:
     PlanLayer traces(const std::vector<RulerTick>& ticks, const DiagramCursors& cursors) const
     {
         PlanLayer layer;
-        layer.clip = {DiagramViewport::kLabelColumn, DiagramViewport::kRulerHeight,
-                      static_cast<double>(m_view.tracesWidth()),
-                      static_cast<double>(m_view.tracesHeight())};
+        layer.clip = tracesArea(m_view);
         const Diagram& diagram = m_view.diagram();
         const double zoom = m_view.zoom();
         const double stretch = m_view.stretch();
@@ -309,6 +307,18 @@ std::vector<RulerTick> rulerTicks(const DiagramViewport& view, const RulerScale&
     if (scale.inTime && scale.stepTime)
         return timeTicks(view, *scale.stepTime, width);
     return stepTicks(view, width);
+}
+
+PlanBox tracesArea(const DiagramViewport& view)
+{
+    return {DiagramViewport::kLabelColumn, DiagramViewport::kRulerHeight,
+            static_cast<double>(view.tracesWidth()), static_cast<double>(view.tracesHeight())};
+}
+
+DiagramFrame diagramFrame(const DiagramViewport& view)
+{
+    return {view.zoom(),      view.scrollX(),      view.scrollY(),
+            view.viewWidth(), view.viewHeight(), view.diagram().pages};
 }
 
 PaintPlan planDiagramPaint(const DiagramViewport& view, const DiagramCursors& cursors,

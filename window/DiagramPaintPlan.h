@@ -42,6 +42,25 @@ struct RulerTick {
 std::vector<RulerTick> rulerTicks(const DiagramViewport& view, const RulerScale& scale,
                                   const TextWidth& width);
 
+/// Where the traces and their marks are painted: right of the names' column,
+/// below the ruler.
+PlanBox tracesArea(const DiagramViewport& view);
+
+/// What the names' column and the ruler are drawn from, besides the cursors
+/// and the ruler's scale: while it and they stay as they were, a new plan
+/// differs from the last only in tracesArea().
+struct DiagramFrame {
+    double zoom = 0;
+    int scrollX = 0;
+    int scrollY = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<int> pages;
+
+    friend bool operator==(const DiagramFrame&, const DiagramFrame&) = default;
+};
+DiagramFrame diagramFrame(const DiagramViewport& view);
+
 /// Everything to paint over the whole view of @p view, in painting order.
 PaintPlan planDiagramPaint(const DiagramViewport& view, const DiagramCursors& cursors,
                            const RulerScale& scale, const TextWidth& width);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "PatternDiagram.h"
+#include "DiagramPaintPlan.h"
 #include "PatternGridLook.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,44 @@ TEST(PatternGridLook, CursorOverSelectionOverHold)
     EXPECT_NE(selected.background, palette::kBackground);
     EXPECT_NE(heldSelected.background, selected.background) << "a hold shows through";
     EXPECT_EQ(look(false, 3, 8), plain) << "outside the selection's pages";
+}
+
+// A window repaints only the traces' area after an edit that keeps the frame:
+// nothing else of the plan may change with the image, the marks or the findings.
+TEST(PatternDiagram, AnEditThatKeepsTheFrameChangesTheTracesAreaAlone)
+{
+    DiagramViewport before = viewOfEveryPage(0.5);
+    before.scrollTo(40, 150);
+    Image busy{};
+    for (std::size_t address = 0; address < busy.size(); ++address)
+        busy[address] = static_cast<std::uint8_t>(address * 37 % 251);
+    DiagramViewport after = before;
+    after.setDiagram(buildDiagram(busy));
+    after.scrollTo(40, 150);
+    ASSERT_EQ(diagramFrame(after), diagramFrame(before));
+
+    const auto plan = [](const DiagramViewport& view, const PatternCursor& cursor) {
+        const auto width = [](const std::string& text) { return 6.0 * double(text.size()); };
+        PaintPlan shown = planDiagramPaint(view, {}, {}, width);
+        for (PlanLayer& layer : patternMarksPlan(view, cursor, CellRange::all()).layers)
+            shown.layers.push_back(layer);
+        return shown;
+    };
+    const PaintPlan old = plan(before, {0, 0, 0});
+    const PaintPlan edited = plan(after, {3, 2, 100});
+    ASSERT_EQ(old.layers.size(), edited.layers.size());
+    int tracesLayers = 0;
+    for (std::size_t i = 0; i < old.layers.size(); ++i) {
+        if (edited.layers[i].clip == tracesArea(after)) {
+            ++tracesLayers;
+            continue;
+        }
+        EXPECT_EQ(edited.layers[i], old.layers[i]) << "layer " << i;
+    }
+    EXPECT_EQ(tracesLayers, 2) << "the traces and the editor's marks";
+
+    after.scrollTo(40, 160);
+    EXPECT_NE(diagramFrame(after), diagramFrame(before)) << "scrolled, the names move";
 }
 
 TEST(PatternDiagram, MarksAndPointsMeetOnTheSameCells)
