@@ -2,14 +2,20 @@
 # SPDX-License-Identifier: MIT
 # Screenshots of the real windows for the documentation: the main window idle
 # and during a conversion, and the About box. A window manager (openbox, when
-# installed) draws the title bars.
-# Usage: take_screenshots.sh VELLARO OUTDIR
+# installed) draws the title bars. With VELLARO_CONVERT, also the guide's
+# pictures of the pattern editor on a chip's dump (the top of the window) and of
+# the capture import dialog, both without their frame.
+# Usage: take_screenshots.sh VELLARO OUTDIR [VELLARO_CONVERT]
 set -u
-[ $# -eq 2 ] || { echo "usage: $0 VELLARO OUTDIR" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 3 ] || { echo "usage: $0 VELLARO OUTDIR [VELLARO_CONVERT]" >&2; exit 2; }
 case $1 in /*) vellaro=$1 ;; *) vellaro=$PWD/$1 ;; esac
 case $2 in /*) out=$2 ;; *) out=$PWD/$2 ;; esac
+convert_tool=
+[ $# -eq 3 ] && case $3 in /*) convert_tool=$3 ;; *) convert_tool=$PWD/$3 ;; esac
+example=$(cd "$(dirname "$0")/../../examples" && pwd)/sequence.txt
 . "$(dirname "$0")/xvfb_common.sh"
 require_tools Xvfb xdotool xprop import
+[ -n "$convert_tool" ] && require_tools convert dd
 mkdir -p "$out" "$work/mes feuilles" "$work/config"
 export XDG_CONFIG_HOME="$work/config"
 start_xvfb
@@ -55,5 +61,60 @@ about=$(await_window '^A Propos$') || exit 1
 xdotool mousemove 900 700
 sleep 1
 shoot "$about" "$out/screenshot-about.png"
+
+if [ -n "$convert_tool" ]; then
+    # The example sheet's image read back from a chip with page 0's step 5
+    # (the image's sixth byte) worn from 5 to 129: no sheet writes that byte,
+    # the nearest one has 1 there, a bit away.
+    cp "$example" "$work/sequence.txt"
+    (cd "$work" && "$convert_tool" --vcd sequence.txt >/dev/null 2>&1) || fail "vellaro-convert failed on the example"
+    cp "$work/sequence.BIN" "$work/puce.bin"
+    printf '\201' | dd of="$work/puce.bin" bs=1 seek=5 conv=notrunc 2>/dev/null
+    focus "$about"
+    xdotool key Return
+    focus "$main"
+    xdotool key ctrl+e
+    editor=$(await_window '^Éditeur de motifs - ' 10) || exit 1
+    focus "$editor"
+    xdotool key ctrl+o
+    dialog=$(await_window '^Ouvrir une feuille ou une image$' 10) || fail "Ctrl+O did not ask for a file"
+    focus "$dialog"
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$work/puce.bin"
+    xdotool key Return
+    if ! wait_until 5 window_named '^Éditeur de motifs - puce\.bin$'; then
+        window_named '^Ouvrir une feuille ou une image$' >/dev/null && xdotool key Return # a completion list
+    fi
+    await_window '^Éditeur de motifs - puce\.bin$' 10 >/dev/null || fail "the dump did not open"
+    xdotool mousemove 1020 760
+    sleep 0.5
+    import -window "$editor" "$work/editor.png"
+    convert "$work/editor.png" -crop 1000x320+0+0 +repage "$out/screenshot-editor-dump.png"
+
+    # The file dialog and the import dialog share their title: the import
+    # dialog is the window of that title that is not the file dialog.
+    before=$(app_windows)
+    click_in "$editor" 30 8 # the menu bar's "Feuille"
+    wait_until 10 more_app_windows_than "$before" || fail "the Feuille menu did not open"
+    xdotool key i
+    dialog=$(await_window '^Importer une capture \(VCD\)$' 10) || fail "no dialog to choose the capture"
+    focus "$dialog"
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$work/sequence.vcd"
+    xdotool key Return
+    import_dialog() {
+        xdotool search --onlyvisible --name '^Importer une capture \(VCD\)$' 2>/dev/null |
+            grep -vx "$dialog" | head -n 1 | grep .
+    }
+    if ! wait_until 5 import_dialog; then
+        xdotool key Return # a completion list
+    fi
+    capture=$(wait_until 10 import_dialog && import_dialog) || fail "the capture's signals were not shown"
+    xdotool mousemove 1020 760
+    sleep 0.5
+    import -window "$capture" "$out/screenshot-capture-import.png"
+    focus "$capture"
+    xdotool key Escape
+fi
 echo "screenshots in $out"
-[ -n "$wm_pid" ] && kill "$wm_pid"
+if [ -n "$wm_pid" ]; then kill "$wm_pid"; fi
