@@ -168,10 +168,9 @@ TEditeurMotifs::TEditeurMotifs(QWidget* parent, PatternEditorHost& host)
         m_driver->choosePage(m_pageChoice->currentData().toInt());
         m_diagram->viewportChanged();
     });
-    m_stepTime = newStepTimeEdit(this, QString::fromUtf8(kDefaultStepTime),
-                                 [this](const std::string& typed) {
-                                     return m_rules->setStepTime(typed);
-                                 });
+    m_stepTime =
+        newStepTimeEdit(this, QString::fromUtf8(kDefaultStepTime),
+                        [this](const std::string& typed) { return m_rules->setStepTime(typed); });
     m_stepTime->setObjectName(QStringLiteral("PatternStepTime"));
     auto* stepTimeLabel = new QLabel(text(kStepTimeLabel), this);
     stepTimeLabel->setBuddy(m_stepTime);
@@ -296,8 +295,10 @@ void TEditeurMotifs::buildMenus()
         QMenu* shown = menuBar()->addMenu(text(menu.title));
         addMenuItems(*shown, menu);
         // Alt+E opens "&Édition" as Alt+É would: the letter without its accent.
+        // Only an accented letter needs it: a second Alt+F beside the menu
+        // bar's own would make the two take turns, every other press lost.
         const std::optional<char32_t> letter = mnemonicOf(menu.title);
-        if (letter && plainLetter(*letter) != *letter && plainLetter(*letter) < 0x80) {
+        if (letter && *letter >= 0x80 && plainLetter(*letter) < 0x80) {
             const QChar plain(static_cast<char16_t>(plainLetter(*letter)));
             auto* opener = new QShortcut(QKeySequence(QStringLiteral("Alt+") + plain), this);
             connect(opener, &QShortcut::activated, this,

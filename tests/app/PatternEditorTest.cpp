@@ -230,13 +230,24 @@ private slots:
         field->setText(QStringLiteral("1 µs")); // the next tests open at the first step time
     }
 
-    void altEOpensEditionWithoutItsAccent()
+    void altAndAMenusLetterOpensItAtEveryPress()
     {
         TEditeurMotifs* editor = openEditor();
-        QTest::keyClick(editor, Qt::Key_E, Qt::AltModifier);
-        QAction* active = editor->menuBar()->activeAction();
-        QVERIFY(active != nullptr);
-        QCOMPARE(active->text(), QStringLiteral("&Édition"));
+        // Alt+E for "&Édition", without its accent; each twice, since two
+        // shortcuts of one key would answer in turn.
+        const std::pair<Qt::Key, QString> menus[] = {{Qt::Key_F, QStringLiteral("&Feuille")},
+                                                     {Qt::Key_E, QStringLiteral("&Édition")},
+                                                     {Qt::Key_H, QStringLiteral("Affic&hage")},
+                                                     {Qt::Key_A, QStringLiteral("&Aide")}};
+        for (const auto& [key, title] : menus) {
+            for (int press = 0; press < 2; ++press) {
+                editor->menuBar()->setActiveAction(nullptr);
+                QTest::keyClick(editor, key, Qt::AltModifier);
+                QAction* active = editor->menuBar()->activeAction();
+                QVERIFY2(active != nullptr, qPrintable(title));
+                QCOMPARE(active->text(), title);
+            }
+        }
     }
 
     void f1ListsTheKeysFromTheTableThatBindsThem()
