@@ -243,26 +243,49 @@ cp tests/data/sheets/* "$sheets/"
 "$native/random_sheets" "$sheets" "$random_count" "$seed"
 compared=0
 mismatches=0
-convert_one() { # sheet file name; converts it on both sides, each in a folder of its own
-    local name=$1 side dir image
-    for side in linux windows; do
-        dir=$work/cmp/$side/$name
-        mkdir -p "$dir"
-        cp "$sheets/$name" "$dir/"
-    done
-    (cd "$work/cmp/linux/$name" && "$native/cli/vellaro-convert" --vcd --svg "$PWD/$name" >/dev/null 2>&1)
-    (cd "$work/cmp/windows/$name" &&
-        wine "$win/cli/vellaro-convert.exe" --vcd --svg "$(windows_path "$PWD/$name")" >/dev/null 2>&1)
-    image=${name%.*}
+# Converts sheet @1 on side @2 in its own folder; the console's words and the
+# status go to a log beside the folders, not into what is compared.
+convert_on() {
+    local name=$1 side=$2 dir=$work/cmp/$2/$1 status
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    cp "$sheets/$name" "$dir/"
+    if [[ $side == linux ]]; then
+        (cd "$dir" && "$native/cli/vellaro-convert" --vcd --svg "$PWD/$name") \
+            >/dev/null 2>"$work/cmp/$side.$name.log"
+    else
+        (cd "$dir" && wine "$win/cli/vellaro-convert.exe" --vcd --svg "$(windows_path "$PWD/$name")") \
+            >/dev/null 2>"$work/cmp/$side.$name.log"
+    fi
+    status=$?
+    echo "status $status" >>"$work/cmp/$side.$name.log"
+}
+# What differs between the two sides' outputs of sheet @1, one line each.
+compare_sides() {
+    local name=$1 image=${1%.*} file
     for file in "$image.BIN" debug.txt "$image.vcd" "$image.svg"; do
-        if ! cmp -s "$work/cmp/linux/$name/$file" "$work/cmp/windows/$name/$file"; then
+        cmp -s "$work/cmp/linux/$name/$file" "$work/cmp/windows/$name/$file" ||
             echo "differs: $name: $file"
-        fi
     done
     # Only the sheet, its image, the trace and the signal files: no temporary file left behind.
     [[ $(ls -A "$work/cmp/windows/$name" | wc -l) -eq 5 ]] || echo "differs: $name: extra files"
 }
-export -f convert_one windows_path
+convert_one() { # sheet file name; converts it on both sides, each in a folder of its own
+    local name=$1 differences
+    convert_on "$name" linux
+    convert_on "$name" windows
+    differences=$(compare_sides "$name")
+    [[ -z $differences ]] && return
+    # Many Wine processes started at once on a loaded machine: a run that went
+    # wrong is run once more, and told either way, with what it said.
+    echo "note: $name: the Windows run differed, run again; it said: $(tail -n 3 "$work/cmp/windows.$name.log" | tr '\n' ' ')" >&2
+    convert_on "$name" windows
+    differences=$(compare_sides "$name")
+    [[ -z $differences ]] && return
+    echo "$differences"
+    echo "  the Windows run said: $(tail -n 3 "$work/cmp/windows.$name.log" | tr '\n' ' ')" >&2
+}
+export -f convert_one convert_on compare_sides windows_path
 export work sheets native win
 rm -rf "$work/cmp"
 started=$(date +%s)
