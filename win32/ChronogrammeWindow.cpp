@@ -147,7 +147,9 @@ LRESULT ChronogrammeWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lP
         }
         break;
     case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (m_findingList && m_findingList->answer(*header))
+            return 0;
         if (header->idFrom != kFindingListId || m_fillingList)
             break;
         if (header->code == LVN_ITEMCHANGED) {
@@ -209,7 +211,7 @@ bool ChronogrammeWindow::keptByControl(HWND control, WPARAM key) const
     // field its caret, the findings and the page choice their Up and Down.
     if (control == m_stepTime)
         return key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END;
-    if (control == m_findingList || control == m_pageChoice)
+    if ((m_findingList && control == m_findingList->handle()) || control == m_pageChoice)
         return key == VK_UP || key == VK_DOWN;
     return false;
 }
@@ -265,8 +267,10 @@ void ChronogrammeWindow::createControls()
     m_cursors = child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, kCursorsId);
     m_findingsTitle =
         child(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, kFindingsTitleId);
-    m_findingList = createFindingList(m_window, kFindingListId, m_font, kCannotCreate);
-    SetWindowSubclass(m_findingList, forwardKeys, 1, reinterpret_cast<DWORD_PTR>(this));
+    m_findingList =
+        std::make_unique<FindingListView>(m_window, kFindingListId, m_font, kCannotCreate);
+    SetWindowSubclass(m_findingList->handle(), forwardKeys, 1,
+                      reinterpret_cast<DWORD_PTR>(this));
     SetWindowTextW(m_findingsTitle, widen(findingsTitle(&m_rules.findings())).c_str());
 }
 
@@ -326,8 +330,8 @@ void ChronogrammeWindow::layout()
     MoveWindow(m_stepDetails, kMargin, detailsTop, inner, kTextLineHeight, TRUE);
     MoveWindow(m_cursors, kMargin, cursorsTop, inner, kTextLineHeight, TRUE);
     MoveWindow(m_findingsTitle, kMargin, titleTop, inner, kTextLineHeight, TRUE);
-    MoveWindow(m_findingList, kMargin, listTop, inner, listHeight, TRUE);
-    SendMessageW(m_findingList, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
+    MoveWindow(m_findingList->handle(), kMargin, listTop, inner, listHeight, TRUE);
+    SendMessageW(m_findingList->handle(), LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
     repaintWhole(m_window);
 }
 
@@ -346,7 +350,7 @@ void ChronogrammeWindow::showFindings(const std::string& title, const std::vecto
 {
     SetWindowTextW(m_findingsTitle, widen(title).c_str());
     m_fillingList = true; // filling the list chooses nothing
-    fillFindingList(m_findingList, listed);
+    m_findingList->show(listed);
     m_fillingList = false;
 }
 
@@ -382,12 +386,13 @@ void ChronogrammeWindow::open()
 
 void ChronogrammeWindow::focusFindings()
 {
-    const auto count = SendMessageW(m_findingList, LVM_GETITEMCOUNT, 0, 0);
-    const auto selected = SendMessageW(m_findingList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED);
+    HWND list = m_findingList->handle();
+    const auto count = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    const auto selected = SendMessageW(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED);
     if (count > 0 && selected < 0)
         chooseFinding(0);
-    m_focus.remember(m_findingList);
-    SetFocus(m_findingList);
+    m_focus.remember(list);
+    SetFocus(list);
 }
 
 void ChronogrammeWindow::choosePage(int page)
@@ -403,9 +408,10 @@ void ChronogrammeWindow::chooseFinding(int index)
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
     m_fillingList = true; // one choice, told once below
-    SendMessageW(m_findingList, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
+    SendMessageW(m_findingList->handle(), LVM_SETITEMSTATE, index,
+                 reinterpret_cast<LPARAM>(&state));
     m_fillingList = false;
-    SendMessageW(m_findingList, LVM_ENSUREVISIBLE, index, FALSE);
+    SendMessageW(m_findingList->handle(), LVM_ENSUREVISIBLE, index, FALSE);
     if (index >= 0)
         m_rules.chooseFinding(static_cast<std::size_t>(index));
 }

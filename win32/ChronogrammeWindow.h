@@ -4,6 +4,7 @@
 #include "ChronogrammeRules.h"
 #include "ChronogrammeView.h"
 #include "DiagramArea.h"
+#include "FindingListView.h"
 #include "JobListener.h"
 #include "SheetFindings.h"
 #include "StepTimeField.h"
@@ -129,7 +130,7 @@ private:
     HWND m_stepDetails = nullptr;
     HWND m_cursors = nullptr;
     HWND m_findingsTitle = nullptr;
-    HWND m_findingList = nullptr;
+    std::unique_ptr<FindingListView> m_findingList;
     /// The control that had the keyboard when the window was last left.
     FocusKeeper m_focus;
     bool m_placed = false;

@@ -96,8 +96,17 @@ DiagramArea::DiagramArea(HWND parent, int id, DiagramDriver& driver, HFONT font,
 
 void DiagramArea::refresh() const
 {
-    if (m_window != nullptr)
-        showViewportInScrollBars(m_window, m_driver.viewport());
+    if (m_window == nullptr)
+        return;
+    const DiagramViewport& view = m_driver.viewport();
+    const std::array<int, 6> bars{view.maxScrollX(), view.tracesWidth(),  view.scrollX(),
+                                  view.maxScrollY(), view.tracesHeight(), view.scrollY()};
+    if (bars == m_shownBars) {
+        ::InvalidateRect(m_window, nullptr, FALSE);
+        return;
+    }
+    m_shownBars = bars;
+    showViewportInScrollBars(m_window, view);
 }
 
 void DiagramArea::paint(HDC dc) const
@@ -232,15 +241,16 @@ void showViewportInScrollBars(HWND area, const DiagramViewport& view)
     across.nMax = view.maxScrollX() + view.tracesWidth() - 1;
     across.nPage = static_cast<UINT>(view.tracesWidth());
     across.nPos = view.scrollX();
-    ::SetScrollInfo(area, SB_HORZ, &across, TRUE);
+    ::SetScrollInfo(area, SB_HORZ, &across, FALSE);
     SCROLLINFO down{};
     down.cbSize = sizeof down;
     down.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
     down.nMax = view.maxScrollY() + view.tracesHeight() - 1;
     down.nPage = static_cast<UINT>(view.tracesHeight());
     down.nPos = view.scrollY();
-    ::SetScrollInfo(area, SB_VERT, &down, TRUE);
-    ::InvalidateRect(area, nullptr, FALSE);
+    ::SetScrollInfo(area, SB_VERT, &down, FALSE);
+    // Both bars drawn with the area at its next paint, not each at once.
+    ::RedrawWindow(area, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
 std::optional<POINT> offsetsOfScrollMessage(HWND area, const DiagramViewport& view,

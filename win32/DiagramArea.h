@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -58,6 +59,9 @@ private:
     HWND m_window = nullptr;
     bool m_pressed = false;
     bool m_trackingLeave = false;
+    /// The ranges and places the scroll bars last took: setting them again
+    /// redraws both bars at once, an edit's cost more than once over.
+    mutable std::array<int, 6> m_shownBars{-1, -1, -1, -1, -1, -1};
 };
 
 /// What the windows that show a diagram do alike with the area it is painted

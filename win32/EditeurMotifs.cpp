@@ -53,6 +53,10 @@ constexpr int kLeastGridWidth = 160;
 constexpr int kPageChoiceWidth = 150;
 constexpr int kStepTimeWidth = 80;
 constexpr int kRowHeight = 24;
+/// A child moved or hidden with the frame's background erased at its next
+/// paint, with the rest, instead of at once.
+constexpr UINT kMoveLater = SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE;
+constexpr UINT kHideLater = kMoveLater | SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW;
 
 /// What the editor's window keeps for its next opening in the run: the
 /// splitter's place, the page shown and the step time.
@@ -112,6 +116,15 @@ std::wstring menuText(const PatternMenuItem& item)
     if (*item.shortcut != '\0')
         text += L'\t' + widen(item.shortcut);
     return text;
+}
+
+/// Where @p child stands in its parent's client area.
+RECT placeInFrame(HWND child)
+{
+    RECT place{};
+    ::GetWindowRect(child, &place);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+    return place;
 }
 
 bool keyDown(int key)
@@ -270,7 +283,8 @@ void TEditeurMotifs::createControls()
                 runContextMenu(cell, PatternArea::Grid, screen);
             }});
 
-    m_findingList = createFindingList(m_window, kFindingsId, m_font, kCannotCreate);
+    m_findingList =
+        std::make_unique<FindingListView>(m_window, kFindingsId, m_font, kCannotCreate);
     m_statusBar = createChild(m_window, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, 0, 0, 10, 10,
                               kStatusId, m_font, kCannotCreate);
     // The diagram's tooltip: the same details of the cell under the pointer as the status line.
@@ -288,7 +302,7 @@ void TEditeurMotifs::createControls()
         ::SendMessageW(m_diagramTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
         ::SendMessageW(m_diagramTip, TTM_SETMAXTIPWIDTH, 0, 500);
     }
-    ::ShowWindow(m_findingList, SW_HIDE);
+    ::ShowWindow(m_findingList->handle(), SW_HIDE);
 }
 
 void TEditeurMotifs::layout()
@@ -324,16 +338,28 @@ void TEditeurMotifs::layout()
                  std::max(0, height - diagramTop - kMargin), TRUE);
     const int leftWidth = std::max(0, gridLeft - 2 * kMargin);
     ::MoveWindow(m_pageChoice, kMargin, top, std::min(leftWidth, kPageChoiceWidth), 320, TRUE);
-    int diagramBottom = height - kMargin;
-    if (::IsWindowVisible(m_findingList)) {
-        diagramBottom -= kFindingListHeight + kMargin;
-        ::MoveWindow(m_findingList, kMargin, diagramBottom + kMargin, leftWidth,
-                     kFindingListHeight, TRUE);
-    }
-    ::MoveWindow(m_area->handle(), kMargin, diagramTop, leftWidth,
-                 std::max(0, diagramBottom - diagramTop), TRUE);
+    placeDiagramAndFindings(diagramTop, leftWidth, height - kMargin);
     m_splitter = {gridLeft - 2 * kMargin + 1, top, gridLeft - 1, height - kMargin};
     repaintWhole(m_window);
+}
+
+void TEditeurMotifs::placeDiagramAndFindings(int top, int width, int bottom)
+{
+    int diagramBottom = bottom;
+    if (findingListShown()) {
+        diagramBottom -= kFindingListHeight + kMargin;
+        ::MoveWindow(m_findingList->handle(), kMargin, diagramBottom + kMargin, width,
+                     kFindingListHeight, TRUE);
+    }
+    // Its paint covers it all: nothing of its old picture is kept.
+    ::SetWindowPos(m_area->handle(), nullptr, kMargin, top, width,
+                   std::max(0, diagramBottom - top), kMoveLater | SWP_NOCOPYBITS);
+}
+
+bool TEditeurMotifs::findingListShown() const
+{
+    // Its own flag, not whether it is seen: the frame may be hidden yet.
+    return (::GetWindowLongPtrW(m_findingList->handle(), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 POINT TEditeurMotifs::minimumSize() const
@@ -403,6 +429,8 @@ LRESULT TEditeurMotifs::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         auto& header = *reinterpret_cast<NMHDR*>(lParam);
         if (header.idFrom == kGridId)
             return m_grid->notification(header);
+        if (m_findingList && m_findingList->answer(header))
+            return 0;
         if (header.idFrom == kFindingsId && header.code == LVN_ITEMACTIVATE) {
             const int index = reinterpret_cast<NMITEMACTIVATE&>(header).iItem;
             if (index >= 0)
@@ -573,21 +601,38 @@ void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
     m_driver->showFindings(findings);
     if (m_area)
         m_area->refresh();
-    if (m_findingList == nullptr)
+    if (!m_findingList)
         return;
-    fillFindingList(m_findingList, findings);
-    if (::IsWindowVisible(m_findingList) == findings.empty()) {
-        ::ShowWindow(m_findingList, findings.empty() ? SW_HIDE : SW_SHOW);
-        layout();
-    }
+    m_findingList->show(findings);
+    if (findingListShown() != findings.empty())
+        return;
+    // Only the diagram and the list move: the diagram keeps its top and
+    // width, and the lower of the two keeps its bottom. Each move repaints
+    // what it uncovers, so the rest of the window is not drawn again.
+    const RECT area = placeInFrame(m_area->handle());
+    HWND list = m_findingList->handle();
+    const RECT lowest = placeInFrame(findingListShown() ? list : m_area->handle());
+    if (findings.empty())
+        ::SetWindowPos(list, nullptr, 0, 0, 0, 0, kHideLater);
+    else
+        ::ShowWindow(list, SW_SHOW);
+    placeDiagramAndFindings(area.top, area.right - area.left, lowest.bottom);
 }
 
 void TEditeurMotifs::showStatus(const PatternStatus& status)
 {
+    // A part is set only when its text changes: each setting draws the bar again.
     int part = 0;
-    for (const std::string* text : {&status.pointer, &status.selection, &status.result})
-        ::SendMessageW(m_statusBar, SB_SETTEXTW, static_cast<WPARAM>(part++),
-                       reinterpret_cast<LPARAM>(widen(*text).c_str()));
+    for (const std::string* text : {&status.pointer, &status.selection, &status.result}) {
+        std::string& shown = m_statusTexts[static_cast<std::size_t>(part)];
+        if (!m_statusShown || shown != *text) {
+            shown = *text;
+            ::SendMessageW(m_statusBar, SB_SETTEXTW, static_cast<WPARAM>(part),
+                           reinterpret_cast<LPARAM>(widen(*text).c_str()));
+        }
+        ++part;
+    }
+    m_statusShown = true;
     if (m_diagramTip != nullptr && status.pointer != m_tippedPointer) {
         m_tippedPointer = status.pointer;
         const std::wstring text = widen(status.pointer);

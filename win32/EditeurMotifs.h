@@ -3,6 +3,7 @@
 
 #include "DiagramArea.h"
 #include "DiagramViewport.h"
+#include "FindingListView.h"
 #include "PatternDiagramDriver.h"
 #include "PatternGrid.h"
 #include "PatternEditorRules.h"
@@ -13,6 +14,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +74,10 @@ private:
     HMENU createPopup(const PatternMenu& menu, std::vector<ACCEL>& keys);
     void createControls();
     void layout();
+    /// The diagram from @p top down to @p bottom, @p width wide, with the
+    /// findings list under it when the list is shown.
+    void placeDiagramAndFindings(int top, int width, int bottom);
+    bool findingListShown() const;
     /// The frame's least size, at which the diagram is still shown.
     POINT minimumSize() const;
 
@@ -111,8 +117,10 @@ private:
     HWND m_note = nullptr;
     std::unique_ptr<DiagramArea> m_area;
     std::unique_ptr<PatternGrid> m_grid;
-    HWND m_findingList = nullptr;
+    std::unique_ptr<FindingListView> m_findingList;
     HWND m_statusBar = nullptr;
+    std::array<std::string, 3> m_statusTexts;
+    bool m_statusShown = false;
     HWND m_diagramTip = nullptr;
     std::string m_tippedPointer;
     HWND m_pageChoice = nullptr;

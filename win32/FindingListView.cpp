@@ -8,16 +8,16 @@
 
 #include <commctrl.h>
 
-#include <string>
-
 namespace vellaro::win32 {
 
-HWND createFindingList(HWND parent, int id, HFONT font, const char* failure)
+FindingListView::FindingListView(HWND parent, int id, HFONT font, const char* failure)
+    : m_list(withClientEdge(createChild(parent, WC_LISTVIEWW, L"",
+                                        LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL |
+                                            LVS_SHOWSELALWAYS | WS_TABSTOP,
+                                        0, 0, 10, 10, id, font, failure)))
 {
-    HWND list = withClientEdge(createChild(
-        parent, WC_LISTVIEWW, L"", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP, 0,
-        0, 10, 10, id, font, failure));
-    ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    ::SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                   LVS_EX_FULLROWSELECT);
     int index = 0;
     for (const FindingListColumn& heading : findingListColumns()) {
         const std::wstring title = widen(heading.heading);
@@ -26,39 +26,40 @@ HWND createFindingList(HWND parent, int id, HFONT font, const char* failure)
         column.pszText = const_cast<wchar_t*>(title.c_str());
         column.cx = heading.width;
         column.iSubItem = index;
-        ::SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
+        ::SendMessageW(m_list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
                        reinterpret_cast<LPARAM>(&column));
         ++index;
     }
-    return list;
 }
 
-void fillFindingList(HWND list, const std::vector<Finding>& findings)
+void FindingListView::show(const std::vector<Finding>& findings)
 {
-    ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    ::SendMessageW(list, LVM_SETITEMCOUNT, findings.size(), 0);
-    for (std::size_t i = 0; i < findings.size(); ++i) {
-        std::wstring texts[3];
+    m_rows.clear();
+    m_rows.reserve(findings.size());
+    for (const Finding& finding : findings) {
+        std::array<std::wstring, 3>& row = m_rows.emplace_back();
         int column = 0;
-        for (const std::string& text : findingListRow(findings[i]))
-            texts[column++] = widen(text);
-        LVITEMW item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = static_cast<int>(i);
-        item.pszText = texts[0].data();
-        const auto row = static_cast<int>(
-            ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-        for (column = 1; column < 3; ++column) {
-            LVITEMW cell{};
-            cell.iSubItem = column;
-            cell.pszText = texts[column].data();
-            ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
-                           reinterpret_cast<LPARAM>(&cell));
-        }
+        for (const std::string& text : findingListRow(finding))
+            row[static_cast<std::size_t>(column++)] = widen(text);
     }
-    ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(list, nullptr, TRUE);
+    // Emptied first, so that no row stays chosen and the list starts at its top.
+    ::SendMessageW(m_list, LVM_DELETEALLITEMS, 0, 0);
+    ::SendMessageW(m_list, LVM_SETITEMCOUNT, m_rows.size(), 0);
+}
+
+bool FindingListView::answer(NMHDR& notification) const
+{
+    if (notification.hwndFrom != m_list || notification.code != LVN_GETDISPINFOW)
+        return false;
+    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW&>(notification).item;
+    if ((item.mask & LVIF_TEXT) == 0 || item.iItem < 0 ||
+        static_cast<std::size_t>(item.iItem) >= m_rows.size() || item.iSubItem < 0 ||
+        item.iSubItem >= 3)
+        return true;
+    const std::wstring& text =
+        m_rows[static_cast<std::size_t>(item.iItem)][static_cast<std::size_t>(item.iSubItem)];
+    ::lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
+    return true;
 }
 
 } // namespace vellaro::win32

@@ -81,7 +81,30 @@ void PatternGrid::show(const Pattern& pattern, const PatternCursor& cursor,
     m_cursor = cursor;
     m_selection = selection;
     ::SendMessageW(m_grid, LVM_ENSUREVISIBLE, static_cast<WPARAM>(cursor.step), FALSE);
-    ::SendMessageW(m_grid, LVM_REDRAWITEMS, static_cast<WPARAM>(first), last);
+    redrawRows(first, last);
+}
+
+void PatternGrid::redrawRows(int first, int last) const
+{
+    // The rows in sight among them, as one area: the list's own redraw of a
+    // range invalidates its rows one at a time, each a round trip of its own.
+    const int top = static_cast<int>(::SendMessageW(m_grid, LVM_GETTOPINDEX, 0, 0));
+    const int inSight = static_cast<int>(::SendMessageW(m_grid, LVM_GETCOUNTPERPAGE, 0, 0));
+    first = std::max(first, top);
+    last = std::min({last, top + inSight, kSteps - 1});
+    if (first > last)
+        return;
+    RECT from{};
+    RECT to{};
+    from.left = to.left = LVIR_BOUNDS;
+    if (!::SendMessageW(m_grid, LVM_GETITEMRECT, static_cast<WPARAM>(first),
+                        reinterpret_cast<LPARAM>(&from)) ||
+        !::SendMessageW(m_grid, LVM_GETITEMRECT, static_cast<WPARAM>(last),
+                        reinterpret_cast<LPARAM>(&to)))
+        return;
+    RECT rows{};
+    ::UnionRect(&rows, &from, &to);
+    ::InvalidateRect(m_grid, &rows, TRUE);
 }
 
 LRESULT CALLBACK PatternGrid::gridKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,

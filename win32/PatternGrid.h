@@ -62,6 +62,8 @@ public:
     HWND typingField() const { return m_field; }
 
 private:
+    /// Rows @p first to @p last drawn again at the next paint.
+    void redrawRows(int first, int last) const;
     static LRESULT CALLBACK gridKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR, DWORD_PTR self);
     static LRESULT CALLBACK fieldKeys(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
