@@ -57,6 +57,7 @@ constexpr int kRowHeight = 24;
 /// paint, with the rest, instead of at once.
 constexpr UINT kMoveLater = SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE;
 constexpr UINT kHideLater = kMoveLater | SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW;
+constexpr UINT kShowLater = kMoveLater | SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW;
 
 /// What the editor's window keeps for its next opening in the run: the
 /// splitter's place, the page shown and the step time.
@@ -603,19 +604,23 @@ void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
         m_area->refresh();
     if (!m_findingList)
         return;
-    m_findingList->show(findings);
-    if (findingListShown() != findings.empty())
+    const bool listed = !findings.empty();
+    if (findingListShown() == listed) {
+        m_findingList->show(findings);
         return;
+    }
     // Only the diagram and the list move: the diagram keeps its top and
     // width, and the lower of the two keeps its bottom. Each move repaints
     // what it uncovers, so the rest of the window is not drawn again.
-    const RECT area = placeInFrame(m_area->handle());
     HWND list = m_findingList->handle();
-    const RECT lowest = placeInFrame(findingListShown() ? list : m_area->handle());
-    if (findings.empty())
+    const RECT area = placeInFrame(m_area->handle());
+    const RECT lowest = placeInFrame(listed ? m_area->handle() : list);
+    // Emptied or filled while hidden: a hidden list draws nothing of it at once.
+    if (!listed)
         ::SetWindowPos(list, nullptr, 0, 0, 0, 0, kHideLater);
-    else
-        ::ShowWindow(list, SW_SHOW);
+    m_findingList->show(findings);
+    if (listed)
+        ::SetWindowPos(list, nullptr, 0, 0, 0, 0, kShowLater);
     placeDiagramAndFindings(area.top, area.right - area.left, lowest.bottom);
 }
 
