@@ -339,15 +339,15 @@ void TEditeurMotifs::layout()
                  std::max(0, height - diagramTop - kMargin), TRUE);
     const int leftWidth = std::max(0, gridLeft - 2 * kMargin);
     ::MoveWindow(m_pageChoice, kMargin, top, std::min(leftWidth, kPageChoiceWidth), 320, TRUE);
-    placeDiagramAndFindings(diagramTop, leftWidth, height - kMargin);
+    placeDiagramAndFindings(diagramTop, leftWidth, height - kMargin, findingListShown());
     m_splitter = {gridLeft - 2 * kMargin + 1, top, gridLeft - 1, height - kMargin};
     repaintWhole(m_window);
 }
 
-void TEditeurMotifs::placeDiagramAndFindings(int top, int width, int bottom)
+void TEditeurMotifs::placeDiagramAndFindings(int top, int width, int bottom, bool listed)
 {
     int diagramBottom = bottom;
-    if (findingListShown()) {
+    if (listed) {
         diagramBottom -= kFindingListHeight + kMargin;
         ::MoveWindow(m_findingList->handle(), kMargin, diagramBottom + kMargin, width,
                      kFindingListHeight, TRUE);
@@ -619,9 +619,9 @@ void TEditeurMotifs::showFindings(const std::vector<Finding>& findings)
     if (!listed)
         ::SetWindowPos(list, nullptr, 0, 0, 0, 0, kHideLater);
     m_findingList->show(findings);
+    placeDiagramAndFindings(area.top, area.right - area.left, lowest.bottom, listed);
     if (listed)
         ::SetWindowPos(list, nullptr, 0, 0, 0, 0, kShowLater);
-    placeDiagramAndFindings(area.top, area.right - area.left, lowest.bottom);
 }
 
 void TEditeurMotifs::showStatus(const PatternStatus& status)

@@ -75,8 +75,8 @@ private:
     void createControls();
     void layout();
     /// The diagram from @p top down to @p bottom, @p width wide, with the
-    /// findings list under it when the list is shown.
-    void placeDiagramAndFindings(int top, int width, int bottom);
+    /// findings list under it when it is @p listed.
+    void placeDiagramAndFindings(int top, int width, int bottom, bool listed);
     bool findingListShown() const;
     /// The frame's least size, at which the diagram is still shown.
     POINT minimumSize() const;
