@@ -89,7 +89,9 @@ away_and_back() {
     for _ in $(seq 50); do grep -q away=1 "$work/away.txt" 2>/dev/null && break; sleep 0.1; done
     grep -q away=1 "$work/away.txt" || fail "no other window could be made active"
     click $(( $(value box.clientLeft "$1") + 30 )) $(( $(value box.clientTop "$1") - 9 ))
-    sleep 0.4
+    # A loaded machine may take its time to activate it: keys go where it is.
+    for _ in $(seq 50); do grep -q back=1 "$work/away.txt" 2>/dev/null && break; sleep 0.1; done
+    sleep 0.2
 }
 away_done() { wait "$away_pid"; }
 # Opens "Fichier" with the mouse; sets menu_left / menu_top.

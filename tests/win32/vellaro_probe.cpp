@@ -295,10 +295,16 @@ int activateAway(double seconds)
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
-        if (!told && GetForegroundWindow() == away) {
+        const HWND foreground = GetForegroundWindow();
+        if (!told && foreground == away) {
             std::printf("away=1\n");
             std::fflush(stdout);
             told = true;
+        } else if (told && foreground != away) {
+            // Another window took the activation back: keys typed now reach it.
+            std::printf("back=1\n");
+            std::fflush(stdout);
+            break;
         }
         Sleep(10);
     }
