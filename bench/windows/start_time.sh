@@ -7,33 +7,10 @@
 # Usage: bench/windows/start_time.sh [RUNS]   (cross-builds into build-win-bench/)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root=$PWD
-build=$root/build-win-bench
+. bench/windows/wine_bench.sh
 runs=${1:-15}
-cmake -S . -B "$build" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DVELLARO_BUILD_GUI=ON -DVELLARO_BUILD_TESTS=OFF \
-    -DVELLARO_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target Vellaro minimal_window start_time >/dev/null
-
-export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb_pid=
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    return 0
-}
-trap cleanup EXIT
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    (unset DISPLAY; wineboot -i >/dev/null 2>&1 || true; wineserver -w)
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-fi
-: >"$build/display"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$build/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$build/display" ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$build/display")
-wineserver -p
+build_bench_targets Vellaro minimal_window start_time
+start_wine
 windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
 mkdir -p "$build/start"
 cd "$build/start"
