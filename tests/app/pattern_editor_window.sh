@@ -64,14 +64,8 @@ await_window '^Éditeur de motifs - Sans titre \*$' 10 >/dev/null || fail "no un
 
 sheet="$work/motifs/motif.txt"
 xdotool key ctrl+s
-dialog=$(await_window '^Enregistrer la feuille$' 10) || fail "Ctrl+S did not ask where to save"
-focus "$dialog"
-xdotool key ctrl+a
-xdotool type --delay 5 "$sheet"
-xdotool key Return
-if ! wait_until 5 window_named '^Éditeur de motifs - motif\.txt$'; then
-    window_named '^Enregistrer la feuille$' >/dev/null && xdotool key Return # a completion list
-fi
+choose_file '^Enregistrer la feuille$' "$sheet" window_named '^Éditeur de motifs - motif\.txt$' ||
+    fail "Ctrl+S did not ask where to save"
 await_window '^Éditeur de motifs - motif\.txt$' 10 >/dev/null || fail "the sheet was not saved"
 (cd "$work/motifs" && "$convert_tool" motif.txt >/dev/null) || fail "vellaro-convert failed on the saved sheet"
 cmp -s "$work/motifs/motif.BIN" "$work/expected/expected.BIN" ||

@@ -77,14 +77,8 @@ if [ -n "$convert_tool" ]; then
     editor=$(await_window '^Éditeur de motifs - ' 10) || exit 1
     focus "$editor"
     xdotool key ctrl+o
-    dialog=$(await_window '^Ouvrir une feuille ou une image$' 10) || fail "Ctrl+O did not ask for a file"
-    focus "$dialog"
-    xdotool key ctrl+a
-    xdotool type --delay 5 "$work/puce.bin"
-    xdotool key Return
-    if ! wait_until 5 window_named '^Éditeur de motifs - puce\.bin$'; then
-        window_named '^Ouvrir une feuille ou une image$' >/dev/null && xdotool key Return # a completion list
-    fi
+    choose_file '^Ouvrir une feuille ou une image$' "$work/puce.bin" \
+        window_named '^Éditeur de motifs - puce\.bin$' || fail "Ctrl+O did not ask for a file"
     await_window '^Éditeur de motifs - puce\.bin$' 10 >/dev/null || fail "the dump did not open"
     xdotool mousemove 1020 760
     sleep 0.5
@@ -97,18 +91,12 @@ if [ -n "$convert_tool" ]; then
     click_in "$editor" 30 8 # the menu bar's "Feuille"
     wait_until 10 more_app_windows_than "$before" || fail "the Feuille menu did not open"
     xdotool key i
-    dialog=$(await_window '^Importer une capture \(VCD\)$' 10) || fail "no dialog to choose the capture"
-    focus "$dialog"
-    xdotool key ctrl+a
-    xdotool type --delay 5 "$work/sequence.vcd"
-    xdotool key Return
     import_dialog() {
         xdotool search --onlyvisible --name '^Importer une capture \(VCD\)$' 2>/dev/null |
-            grep -vx "$dialog" | head -n 1 | grep .
+            grep -vx "$file_dialog" | head -n 1 | grep .
     }
-    if ! wait_until 5 import_dialog; then
-        xdotool key Return # a completion list
-    fi
+    choose_file '^Importer une capture \(VCD\)$' "$work/sequence.vcd" import_dialog ||
+        fail "no dialog to choose the capture"
     capture=$(wait_until 10 import_dialog && import_dialog) || fail "the capture's signals were not shown"
     xdotool mousemove 1020 760
     sleep 0.5

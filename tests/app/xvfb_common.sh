@@ -106,19 +106,29 @@ quit_by_menu() {
 # Converts a sheet as a person would: the toolbar's "Ouvrir" (just below the menu
 # bar of the 374 x 217 client area), its path typed in the dialog, Return; then
 # waits for the caption that names it.
+# Types the path @2 into the file dialog titled /@1/ and confirms it. A
+# completion list may take the first Return: it is pressed once more when the
+# command @3.. has not come true and the dialog is still there. Sets
+# $file_dialog to the dialog's id.
+choose_file() {
+    local dialog_title=$1 path=$2
+    shift 2
+    file_dialog=$(await_window "$dialog_title") || return 1
+    focus "$file_dialog"
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$path"
+    xdotool key Return
+    if ! wait_until 5 "$@"; then
+        window_named "$dialog_title" >/dev/null && xdotool key Return
+    fi
+    return 0
+}
+
 open_sheet_by_toolbar() { # main-window sheet-path
-    local main=$1 sheet=$2 HEIGHT dialog title
+    local main=$1 sheet=$2 HEIGHT title
     eval "$(xdotool getwindowgeometry --shell "$main")"
     click_in "$main" 11 $(( HEIGHT - 217 + 13 ))
-    dialog=$(await_window '^Ouvrir$') || return 1
-    focus "$dialog"
-    xdotool key ctrl+a
-    xdotool type --delay 5 "$sheet"
-    xdotool key Return
     title="^$(regex_quote "Vellaro [$sheet]")\$"
-    # A completion list may take the first Return.
-    if ! wait_until 5 window_named "$title"; then
-        window_named '^Ouvrir$' >/dev/null && xdotool key Return
-    fi
+    choose_file '^Ouvrir$' "$sheet" window_named "$title" || return 1
     await_window "$title" 30 >/dev/null
 }
