@@ -333,8 +333,10 @@ public:
     /// The number of a code of one or two characters, -1 for any other code.
     static int shortNumber(const char* code, std::size_t size)
     {
+        if (size == 0 || size > 2)
+            return -1;
         const unsigned first = symbol(code[0]);
-        if (first >= kSymbols || size == 0 || size > 2)
+        if (first >= kSymbols)
             return -1;
         if (size == 1)
             return static_cast<int>(first);
@@ -357,17 +359,12 @@ public:
     /// Null when no channel has @p code.
     const Route* find(std::string_view code) const
     {
-        const unsigned first = symbol(code[0]);
         const Route* route = nullptr;
-        if (code.size() == 1) {
-            if (first < kSymbols)
-                route = &m_short[first];
-        } else if (code.size() == 2) {
-            const unsigned second = symbol(code[1]);
-            if (first < kSymbols && second < kSymbols && m_short.size() > kSymbols)
-                route = &m_short[kSymbols + first * kSymbols + second];
-        } else {
+        if (code.size() > 2) {
             route = findLong(code);
+        } else if (const int number = shortNumber(code.data(), code.size());
+                   number >= 0 && static_cast<std::size_t>(number) < m_short.size()) {
+            route = &m_short[static_cast<std::size_t>(number)];
         }
         return route && route->channel >= 0 ? route : nullptr;
     }
@@ -375,12 +372,12 @@ public:
     /// its channel is -1 until one is given.
     int routeOf(std::string_view code)
     {
-        if (code.size() == 1)
-            return static_cast<int>(symbol(code[0]));
-        if (code.size() == 2) {
-            m_short.resize(kSymbols + kSymbols * kSymbols);
-            m_shortUse.resize(m_short.size(), kUndeclared);
-            return static_cast<int>(kSymbols + symbol(code[0]) * kSymbols + symbol(code[1]));
+        if (code.size() <= 2) {
+            if (code.size() == 2) {
+                m_short.resize(kSymbols + kSymbols * kSymbols);
+                m_shortUse.resize(m_short.size(), kUndeclared);
+            }
+            return shortNumber(code.data(), code.size());
         }
         std::size_t node = 0;
         for (const char c : code) {
