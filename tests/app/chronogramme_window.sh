@@ -108,11 +108,7 @@ xdotool key Escape
 wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Chronogramme\$' | grep -q ." ||
     fail "Escape did not put the Chronogramme away"
 
-focus "$main"
-before=$(app_windows)
-xdotool key alt+f
-wait_until 10 more_app_windows_than "$before" || fail "the Fichier menu did not open"
-xdotool key c
+fichier_item "$main" c
 window=$(await_window '^Chronogramme$' 10) || fail "Fichier > Chronogramme did not open it"
 import -window "$window" "$work/again.png"
 has_traces "$work/again.png" || fail "the Chronogramme opened from the menu shows no traces"

@@ -37,11 +37,7 @@ focus "$main"
 xdotool key ctrl+e
 editor=$(await_window '^Éditeur de motifs - sequence\.txt$' 10) || fail "Ctrl+E opened no editor"
 check_beside_main "the editor" "$editor"
-focus "$main"
-before=$(app_windows)
-xdotool key alt+f
-wait_until 10 more_app_windows_than "$before" || fail "the Fichier menu did not open"
-xdotool key c
+fichier_item "$main" c
 chronogramme=$(await_window '^Chronogramme$' 10) || fail "Fichier > Chronogramme opened nothing"
 check_beside_main "the Chronogramme" "$chronogramme"
 focus "$editor"

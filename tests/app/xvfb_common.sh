@@ -88,13 +88,18 @@ app_windows() {
 }
 more_app_windows_than() { [ "$(app_windows)" -gt "$1" ]; }
 
-# Closes the main window @1 through "Fichier" > "Quitter", by the accelerators.
-quit_by_menu() {
+# Chooses the item of key @2 in the main window @1's "Fichier", by the accelerators.
+fichier_item() {
     focus "$1"
     before=$(app_windows)
     xdotool key alt+f
     wait_until 10 more_app_windows_than "$before" || fail "the Fichier menu did not open"
-    xdotool key q
+    xdotool key "$2"
+}
+
+# Closes the main window @1 through "Fichier" > "Quitter".
+quit_by_menu() {
+    fichier_item "$1" q
     wait_until 15 sh -c "! kill -0 $app_pid" || fail "Vellaro did not end after Quitter"
     wait "$app_pid"
     status=$?
